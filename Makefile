@@ -1,0 +1,38 @@
+# Thin wrapper around CMake: `make run` renders an example picture, `make test` runs every test.
+BUILD        ?= build
+BUILD_ASAN   ?= build-asan
+BUILD_BENCH  ?= build-bench
+EXAMPLE      ?= glow
+JOBS         ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: all build run test test-sanitize bench clean
+
+all: build
+
+build:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@mkdir -p $(BUILD)/pictures
+	@cp examples/$(EXAMPLE).txt $(BUILD)/pictures/
+	@cd $(BUILD)/pictures && ../plovane $(EXAMPLE).txt < /dev/null
+	@echo
+	@echo "Picture written to $(BUILD)/pictures/$(EXAMPLE).bmp"
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+test-sanitize:
+	cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DPLOVANE_SANITIZE=ON
+	cmake --build $(BUILD_ASAN) -j $(JOBS)
+	cd $(BUILD_ASAN) && ctest --output-on-failure -j $(JOBS)
+	$(BUILD_ASAN)/unit_tests --gtest_shuffle --gtest_brief=1
+
+bench:
+	cmake -S . -B $(BUILD_BENCH) -DCMAKE_BUILD_TYPE=Release -DPLOVANE_BENCH=ON
+	cmake --build $(BUILD_BENCH) -j $(JOBS) --target plovane_bench
+	$(BUILD_BENCH)/plovane_bench
+
+clean:
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_BENCH)

@@ -1,0 +1,107 @@
+// Fixed-point tables and numeric helpers under the distribution functions: Q14 sine and
+// exponential, integer powers, floors and the digit reader.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace plovane {
+
+/// Signed 16-bit fixed point with 14 fraction bits: q stands for q/16384, so 16384 is 1.0 and
+/// the range is -2 to just under 2. Used inside src/distribution only.
+using Q14 = int16_t;
+
+constexpr Q14 kQ14One = 16384;
+constexpr Q14 kQ14InverseE = 6027;  // 1/e, the last entry of ExpFractionTable
+
+constexpr int kSineTableSize = 257;         // quarter wave, one entry per 64 angle units
+constexpr int kExpFractionTableSize = 257;  // exp(-i/256), i = 0 to 256
+constexpr int kExpWholeTableSize = 11;      // exp(-k), k = 0 to 10, by repeated MulQ14
+
+// The tables. Written only by InitMathTables, once, before anything reads them; read-only after
+// that, so every routine here (and the distribution evaluator) stays reentrant. They are exposed
+// for tests; nothing outside this file's .cpp has a reason to touch them.
+extern std::array<Q14, kSineTableSize> SineTable;
+extern std::array<Q14, kExpFractionTableSize> ExpFractionTable;
+extern std::array<Q14, kExpWholeTableSize> ExpWholeTable;
+
+/// Builds the three tables. The first thing the program does.
+void InitMathTables();
+
+/// The value at \a a on the line through (x0, y0) and (x1, y1), anchored at the upper point:
+/// y1 + (y0 - y1) * (a - x1) / (x0 - x1), the quotient rounded to nearest with halves away from
+/// zero. y1 when x0 equals x1. The arithmetic is exact; the result wraps to 16 bits.
+int16_t Interpolate(int16_t a, int16_t x0, int16_t x1, int16_t y0, int16_t y1);
+
+/// Sine and cosine of a 16-bit angle (65536 is a full turn, 16384 a quarter turn).
+Q14 SinQ14(int16_t angle);
+Q14 CosQ14(int16_t angle);
+
+/// exp(-a/16384) for \a a of 0 or more; 16384 for a negative \a a.
+Q14 ExpQ14(Q14 a);
+
+/// exp(\a e) for an exponent of 0 or less; 0 below -10 and for NaN, 16384 for every positive
+/// exponent.
+Q14 ExpNegQ14(float e);
+
+/// v * 16384 truncated toward zero, saturated to the Q14 range (NaN gives 0).
+inline Q14 FloatToQ14(float v) {
+    const float scaled = v * 16384;
+    if (!(scaled == scaled)) return 0;
+    if (scaled >= 32767) return 32767;
+    if (scaled <= -32768) return -32768;
+    return static_cast<Q14>(scaled);
+}
+
+/// q/16384, exact.
+inline float Q14ToFloat(Q14 q) { return static_cast<float>(q) / 16384; }
+
+/// a * b / 16384 rounded to nearest with halves upward, saturated to the Q14 range.
+inline Q14 MulQ14(Q14 a, Q14 b) {
+    // Four times the product plus a half, shifted by 16: the same as dividing by 16384 and
+    // rounding. Done in 64 bits so that no pair of factors overflows before the saturation.
+    const int64_t r = (int64_t{a} * b * 4 + 32768) >> 16;
+    if (r > 32767) return 32767;
+    if (r < -32768) return -32768;
+    return static_cast<Q14>(r);
+}
+
+/// \a a to the power \a n by square and multiply, every product rounded by MulQ14; n = 0 gives
+/// the square root (0 for a negative \a a).
+Q14 PowQ14(Q14 a, int16_t n);
+
+/// \a v to the power \a n by square and multiply in floats, every product rounded to float;
+/// n = 0 gives the square root.
+float PowF(float v, int16_t n);
+
+inline float SquareF(float v) { return v * v; }
+
+/// Floor of \a v as a 16-bit integer: truncated toward zero with saturation (NaN gives 0), then
+/// one less when the truncation lies above \a v. Exact while the floor fits in 16 bits.
+inline int16_t FloorToInt16(float v) {
+    int16_t t;
+    if (!(v == v)) {
+        t = 0;
+    } else if (v >= 32767) {
+        t = 32767;
+    } else if (v <= -32768) {
+        t = -32768;
+    } else {
+        t = static_cast<int16_t>(v);
+    }
+    if (t > v && t > -32768) --t;
+    return t;
+}
+
+/// a - b * floor(a/b) with the floor from FloorToInt16, rounded once to float. In [0, b) for a
+/// positive b while the quotient fits in 16 bits.
+float FloorMod(float a, float b);
+
+/// b - FloorMod(a, b): in (0, b] for a positive b.
+float FloorModComplement(float a, float b);
+
+/// Reads the decimal digits at \a text into \a value (0 when there is none; wraps in 16 bits) and
+/// returns the position of the first character that is not a digit.
+const char* ParseDigits(const char* text, int16_t* value);
+
+}  // namespace plovane

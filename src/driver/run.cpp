@@ -1,0 +1,213 @@
+// The run sequence: start-up, command line, names, settings, compile, trial run, output.
+#include "driver/run.h"
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "bmp/bmp_info.h"
+#include "bmp/bmp_reader.h"
+#include "bmp/bmp_writer.h"
+#include "bmp/convert.h"
+#include "distribution/math_tables.h"
+#include "driver/command_line.h"
+#include "driver/console.h"
+#include "driver/image_settings.h"
+#include "driver/platform.h"
+#include "driver/terminate.h"
+#include "engine/numeric_cast.h"
+#include "engine/pixel_engine.h"
+#include "script/compiler.h"
+#include "script/op_list.h"
+#include "script/script_reader.h"
+
+namespace plovane {
+
+namespace {
+
+constexpr const char* kUsage[] = {
+    "Usage ",
+    "     Plovane  <sourcefilename> [<BMPfilename>] ",
+    "Source Description ",
+    "   S  ###,###           Size of generating BMP Image ",
+    "   BC ##,##,##          Background Color ",
+    "   FI                   File Image Import ",
+    "   LC ##,##,##          Light Color ",
+    "   LP ##(%),##(%)       Light Position ",
+    "   D  &&&,##(%),##(%), ... Distribution of Light ",
+    "         &&& = G6C,H2B,M2B etc. (see below) ",
+    "               G:Gauss  H:Hole  M:Mask ---- Function ",
+    "               0-99                    ---- Steepness ",
+    "               C:Circle H:Horiz. V:Vert. -- Direction ",
+    "(See HTML-Manual Files for details.) ",
+};
+
+// The directory the fallback "plovane.ini" is looked for in: the running executable's, else
+// the prefix of argument 0.
+std::string programDirectory(const char* argument0) {
+    std::string directory = executableDirectory();
+    if (!directory.empty()) return directory;
+    return splitName(argument0 != nullptr ? argument0 : "").prefix();
+}
+
+// True when writing \a output would replace the file \a input: the same name, or the same file
+// reached by another name.
+bool denotesSameFile(const std::string& output, const std::string& input) {
+    if (output == input) return true;
+    struct stat outputStat;
+    struct stat inputStat;
+    if (stat(output.c_str(), &outputStat) != 0 || stat(input.c_str(), &inputStat) != 0) {
+        return false;
+    }
+    return outputStat.st_dev == inputStat.st_dev && outputStat.st_ino == inputStat.st_ino;
+}
+
+// A picture of w x h pixels must be at least 1 x 1 and its rows and file must fit the 32-bit
+// fields of a 24-bit BMP.
+bool pictureSizeFits(int64_t width, int64_t height) {
+    if (width < 1 || height < 1) return false;
+    const int64_t rowBytes = (3 * width + 3) / 4 * 4;
+    return width <= INT32_MAX && height <= INT32_MAX && rowBytes * height + 54 <= UINT32_MAX;
+}
+
+[[noreturn]] void refusePictureSize(double width, double height) {
+    consolePrintf("\nInvalid picture size (%g,%g).\n", width, height);
+    terminateProgram(1);
+}
+
+void trialRun() {
+    PixelEngine::prepare();
+    PixelEngine::reset();
+    gOpList.rewind();
+    gOpList.fetchNext();
+    PixelEngine::runCurrent();
+}
+
+void compileOrEnd(const std::string& scriptName) {
+    if (ScriptCompiler::compile(scriptName.c_str()) == -1) terminateProgram(1);
+}
+
+// The picture size the script left, truncated toward zero; refused when it does not fit.
+void truncatedSize(int32_t* width, int32_t* height) {
+    const float w = gImageSettings.width;
+    const float h = gImageSettings.height;
+    *width = truncToInt32(w);
+    *height = truncToInt32(h);
+    if (!pictureSizeFits(*width, *height)) refusePictureSize(w, h);
+}
+
+void generate(const std::string& outputName, int32_t width, int32_t height) {
+    setupOutputHeader(kColorCount24Bit, width, height);
+    PixelEngine::prepare();
+    generateImage(outputName.c_str());
+}
+
+}  // namespace
+
+int run(int argc, char** argv) {
+    InitMathTables();
+    loadLeadByteTable();
+    consolePrintf("Plovaner V1.93a\n");
+    if (argc < 2) {
+        for (const char* line : kUsage) consolePrintf("%s\n", line);
+        terminateProgram(0);
+    }
+    reserveOpListMemory();
+
+    RunNames names;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (isOptionGroup(argument)) {
+            checkOptionGroup(argument);
+        } else {
+            takeFileName(argument, names);
+        }
+    }
+    PixelEngine::prepare();
+
+    if (!names.inputBmpName.empty() && names.scriptName.empty()) {
+        const std::string bmpPrefix = splitName(names.inputBmpName).prefix();
+        names.scriptName = bmpPrefix + "plovane.txt";
+        if (gScriptReader.open(names.scriptName.c_str()) != 0) {
+            names.scriptName = programDirectory(argv[0]) + "plovane.ini";
+            if (gScriptReader.open(names.scriptName.c_str()) != 0) {
+                consolePrintf("No Source Script (PLOVANER.TXT/.INI) Found.\n");
+                terminateProgram(1);
+            }
+        }
+        gScriptReader.close();
+        consolePrintf("Substituting Script : %s \n", names.scriptName.c_str());
+        names.outputName = conversionOutputName(names.inputBmpName);
+    }
+
+    ImageSettings& settings = gImageSettings;
+    settings.width = 640.0f;
+    settings.height = 400.0f;
+    settings.referenceWidth = 640.0f;
+    settings.inputImageLoaded = false;
+
+    if (names.inputBmpName.empty()) {
+        gOpList.rewind();
+        consolePrintf("%s \n", names.scriptName.c_str());
+        compileOrEnd(names.scriptName);
+        int32_t width = 0;
+        int32_t height = 0;
+        truncatedSize(&width, &height);
+        trialRun();
+        consolePrintf("=> %s \n", names.outputName.c_str());
+        generate(names.outputName, width, height);
+        return 0;
+    }
+
+    // The output must never replace the picture it is made from.
+    if (denotesSameFile(names.outputName, names.inputBmpName)) {
+        consolePrintf("\nOutput file would overwrite the input BMP : %s\n",
+                      names.outputName.c_str());
+        terminateProgram(1);
+    }
+    consolePrintf("\nRead BMP Assigned : %s\n", names.inputBmpName.c_str());
+    consolePrintf("Reading BMP Info. ... ");
+    const int code = readBmpInfo(names.inputBmpName.c_str());
+    if (code != 0) {
+        consolePrintf("\nErrCode=%d\n", code);
+        terminateProgram(1);
+    }
+    const BmpInfo& info = gBmpInfo;
+    const int64_t inputHeight = info.height < 0 ? -int64_t{info.height} : int64_t{info.height};
+    if (!pictureSizeFits(info.width, inputHeight)) {
+        refusePictureSize(double(info.width), double(inputHeight));
+    }
+    const int bitsPerPixel = info.bitsPerPixel;
+    consolePrintf("size(%d,%d) %d-bit BMP \n", static_cast<int>(info.width),
+                  static_cast<int>(inputHeight), bitsPerPixel);
+    consolePrintf("OK.\n");
+    settings.width = static_cast<float>(info.width);
+    settings.height = static_cast<float>(inputHeight);
+    settings.inputWidth = info.width;
+    settings.inputHeight = static_cast<int32_t>(inputHeight);
+    settings.inputImageLoaded = true;
+    gOpList.rewind();
+    consolePrintf("%s \n", names.scriptName.c_str());
+    settings.referenceWidth = static_cast<float>(info.width);
+    compileOrEnd(names.scriptName);
+    consolePrintf("OK.\n");
+    // A conversion keeps the input's size; only a new picture takes the size the script left.
+    int32_t width = truncToInt32(settings.width);
+    int32_t height = truncToInt32(settings.height);
+    if (!settings.inputImageRequested) truncatedSize(&width, &height);
+    trialRun();
+    consolePrintf("size(%d,%d) %dbit-BMP\n", static_cast<int>(width), static_cast<int>(height),
+                  bitsPerPixel);
+    consolePrintf("=> %s \n", names.outputName.c_str());
+    if (settings.inputImageRequested) {
+        PixelEngine::prepare();
+        convertImage(names.outputName.c_str(), names.inputBmpName.c_str());
+    } else {
+        generate(names.outputName, width, height);
+    }
+    return 0;
+}
+
+}  // namespace plovane

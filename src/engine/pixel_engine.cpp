@@ -1,0 +1,102 @@
+// Pixel engine: the per-pixel reset, the run of the list, and the final combine and output gamma.
+#include "engine/pixel_engine.h"
+
+#include <cmath>
+
+#include "driver/image_settings.h"
+#include "engine/render_state.h"
+#include "script/op_list.h"
+
+namespace plovane {
+
+namespace {
+
+// Clamps a channel to 0..255 (NaN becomes 0) and applies the output exponent in double.
+inline float encodeChannel(float value, float exponent) {
+    if (value > 255.0f) value = 255.0f;
+    if (value < 0.0f) value = 0.0f;
+    if (value != value) value = 0.0f;
+    const float encoded = float(255.0 * std::pow(double(value) / 255.0, double(exponent)));
+    return encoded == encoded ? encoded : 0.0f;
+}
+
+}  // namespace
+
+namespace PixelEngine {
+
+int prepare() { return 0; }
+
+int reset() {
+    RenderState& state = gRenderState;
+    const float width = gImageSettings.width;
+    const float height = gImageSettings.height;
+    state.level = 0;
+    state.pending = ColorF{};
+    LevelState& top = state.levels[0];
+    top.accum = ColorF{};
+    top.base = ColorF{};
+    top.centre.x = (width - 1) * 0.5 / width;
+    top.centre.y = (height - 1) * 0.5 / width;
+    top.lightOffset = Point2{};
+    top.scale = width;
+    top.aspect = 1.0f;
+    top.shear = 0.0f;
+    top.gamma = 1.8f;
+    top.closeGamma = 1.8f;
+    top.fileGamma = 1.8f;
+    top.fileMix = 1.0f;
+    top.storedAS = 0.0f;
+    top.storedFS = 0.0f;
+    top.storedFW[0] = 0.0f;
+    top.storedFW[1] = 0.0f;
+    top.storedIM = 0;
+    top.point.x = state.pixelX / top.scale;
+    top.point.y = state.pixelY / top.scale;
+    return 0;
+}
+
+int16_t runCurrent() {
+    const OpFn routine = gCurrentOp.routine;
+    if (routine == nullptr) return -1;
+    return static_cast<int16_t>(routine());
+}
+
+int evaluate(float x, float y, ColorF& color) {
+    RenderState& state = gRenderState;
+    state.pixelX = x;
+    state.pixelY = y;
+    state.inputColor = color;
+    reset();
+    gOpList.rewindRead();
+    while (gOpList.fetchNext() == 0 && runCurrent() == 0) {
+    }
+
+    // Blocks still open when a run stopped early are dropped: the output comes from level 0.
+    LevelState& top = state.levels[0];
+    top.accum.r += state.pending.r;
+    top.accum.g += state.pending.g;
+    top.accum.b += state.pending.b;
+    state.pending.r = 0.0f;
+    state.pending.g = 0.0f;
+    state.pending.b = 0.0f;
+    top.accum.r += state.background.r;
+    top.accum.g += state.background.g;
+    top.accum.b += state.background.b;
+
+    // A closeGamma of 0 or less would raise black to a power of 0 or less: the output is white.
+    if (top.closeGamma <= 0.0f) {
+        color.r = 255.0f;
+        color.g = 255.0f;
+        color.b = 255.0f;
+        return 0;
+    }
+    const float exponent = top.closeGamma / top.gamma / gImageSettings.outputGamma;
+    color.r = encodeChannel(top.accum.r, exponent);
+    color.g = encodeChannel(top.accum.g, exponent);
+    color.b = encodeChannel(top.accum.b, exponent);
+    return 0;
+}
+
+}  // namespace PixelEngine
+
+}  // namespace plovane

@@ -1,0 +1,43 @@
+// Channel quantiser and the PQ operation.
+#include "engine/quantizer.h"
+
+#include "driver/image_settings.h"
+#include "engine/numeric_cast.h"
+#include "engine/op_table.h"
+#include "engine/render_state.h"
+
+namespace plovane {
+
+int16_t QuantizeChannel(Channel channel, float v) {
+    const size_t c = static_cast<size_t>(channel);
+    const float levels = gImageSettings.quantLevels[c];
+    const float step = gImageSettings.quantStep[c];
+    const float dither = gImageSettings.quantDither[c];
+    if (levels <= 0.1) return truncToInt16Wrapped(v + 0.5);
+    const float t = float(v / step + 0.5 + dither);
+    const float i = float(floorExact(t));
+    const float q = float((i - dither) * step + 0.5);
+    double j = floorExact(q);
+    if (!(j == j)) j = 0;  // a NaN colour (from PQ) counts as black
+    // The first level above black, the step itself, also becomes 0: one step is the bound.
+    if (j <= step) j = 0;
+    if (j > 255) j = 255;
+    return static_cast<int16_t>(j);
+}
+
+int16_t QuantizeR(float v) { return QuantizeChannel(Channel::R, v); }
+int16_t QuantizeG(float v) { return QuantizeChannel(Channel::G, v); }
+int16_t QuantizeB(float v) { return QuantizeChannel(Channel::B, v); }
+
+// PQ: the level's colour (base + accum) becomes its quantised value; the coverage stays.
+int opQuantize() {
+    RenderState& state = gRenderState;
+    commitPending(state);
+    LevelState& level = state.current();
+    level.accum.r = QuantizeR(level.accum.r + level.base.r) - level.base.r;
+    level.accum.g = QuantizeG(level.accum.g + level.base.g) - level.base.g;
+    level.accum.b = QuantizeB(level.accum.b + level.base.b) - level.base.b;
+    return 0;
+}
+
+}  // namespace plovane

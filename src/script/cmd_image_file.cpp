@@ -1,0 +1,112 @@
+// Image file commands: the input picture (image 0) and the refusal of every other image.
+#include <cstdint>
+
+#include "driver/console.h"
+#include "driver/image_settings.h"
+#include "driver/terminate.h"
+#include "engine/numeric_cast.h"
+#include "engine/op_table.h"
+#include "script/commands.h"
+#include "script/compiler.h"
+#include "script/param_readers.h"
+#include "script/script_reader.h"
+
+namespace plovane {
+
+namespace {
+
+constexpr int kFileNameBuffer = 255;
+constexpr int kImageNumbers = 16;   // 0 is the input picture, 1 to 15 would be held in memory
+
+[[noreturn]] void refuseMemoryImage(int number) {
+    consolePrintf("\nMulti on-memory Image Unsupported. (FE %d)\n", number);
+    terminateProgram(1);
+}
+
+[[noreturn]] void refuseReferenceImage() { refuseMemoryImage(gCompiler.referenceFileNumber); }
+
+// FB, FI, FL: without a number the script asks for the input picture.
+void compileInputOp(const char* echo, OpFn routine, float absent) {
+    consolePrintf("%s", echo);
+    float* p = gCompiler.params;
+    if (readOptionalNumber(p) != 0) {
+        p[0] = absent;
+        gImageSettings.inputImageRequested = true;
+    }
+    appendOp(routine, "", 1, p);
+}
+
+}  // namespace
+
+void compileReferenceImage() {
+    consolePrintf("I ");
+    float v = 0.0f;
+    if (readOneNumber(&v) != 0) terminateProgram(1);
+    const int32_t k = wholeNumberOf(v);
+    if (k >= 0) gCompiler.referenceFileNumber = static_cast<int16_t>(k > INT16_MAX ? INT16_MAX : k);
+    consolePrintf(" %d ", static_cast<int>(k));
+}
+
+void compileBaseFromInput() { compileInputOp("B ", opBaseFromInput, -2.0f); }
+void compileInputLayer() { compileInputOp("I ", opInputLayer, float(-1.2)); }
+void compileLimitToInput() { compileInputOp("L ", opLimitToInput, float(-1.2)); }
+
+void compileTestImage() {
+    consolePrintf("E ");
+    float v = 0.0f;
+    if (readOptionalNumber(&v) != 0) gImageSettings.inputImageRequested = true;
+}
+
+void compileFileExtra() {
+    consolePrintf("E ");
+    float v = -2.0f;
+    if (readOptionalNumber(&v) != 0) v = -2.0f;
+    const int32_t k = wholeNumberOf(v);
+    if (k >= 1) refuseMemoryImage(k);
+}
+
+void compileImageAF() {
+    consolePrintf("F ");
+    refuseReferenceImage();
+}
+
+void compileImageAL() {
+    consolePrintf("L ");
+    refuseReferenceImage();
+}
+
+void compileImageBP() {
+    consolePrintf("P ");
+    if (readTwoNumbers(gCompiler.params) != 0) terminateProgram(1);
+    refuseReferenceImage();
+}
+
+void compileImageML() {
+    consolePrintf("L ");
+    if (readLevelValue(gCompiler.params, currentGamma()) != 0) terminateProgram(1);
+    refuseReferenceImage();
+}
+
+void compileImageOS() {
+    consolePrintf("S ");
+    float v = 0.0f;
+    readOptionalNumber(&v);
+    refuseReferenceImage();
+}
+
+// FA [n] name: image files cannot be assigned in this program; the command always ends the run,
+// with the message that fits what was written.
+void compileFileAssign() {
+    consolePrintf("A ");
+    float v = 0.0f;
+    if (readOptionalNumber(&v) != 0) v = float(-1.2);
+    const int32_t k = wholeNumberOf(v);
+    char name[kFileNameBuffer];
+    const int length = readFileName(name, kFileNameBuffer);
+    if (length < 1) failAtLine("\nCannot Get Image File Name (len=%d)", length);
+    if (k < 0 || k >= kImageNumbers) failAtLine("\nInvalid File No. Assign : %d ", static_cast<int>(k));
+    if (k == 0) failAtLine("\nCannot Assign File No. 0 ");
+    failAtLine("\nCannot Assign Image File in MS-DOS Ver. ");
+}
+
+}  // namespace plovane

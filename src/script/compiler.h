@@ -1,0 +1,56 @@
+// Script compiler: the main loop over the script text, blocks, command recognition and errors.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#include "driver/image_settings.h"
+#include "engine/render_state.h"
+
+namespace plovane {
+
+/// Compile-time state, alive for one compile call; the command families read and write it.
+struct CompilerState {
+    int16_t level = 0;
+    float levelScale[kLevelCount] = {};   // LevelScale: divisor of coordinates without "%"
+    float levelGamma[kLevelCount] = {};   // LevelGamma: exponent of colour parameters
+    uint8_t restartState = 0;             // RestartState: a set of bits
+    int16_t referenceFileNumber = 0;      // ReferenceFileNumber, set by RI
+    float params[4] = {};                 // shared by all commands, not cleared between them
+    int firstChar = ' ';
+    int secondChar = ' ';                 // shown in the syntax error message
+    bool restartRequested = false;        // set by G and AG; the loop restarts after the command
+    ImageSettings snapshot{};             // settings as the compile started, restored at a restart
+};
+static_assert(std::is_trivially_destructible_v<CompilerState>);
+
+/// Owned by the script subsystem (compiler.cpp).
+extern constinit CompilerState gCompiler;
+
+namespace ScriptCompiler {
+/// 0 when the whole script compiled, -1 when it could not be opened (at the start or at a
+/// restart). Every other error ends the program with its message.
+int compile(const char* scriptName);
+/// Tests only: the same over a script held in memory.
+int compileMemory(const char* text, size_t size);
+}  // namespace ScriptCompiler
+
+/// Appends a record; records beyond the list's capacity are dropped, as the loop never tests it.
+void appendOp(int (*routine)(), const char* name, int16_t paramCount, const float* params);
+
+/// The current level's LevelScale and LevelGamma.
+float currentScale();
+float currentGamma();
+
+/// The scale update of M, AM, AMX, AMY and RS: the top level compounds, an inner level is taken
+/// relative to the enclosing one.
+void updateLevelScale(float factor);
+
+/// Asks the loop to read the script again from its first character once this command is done.
+void requestRestart();
+
+/// "\nSyntax: Unexpected Command or String : " with the first and second characters.
+[[noreturn]] void failSyntax();
+
+}  // namespace plovane

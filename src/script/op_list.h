@@ -1,0 +1,79 @@
+// Operation list: the compiled script, one fixed-size record per operation.
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+
+namespace plovane {
+
+/// An operation routine: reads gCurrentOp and gRenderState; 0 to go on, non-zero to end the run.
+using OpFn = int (*)();
+
+constexpr int kOpListCapacity = 2048;   // records that append accepts (indexes 0..2047)
+constexpr int kOpFetchLimit = 2047;     // records that fetchNext delivers (indexes 0..2046)
+constexpr int kOpNameLength = 8;        // a name of 8 characters is stored without terminator
+
+struct OpRecord {
+    OpFn routine;                        // null only in the terminating record
+    int16_t paramCount;                  // 0..4
+    int16_t nameLength;                  // 0..8
+    char name[kOpNameLength];
+    float params[4];
+};
+static_assert(std::is_trivially_copyable_v<OpRecord>);
+
+/// The slot the engine fetches each record into; per rendering thread.
+struct CurrentOp {
+    OpFn routine;
+    int16_t paramCount;
+    char name[kOpNameLength + 1];        // the record's name, NUL-terminated
+    float params[4];                     // entries beyond paramCount keep earlier values
+};
+static_assert(std::is_trivially_destructible_v<CurrentOp>);
+
+/// The records are written by the compiler only and are read-only once compiled, so rendering
+/// threads share them; each thread reads them through its own cursor.
+struct OpList {
+    OpRecord* records_ = nullptr;        // kOpListCapacity records, obtained at start-up
+    int16_t cursor_ = 0;                 // the compiler's write cursor
+
+    /// Sets the write cursor, and this thread's read cursor, to record 0. Nothing is erased.
+    void rewind();
+    /// Records between record 0 and the write cursor.
+    int16_t count() const { return cursor_; }
+    /// Copies a record in; -1 (nothing written) once kOpListCapacity records are stored.
+    int append(OpFn routine, const char* name, int16_t paramCount, const float* params);
+
+    /// This thread's read cursor to record 0.
+    void rewindRead() const;
+    /// Copies the record at this thread's read cursor into gCurrentOp; -1 at the fetch limit.
+    int fetchNext() const;
+};
+static_assert(std::is_trivially_destructible_v<OpList>);
+
+/// Owned by the script subsystem (op_list.cpp).
+extern constinit OpList gOpList;
+extern thread_local constinit CurrentOp gCurrentOp;
+extern thread_local constinit int16_t gOpReadCursor;
+
+/// Obtains the storage of gOpList once; "\nMemory getting failed.\n" and exit 1 when it cannot.
+/// Registers its release as an exit handler.
+int reserveOpListMemory();
+
+inline void OpList::rewindRead() const { gOpReadCursor = 0; }
+
+inline int OpList::fetchNext() const {
+    const int16_t index = gOpReadCursor;
+    if (index >= kOpFetchLimit) return -1;
+    const OpRecord& record = records_[index];
+    gCurrentOp.routine = record.routine;
+    gCurrentOp.paramCount = record.paramCount;
+    // Records keep their unused name bytes zeroed, so a fixed copy of all eight is the name.
+    for (int i = 0; i < kOpNameLength; ++i) gCurrentOp.name[i] = record.name[i];
+    gCurrentOp.name[record.nameLength] = '\0';
+    for (int i = 0; i < record.paramCount; ++i) gCurrentOp.params[i] = record.params[i];
+    gOpReadCursor = static_cast<int16_t>(index + 1);
+    return 0;
+}
+
+}  // namespace plovane

@@ -1,0 +1,38 @@
+// Parameter readers: numbers, colours, fractions, coordinates and file names of the commands.
+#pragma once
+
+#include <cstdint>
+
+namespace plovane {
+
+/// A decimal number with optional sign, point and exponent (at most 120 characters); no frame and
+/// no separator skipping. -1, output unchanged, when no digit was read.
+int readNumber(float* out);
+
+// The framed readers below skip separators, take an optional "(", read their values with
+// separators between them, and take an optional ")". Each prints its message and returns -1 on
+// failure. Colour values are gamma-converted with \a gamma; coordinates without "%" are divided
+// by \a divisor.
+int readColor3(float out[3], float gamma);
+/// A colour, or an image number followed by a colour; out[3] is set to 0.
+int readColorWithCount(int32_t* count, float out[4], float gamma);
+int readLevelValue(float* out, float gamma);
+int readPosition(float out[2], float divisor);
+int readFraction(float* out);
+/// The second value becomes the first when it is absent or 0.
+int readFractionPair(float out[2]);
+/// Up to four coordinates, no frame; returns how many were read and clears the rest.
+int readCoords(float out[4], float divisor);
+int readCoordsQuiet(float out[4], float divisor);
+int readTwoNumbers(float out[2]);
+int readOneNumber(float* out);
+/// -1 without a message when there is no number; the output is then unchanged.
+int readOptionalNumber(float* out);
+/// A quoted or bare file name, echoed as read; the stored length plus one, or -1 when it does not
+/// fit in \a size - 1 bytes.
+int readFileName(char* buffer, int size);
+
+/// 255 x (v / 255)^gamma in double precision, keeping the sign of a negative v.
+float gammaConvert(float v, float gamma);
+
+}  // namespace plovane

@@ -1,0 +1,186 @@
+// Script source reader: buffered binary reading, skipping helpers, the lead-byte table, and the
+// error funnel that adds the line number.
+#include "script/script_reader.h"
+
+#include <langinfo.h>
+
+#include <clocale>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "driver/console.h"
+#include "driver/terminate.h"
+
+namespace plovane {
+
+constinit ScriptReader gScriptReader{};
+
+namespace {
+
+const uint8_t* gLeadBytes = nullptr;
+bool gCloseRegistered = false;
+
+extern "C" void closeScriptAtExit() { gScriptReader.close(); }
+
+constexpr uint8_t kShiftJisLeadBytes[] = {0x81, 0x9F, 0xE0, 0xFC, 0, 0};
+constexpr uint8_t kWideLeadBytes[] = {0x81, 0xFE, 0, 0};
+
+// The character set's name, upper case, without "-" and "_": "Shift_JIS" becomes "SHIFTJIS".
+std::string normalisedCharset(const char* name) {
+    std::string result;
+    for (const char* p = name; *p != '\0'; ++p) {
+        if (*p == '-' || *p == '_') continue;
+        char c = *p;
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        result.push_back(c);
+    }
+    return result;
+}
+
+}  // namespace
+
+int ScriptReader::start() {
+    open_ = true;
+    if (!gCloseRegistered) {
+        std::atexit(closeScriptAtExit);
+        gCloseRegistered = true;
+    }
+    current_ = 0;
+    lineCount_ = 0;
+    const int c = std::getc(stream_);
+    lookahead_ = c == EOF ? kEndOfFile : c;
+    return 0;
+}
+
+int ScriptReader::open(const char* name) {
+    close();
+    stream_ = std::fopen(name, "rb");
+    if (stream_ == nullptr) {
+        consolePrintf("\nCannot open source file (RD) : %s\n", name);
+        return -1;
+    }
+    return start();
+}
+
+int ScriptReader::openMemory(const char* text, size_t size) {
+    close();
+    // fmemopen refuses an empty buffer; an empty script is a buffer that ends at once.
+    static char empty[1] = {0};
+    stream_ = size == 0 ? fmemopen(empty, 1, "rb") : fmemopen(const_cast<char*>(text), size, "rb");
+    if (stream_ == nullptr) return -1;
+    if (size == 0) std::fgetc(stream_);
+    return start();
+}
+
+void ScriptReader::close() {
+    if (open_) {
+        std::fclose(stream_);
+        stream_ = nullptr;
+    }
+    open_ = false;
+}
+
+int ScriptReader::next() {
+    const int c = lookahead_;
+    if (c == kEndOfFile) {
+        current_ = c;
+        return c;
+    }
+    const int following = open_ ? getc_unlocked(stream_) : EOF;
+    lookahead_ = following == EOF ? kEndOfFile : following;
+    if (c == '\n') ++lineCount_;
+    current_ = c;
+    return c;
+}
+
+int ScriptReader::skipToLineEnd() {
+    for (;;) {
+        const int c = peek();
+        if (c == kEndOfFile) return -1;
+        next();
+        if (c == '\r' || c == '\n' || c == 0x1A) return 0;
+    }
+}
+
+int ScriptReader::skipLowercase() {
+    while (peek() >= 'a' && peek() <= 'z') next();
+    return 0;
+}
+
+int ScriptReader::skipSeparators() {
+    while (isSeparator(peek())) next();
+    return 0;
+}
+
+int ScriptReader::skipNameSeparators() {
+    while (isNameSeparator(peek())) next();
+    return 0;
+}
+
+bool isNameSeparator(int c) {
+    switch (c) {
+        case ' ': case ',': case '\t': case '\r': case '\n': case 0x1A:
+        case '=': case ';': case ':':
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool isSeparator(int c) { return c == '"' || isNameSeparator(c); }
+
+void loadLeadByteTable() {
+    // Only the character set is taken from the environment; numbers and character tests always
+    // run in the "C" locale.
+    const char* locale = std::setlocale(LC_CTYPE, "");
+    std::string charset = locale != nullptr ? normalisedCharset(nl_langinfo(CODESET)) : "";
+    std::setlocale(LC_ALL, "C");
+    if (charset == "SHIFTJIS" || charset == "SJIS" || charset == "CP932" ||
+        charset == "WINDOWS31J" || charset == "MSKANJI") {
+        gLeadBytes = kShiftJisLeadBytes;
+    } else if (charset == "GBK" || charset == "GB18030" || charset == "CP936" ||
+               charset == "BIG5" || charset == "BIG5HKSCS" || charset == "CP950" ||
+               charset == "CP949" || charset == "UHC") {
+        gLeadBytes = kWideLeadBytes;
+    } else {
+        gLeadBytes = nullptr;
+    }
+}
+
+void setLeadByteTable(const uint8_t* pairs) { gLeadBytes = pairs; }
+
+bool isLeadByte(int c) {
+    if (gLeadBytes == nullptr) return false;
+    const uint8_t byte = static_cast<uint8_t>(c & 0xFF);
+    for (const uint8_t* pair = gLeadBytes; pair[0] != 0 || pair[1] != 0; pair += 2) {
+        if (pair[0] <= byte && byte <= pair[1]) return true;
+    }
+    return false;
+}
+
+namespace {
+void vreportAtLine(const char* fmt, va_list args) {
+    char message[512];
+    std::vsnprintf(message, sizeof(message), fmt, args);
+    consolePrintf("%s <line %d>\n", message, static_cast<int>(gScriptReader.lineNumber()));
+}
+}  // namespace
+
+void reportAtLine(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    vreportAtLine(fmt, args);
+    va_end(args);
+}
+
+void failAtLine(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    vreportAtLine(fmt, args);
+    va_end(args);
+    terminateProgram(1);
+}
+
+}  // namespace plovane
