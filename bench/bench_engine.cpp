@@ -1,0 +1,94 @@
+// Benchmarks of the engine and the output stage: whole pictures, the output per pixel, and the
+// cost of dispatching one operation record.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "bmp/bmp_info.h"
+#include "bmp/bmp_writer.h"
+#include "driver/console.h"
+#include "driver/image_settings.h"
+#include "engine/pixel_engine.h"
+#include "script/compiler.h"
+#include "support/test_support.h"
+
+namespace plovane {
+
+namespace {
+
+// Compiles \a script (not timed) and renders the whole default picture into /dev/null.
+void renderPicture(benchmark::State& state, const std::string& script) {
+    resetGlobals();
+    std::string console;
+    setConsoleSink(&console);
+    ScriptCompiler::compileMemory(script.data(), script.size());
+    const int32_t width = static_cast<int32_t>(gImageSettings.width);
+    const int32_t height = static_cast<int32_t>(gImageSettings.height);
+    for (auto _ : state) {
+        setupOutputHeader(kColorCount24Bit, width, height);
+        generateImage("/dev/null");
+        console.clear();
+    }
+    setConsoleSink(nullptr);
+    state.counters["ns/pixel"] = benchmark::Counter(
+        static_cast<double>(width) * height, benchmark::Counter::kIsIterationInvariantRate |
+                                                 benchmark::Counter::kInvert);
+}
+
+void BM_EmptyScriptDefaultPicture(benchmark::State& state) { renderPicture(state, "' empty\n"); }
+BENCHMARK(BM_EmptyScriptDefaultPicture)->Unit(benchmark::kMillisecond);
+
+void BM_BackgroundOnlyDefaultPicture(benchmark::State& state) {
+    renderPicture(state, "BC 40,80,120\n");
+}
+BENCHMARK(BM_BackgroundOnlyDefaultPicture)->Unit(benchmark::kMillisecond);
+
+// The output stage of one pixel: three channels through the error diffusion and the table.
+void BM_OutputStagePerPixel(benchmark::State& state) {
+    resetGlobals();
+    prepareErrorRows(640);
+    clearErrorRow(0);
+    clearErrorRow(1);
+    buildOutputTable();
+    int32_t x = 0;
+    float value = 0.0f;
+    for (auto _ : state) {
+        const float rgb[3] = {value, value * 0.5f, 255.0f - value};
+        uint8_t bgr[3];
+        outputPixel(rgb, x, 1, bgr);
+        benchmark::DoNotOptimize(bgr);
+        if (++x == 640) {
+            x = 0;
+            clearErrorRow(1);
+        }
+        value += 0.37f;
+        if (value > 255.0f) value -= 255.0f;
+    }
+}
+BENCHMARK(BM_OutputStagePerPixel);
+
+// One evaluation of a list of block open/close pairs; the counter gives the cost per record.
+void BM_DispatchPerRecord(benchmark::State& state) {
+    resetGlobals();
+    const int pairs = static_cast<int>(state.range(0));
+    std::string script;
+    for (int i = 0; i < pairs; ++i) script += "{}";
+    std::string console;
+    setConsoleSink(&console);
+    ScriptCompiler::compileMemory(script.data(), script.size());
+    setConsoleSink(nullptr);
+    float x = 0.0f;
+    for (auto _ : state) {
+        ColorF color{};
+        PixelEngine::evaluate(x, 7.0f, color);
+        benchmark::DoNotOptimize(color);
+        x = x < 639.0f ? x + 1.0f : 0.0f;
+    }
+    state.counters["ns/record"] = benchmark::Counter(
+        2.0 * pairs, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DispatchPerRecord)->Arg(8)->Arg(64)->Arg(512);
+
+}  // namespace
+
+}  // namespace plovane

@@ -1,4 +1,5 @@
-// BMP reader: checks the file and information headers, computes the row layout, reads the colour table.
+// BMP reader: checks the file and information headers, computes the row layout, reads the colour
+// table.
 #include "bmp/bmp_reader.h"
 
 #include <cstdint>
@@ -18,11 +19,20 @@ constexpr uint64_t kMaxRowBytes = 0xFFFFFFFCu;
 
 void printKind(uint32_t headerSize) {
     switch (headerSize) {
-        case 124: consolePrintf("Win 98 Type\n"); break;
-        case 108: consolePrintf("Win 95 Type\n"); break;
-        case 40: consolePrintf("Win 3.0 Type\n"); break;
-        case 12: consolePrintf("OS/2    Type\n"); break;
-        default: break;
+        case 124:
+            consolePrintf("Win 98 Type\n");
+            break;
+        case 108:
+            consolePrintf("Win 95 Type\n");
+            break;
+        case 40:
+            consolePrintf("Win 3.0 Type\n");
+            break;
+        case 12:
+            consolePrintf("OS/2    Type\n");
+            break;
+        default:
+            break;
     }
 }
 
@@ -90,7 +100,8 @@ int readHeader108Or124(BmpInfo& info) {
     for (int i = 0; i < 9; ++i) gBufReader.readDword();  // end points
     for (int i = 0; i < 3; ++i) gBufReader.readDword();  // red, green and blue gammas
     if (info.headerSize == 124) {
-        for (int i = 0; i < 4; ++i) gBufReader.readDword();  // intent, profile offset and size, reserved
+        for (int i = 0; i < 4; ++i)
+            gBufReader.readDword();  // intent, profile offset and size, reserved
     }
     if (gBufReader.isClosed()) return 11;
     if (info.planes != 1) {
@@ -102,13 +113,19 @@ int readHeader108Or124(BmpInfo& info) {
 
 int16_t colorCountFor(uint16_t bitsPerPixel) {
     switch (bitsPerPixel) {
-        case 1: return 2;
-        case 2: return 4;
-        case 4: return 16;
-        case 8: return 256;
+        case 1:
+            return 2;
+        case 2:
+            return 4;
+        case 4:
+            return 16;
+        case 8:
+            return 256;
         case 24:
-        case 32: return -1;
-        default: return 0;
+        case 32:
+            return -1;
+        default:
+            return 0;
     }
 }
 
@@ -144,7 +161,8 @@ void readColorTable(const BmpInfo& info) {
         entry.a = entrySize == 4 ? static_cast<uint8_t>(gBufReader.readByte()) : uint8_t{255};
         // An entry cut off by the end of the file was not supplied; the skip below reports it.
         if (gBufReader.isClosed()) break;
-        gBmpPalette.entries[i] = alphaFromFile ? entry : PaletteEntry{entry.r, entry.g, entry.b, 255};
+        gBmpPalette.entries[i] =
+            alphaFromFile ? entry : PaletteEntry{entry.r, entry.g, entry.b, 255};
     }
 }
 
@@ -170,10 +188,16 @@ int readBmpHeaders(bool printKindLine) {
 
     int code;
     switch (info.headerSize) {
-        case 40: code = readHeader40(info); break;
-        case 12: code = readHeader12(info); break;
+        case 40:
+            code = readHeader40(info);
+            break;
+        case 12:
+            code = readHeader12(info);
+            break;
         case 108:
-        case 124: code = readHeader108Or124(info); break;
+        case 124:
+            code = readHeader108Or124(info);
+            break;
         default:
             consolePrintf("Cannot treat %04X-type BMP.\n", info.headerSize & 0xFFFFu);
             gBufReader.close();

@@ -24,8 +24,8 @@ int readBmpInfo(const char* name);
 ///   15  a depth other than 1, 2, 4, 8, 24, 32   20..23  the colour-space tag is not B, G, R, s
 int readBmpHeaders(bool printKind);
 
-/// Decodes the pixel rows of gBmpInfo's depth from gBufReader, left to right. Call startRow() at the
-/// first byte of every row, nextPixel() once per pixel and endRow() after the last: a row then
+/// Decodes the pixel rows of gBmpInfo's depth from gBufReader, left to right. Call startRow() at
+/// the first byte of every row, nextPixel() once per pixel and endRow() after the last: a row then
 /// consumes exactly its rowBytes bytes. A byte past the end of the file reads as 255.
 struct BmpPixelDecoder {
     uint32_t store = 0;  // packed palette indices, the next one in the top bits
@@ -66,7 +66,7 @@ struct BmpPixelDecoder {
         for (int i = 0; i < gBmpInfo.rowPadding; ++i) gBufReader.readByte();
     }
 
-private:
+   private:
     // Pixels come from the high bits of each byte first, bytes in file order: a big-endian dword
     // puts the first pixel at the top of the store.
     PaletteEntry nextIndexedPixel(int bits) {
@@ -74,7 +74,8 @@ private:
             store = gBufReader.readDwordBigEndian();
             bitsLeft = 32;
         }
-        const uint32_t index = (store >> (32 - bits)) & static_cast<uint32_t>(gBmpInfo.colorCount - 1);
+        const uint32_t index =
+            (store >> (32 - bits)) & static_cast<uint32_t>(gBmpInfo.colorCount - 1);
         store <<= bits;
         bitsLeft -= bits;
         return gBmpPalette.entries[index & 0xFF];

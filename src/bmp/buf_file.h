@@ -17,8 +17,8 @@ constexpr int kBufFileSize = 4096;
 struct BufReader {
     std::FILE* stream_ = nullptr;
     bool open_ = false;
-    uint32_t count_ = 0;                   // bytes delivered since the last successful open
-    unsigned char buffer_[kBufFileSize];   // full buffering of stream_
+    uint32_t count_ = 0;                  // bytes delivered since the last successful open
+    unsigned char buffer_[kBufFileSize];  // full buffering of stream_
 
     /// Opens \a name for binary reading: 0, or -1 after printing the reason.
     int open(const char* name);
@@ -62,8 +62,8 @@ static_assert(std::is_trivially_destructible_v<BufReader>);
 struct BufWriter {
     std::FILE* stream_ = nullptr;
     bool open_ = false;
-    uint32_t count_ = 0;                   // bytes written since the last successful open
-    unsigned char buffer_[kBufFileSize];   // full buffering of stream_
+    uint32_t count_ = 0;                  // bytes written since the last successful open
+    unsigned char buffer_[kBufFileSize];  // full buffering of stream_
 
     /// Creates (or empties) \a name for binary writing: 0, or -1 after printing the reason.
     int open(const char* name);
@@ -97,7 +97,7 @@ struct BufWriter {
         return isClosed();
     }
 
-private:
+   private:
     /// Prints the writing-error message and closes the file.
     [[gnu::cold, gnu::noinline]] void failWrite();
 };

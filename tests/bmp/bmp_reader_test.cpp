@@ -1,4 +1,5 @@
-// Tests of the BMP reader: header forms, error codes, colour tables, row layouts and pixel decoding.
+// Tests of the BMP reader: header forms, error codes, colour tables, row layouts and pixel
+// decoding.
 #include "bmp/bmp_reader.h"
 
 #include <gmock/gmock.h>
@@ -40,7 +41,7 @@ std::vector<PaletteEntry> tinyPalette(int bits, uint8_t alpha) {
 }
 
 class BmpReaderTest : public testing::Test {
-protected:
+   protected:
     void SetUp() override {
         gBufReader.close();
         gBmpInfo = {};
@@ -100,7 +101,8 @@ TEST_P(BmpHeaderFormTest, ReadsFieldsAndTable) {
     spec.xPelsPerMeter = 2835;
     spec.colorsUsed = 16;
     for (int i = 0; i < 16; ++i) {
-        spec.palette.push_back({uint8_t(0x10 + i), uint8_t(0x40 + i), uint8_t(0x80 + i), uint8_t(i)});
+        spec.palette.push_back(
+            {uint8_t(0x10 + i), uint8_t(0x40 + i), uint8_t(0x80 + i), uint8_t(i)});
     }
     spec.pixelData = {0xC3, 0x11, 0x22, 0x33};
     const uint32_t dataOffset = headersEnd(spec);
@@ -174,7 +176,7 @@ TEST_F(BmpReaderTest, MissingFileGivesMinusOne) {
 // Malformed files: the code, the whole console text, and whether the reader is left closed.
 struct BadFileCase {
     const char* name;
-    BmpFileSpec (*make)();
+    BmpFileSpec spec;
     int code;
     const char* console;
     bool closed;
@@ -189,72 +191,80 @@ BmpFileSpec form(uint32_t headerSize) {
     return spec;
 }
 
+template <typename Field, typename Value>
+BmpFileSpec with(BmpFileSpec spec, Field BmpFileSpec::*field, Value value) {
+    spec.*field = static_cast<Field>(value);
+    return spec;
+}
+
 BmpFileSpec truncated(uint32_t headerSize, size_t length) {
-    BmpFileSpec spec = form(headerSize);
-    spec.truncateAt = length;
+    return with(form(headerSize), &BmpFileSpec::truncateAt, length);
+}
+
+BmpFileSpec withSignature(char first, char second) {
+    BmpFileSpec spec = form(40);
+    spec.signature[0] = first;
+    spec.signature[1] = second;
     return spec;
 }
 
 BmpFileSpec withTag(uint32_t headerSize, std::array<uint8_t, 4> tag) {
-    BmpFileSpec spec = form(headerSize);
-    spec.colorSpace = tag;
+    return with(form(headerSize), &BmpFileSpec::colorSpace, tag);
+}
+
+BmpFileSpec eightBitCutInTable() {
+    BmpFileSpec spec = truncated(40, 54 + 101);
+    spec.bitsPerPixel = 8;
+    spec.palette = tinyPalette(8, 0);
     return spec;
 }
 
+using S = BmpFileSpec;
 const BadFileCase kBadFiles[] = {
-    {"Empty", [] { return truncated(40, 0); }, 1, "", true},
-    {"FirstByteNotB", [] { BmpFileSpec s = form(40); s.signature[0] = 'b'; return s; }, 1, "", true},
-    {"SecondByteNotM", [] { BmpFileSpec s = form(40); s.signature[1] = 'A'; return s; }, 2, "", true},
-    {"EndsAfterSignature", [] { return truncated(40, 2); }, 5, "", true},
-    {"EndsInFileHeader", [] { return truncated(40, 10); }, 5, "", true},
-    {"EndsInHeaderSize", [] { return truncated(40, 17); }, 5, "", true},
-    {"EndsAtInfoHeader40", [] { return truncated(40, 18); }, 11, "", true},
-    {"EndsInInfoHeader40", [] { return truncated(40, 53); }, 11, "", true},
-    {"EndsAtInfoHeader12", [] { return truncated(12, 18); }, 14, "", true},
-    {"EndsInInfoHeader12", [] { return truncated(12, 25); }, 14, "", true},
-    {"EndsInInfoHeader108", [] { return truncated(108, 121); }, 11, "", true},
-    {"EndsInInfoHeader124", [] { return truncated(124, 137); }, 11, "", true},
+    {"Empty", truncated(40, 0), 1, "", true},
+    {"FirstByteNotB", withSignature('b', 'M'), 1, "", true},
+    {"SecondByteNotM", withSignature('B', 'A'), 2, "", true},
+    {"EndsAfterSignature", truncated(40, 2), 5, "", true},
+    {"EndsInFileHeader", truncated(40, 10), 5, "", true},
+    {"EndsInHeaderSize", truncated(40, 17), 5, "", true},
+    {"EndsAtInfoHeader40", truncated(40, 18), 11, "", true},
+    {"EndsInInfoHeader40", truncated(40, 53), 11, "", true},
+    {"EndsAtInfoHeader12", truncated(12, 18), 14, "", true},
+    {"EndsInInfoHeader12", truncated(12, 25), 14, "", true},
+    {"EndsInInfoHeader108", truncated(108, 121), 11, "", true},
+    {"EndsInInfoHeader124", truncated(124, 137), 11, "", true},
     // The tag bytes are tested as they are read, so an end before them fails the first one.
-    {"EndsBeforeTag108", [] { return truncated(108, 70); }, 20, "", true},
-    {"EndsInPixelGap",
-     [] { BmpFileSpec s = truncated(40, 60); s.dataOffset = 80; return s; }, -2, "", true},
-    {"DataOffsetFarBeyondFile",
-     [] { BmpFileSpec s = truncated(40, 70); s.dataOffset = 0xFFFFFFFF; return s; }, -2, "", true},
-    {"EndsInColourTable",
-     [] {
-         BmpFileSpec s = form(40);
-         s.bitsPerPixel = 8;
-         s.palette = tinyPalette(8, 0);
-         s.truncateAt = 54 + 101;
-         return s;
-     },
-     -2, "", true},
-    {"HeaderSize64", [] { return form(64); }, 6, "Cannot treat 0040-type BMP.\n", true},
-    {"HeaderSize0", [] { return form(0); }, 6, "Cannot treat 0000-type BMP.\n", true},
-    {"HeaderSizeLow16Bits", [] { return form(0x10028); }, 6, "Cannot treat 0028-type BMP.\n", true},
-    {"Compressed40", [] { BmpFileSpec s = form(40); s.compression = 1; return s; }, 10, "", true},
-    {"CompressionBeforePlanes",
-     [] { BmpFileSpec s = form(40); s.compression = 1; s.planes = 2; return s; }, 10, "", true},
-    {"EndBeforeCompression",
-     [] { BmpFileSpec s = truncated(40, 50); s.compression = 1; return s; }, 11, "", true},
-    {"Planes0In40", [] { BmpFileSpec s = form(40); s.planes = 0; return s; }, 13, "", true},
-    {"Planes2In12", [] { BmpFileSpec s = form(12); s.planes = 2; return s; }, 13, "", true},
-    {"Planes0In124", [] { BmpFileSpec s = form(124); s.planes = 0; return s; }, 13, "", true},
-    {"Depth16", [] { BmpFileSpec s = form(40); s.bitsPerPixel = 16; return s; }, 15, "", false},
-    {"Depth0In12", [] { BmpFileSpec s = form(12); s.bitsPerPixel = 0; return s; }, 15, "", false},
-    {"Depth3In108", [] { BmpFileSpec s = form(108); s.bitsPerPixel = 3; return s; }, 15, "", false},
-    {"TagCalibrated", [] { return withTag(108, {0, 0, 0, 0}); }, 20, "", true},
-    {"TagWindowsDefault", [] { return withTag(108, {' ', 'n', 'i', 'W'}); }, 20, "", true},
-    {"TagSecondByte", [] { return withTag(124, {'B', 'X', 'R', 's'}); }, 21, "", true},
-    {"TagThirdByte", [] { return withTag(108, {'B', 'G', 'X', 's'}); }, 22, "", true},
-    {"TagFourthByte", [] { return withTag(124, {'B', 'G', 'R', 'S'}); }, 23, "", true},
+    {"EndsBeforeTag108", truncated(108, 70), 20, "", true},
+    {"EndsInPixelGap", with(truncated(40, 60), &S::dataOffset, 80u), -2, "", true},
+    {"DataOffsetFarBeyondFile", with(truncated(40, 70), &S::dataOffset, 0xFFFFFFFFu), -2, "", true},
+    {"EndsInColourTable", eightBitCutInTable(), -2, "", true},
+    {"HeaderSize64", form(64), 6, "Cannot treat 0040-type BMP.\n", true},
+    {"HeaderSize0", form(0), 6, "Cannot treat 0000-type BMP.\n", true},
+    {"HeaderSizeLow16Bits", form(0x10028), 6, "Cannot treat 0028-type BMP.\n", true},
+    {"Compressed40", with(form(40), &S::compression, 1), 10, "", true},
+    {"CompressionBeforePlanes", with(with(form(40), &S::compression, 1), &S::planes, 2), 10, "",
+     true},
+    {"EndBeforeCompression", with(truncated(40, 50), &S::compression, 1), 11, "", true},
+    {"Planes0In40", with(form(40), &S::planes, 0), 13, "", true},
+    {"Planes2In12", with(form(12), &S::planes, 2), 13, "", true},
+    {"Planes0In124", with(form(124), &S::planes, 0), 13, "", true},
+    {"Depth16", with(form(40), &S::bitsPerPixel, 16), 15, "", false},
+    {"Depth0In12", with(form(12), &S::bitsPerPixel, 0), 15, "", false},
+    {"Depth3In108", with(form(108), &S::bitsPerPixel, 3), 15, "", false},
+    {"TagCalibrated", withTag(108, {0, 0, 0, 0}), 20, "", true},
+    {"TagWindowsDefault", withTag(108, {' ', 'n', 'i', 'W'}), 20, "", true},
+    {"TagSecondByte", withTag(124, {'B', 'X', 'R', 's'}), 21, "", true},
+    {"TagThirdByte", withTag(108, {'B', 'G', 'X', 's'}), 22, "", true},
+    {"TagFourthByte", withTag(124, {'B', 'G', 'R', 'S'}), 23, "", true},
 };
+
+void PrintTo(const BadFileCase& c, std::ostream* os) { *os << c.name; }
 
 class BmpBadFileTest : public BmpReaderTest, public testing::WithParamInterface<BadFileCase> {};
 
 TEST_P(BmpBadFileTest, GivesItsCode) {
     const BadFileCase& c = GetParam();
-    EXPECT_EQ(readHeaders(c.make()), c.code);
+    EXPECT_EQ(readHeaders(c.spec), c.code);
     EXPECT_EQ(console_, c.console);
     EXPECT_EQ(gBufReader.isClosed(), c.closed ? -1 : 0);
 }
@@ -358,6 +368,18 @@ TEST_F(BmpReaderTest, TableStopsAtDataOffset) {
     }
 }
 
+// An entry cut off by the end of the file was not supplied by it.
+TEST_F(BmpReaderTest, EntryCutByEndOfFileIsNotStored) {
+    gBmpPalette.entries.fill({1, 2, 3, 4});
+    BmpFileSpec spec = form(40);
+    spec.bitsPerPixel = 4;
+    spec.palette = tinyPalette(4, 0);
+    spec.truncateAt = 54 + 4 * 2 + 2;
+    EXPECT_EQ(readHeaders(spec), -2);
+    EXPECT_EQ(hex(gBmpPalette.entries[1]), hex(kTinyRed));
+    EXPECT_EQ(hex(gBmpPalette.entries[2]), "01020304");
+}
+
 // A 24-bit file carrying bytes it does not need before dataOffset: skipped, no table read.
 TEST_F(BmpReaderTest, SkipsToDataOffsetWithoutTable) {
     BmpFileSpec spec = tinyBmpSpec();
@@ -378,8 +400,7 @@ struct RowLayoutCase {
     uint16_t rowPadding;
 };
 
-class BmpRowLayoutTest : public BmpReaderTest,
-                         public testing::WithParamInterface<RowLayoutCase> {};
+class BmpRowLayoutTest : public BmpReaderTest, public testing::WithParamInterface<RowLayoutCase> {};
 
 TEST_P(BmpRowLayoutTest, RowsAreWholeDwords) {
     const RowLayoutCase& c = GetParam();
@@ -406,9 +427,9 @@ INSTANTIATE_TEST_SUITE_P(
                     RowLayoutCase{40, 24, 1431655764, 0xFFFFFFFC, 0},
                     RowLayoutCase{40, 24, kMaxWidth, 0xFFFFFFFC, 3},
                     RowLayoutCase{40, 32, kMaxWidth, 0xFFFFFFFC, 0},
-                    RowLayoutCase{40, 1, kMaxWidth, 268435456, 0},
-                    RowLayoutCase{40, 24, 0, 0, 0}, RowLayoutCase{40, 24, -5, 0, 0},
-                    RowLayoutCase{40, 8, kMinWidth, 0, 0}, RowLayoutCase{40, 32, -1, 0, 0}));
+                    RowLayoutCase{40, 1, kMaxWidth, 268435456, 0}, RowLayoutCase{40, 24, 0, 0, 0},
+                    RowLayoutCase{40, 24, -5, 0, 0}, RowLayoutCase{40, 8, kMinWidth, 0, 0},
+                    RowLayoutCase{40, 32, -1, 0, 0}));
 
 // The tiny picture stored at each depth and header form decodes back to itself, and every row
 // consumes exactly rowBytes.
@@ -449,18 +470,16 @@ TEST_P(BmpRoundTripTest, DecodesTinyPicture) {
     EXPECT_EQ(gBufReader.readByte(), -1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, BmpRoundTripTest,
-                         testing::Values(RoundTripCase{"Bits24", 40, 24, 0},
-                                         RoundTripCase{"Bits24Os2", 12, 24, 0},
-                                         RoundTripCase{"Bits32BitFields", 108, 32, 3},
-                                         RoundTripCase{"Bits32", 40, 32, 0},
-                                         RoundTripCase{"Bits8", 40, 8, 0},
-                                         RoundTripCase{"Bits4Os2", 12, 4, 0},
-                                         RoundTripCase{"Bits2", 124, 2, 0},
-                                         RoundTripCase{"Bits1", 108, 1, 0}),
-                         [](const testing::TestParamInfo<RoundTripCase>& param) {
-                             return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Depths, BmpRoundTripTest,
+    testing::Values(RoundTripCase{"Bits24", 40, 24, 0}, RoundTripCase{"Bits24Os2", 12, 24, 0},
+                    RoundTripCase{"Bits32BitFields", 108, 32, 3},
+                    RoundTripCase{"Bits32", 40, 32, 0}, RoundTripCase{"Bits8", 40, 8, 0},
+                    RoundTripCase{"Bits4Os2", 12, 4, 0}, RoundTripCase{"Bits2", 124, 2, 0},
+                    RoundTripCase{"Bits1", 108, 1, 0}),
+    [](const testing::TestParamInfo<RoundTripCase>& param) {
+        return std::string(param.param.name);
+    });
 
 BmpFileSpec oneBitRows(int width, std::vector<uint8_t> rows) {
     BmpFileSpec spec = form(40);
@@ -475,8 +494,9 @@ BmpFileSpec oneBitRows(int width, std::vector<uint8_t> rows) {
 TEST_F(BmpReaderTest, OneBitPixelsComeFromHighBitsFirst) {
     ASSERT_EQ(readHeaders(oneBitRows(8, {0x80, 0, 0, 0})), 0);
     const TestPicture picture = decodeRows();
-    EXPECT_THAT(hexPixels(picture), testing::ElementsAre("ffffffff", "000000ff", "000000ff", "000000ff",
-                                                         "000000ff", "000000ff", "000000ff", "000000ff"));
+    EXPECT_THAT(hexPixels(picture),
+                testing::ElementsAre("ffffffff", "000000ff", "000000ff", "000000ff", "000000ff",
+                                     "000000ff", "000000ff", "000000ff"));
 }
 
 // The spare bits at the end of a row's last dword must not leak into the next row.

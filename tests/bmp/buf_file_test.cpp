@@ -24,7 +24,7 @@ std::vector<uint8_t> fileBytes(const std::string& path) {
 }
 
 class BufFileTest : public testing::Test {
-protected:
+   protected:
     void SetUp() override {
         gBufReader.close();
         gBufWriter.close();
@@ -98,7 +98,8 @@ TEST_F(BufReaderTest, MissingFileIsReported) {
 }
 
 TEST_F(BufWriterTest, WritesLittleEndianAndCounts) {
-    const std::string path = writeTempFile({9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9});  // emptied by open
+    const std::string path =
+        writeTempFile({9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9});  // emptied by open
     ASSERT_EQ(gBufWriter.open(path.c_str()), 0);
     EXPECT_EQ(gBufWriter.isClosed(), 0);
     EXPECT_EQ(gBufWriter.writeDword(0x12345678), 0);
@@ -109,7 +110,8 @@ TEST_F(BufWriterTest, WritesLittleEndianAndCounts) {
     gBufWriter.close();
     gBufWriter.close();
     EXPECT_EQ(gBufWriter.isClosed(), -1);
-    EXPECT_THAT(fileBytes(path), testing::ElementsAre(0x78, 0x56, 0x34, 0x12, 0xEF, 0xBE, 0xFF, 0xA7));
+    EXPECT_THAT(fileBytes(path),
+                testing::ElementsAre(0x78, 0x56, 0x34, 0x12, 0xEF, 0xBE, 0xFF, 0xA7));
     EXPECT_EQ(console_, "");
 }
 

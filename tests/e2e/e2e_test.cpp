@@ -1,0 +1,258 @@
+// End-to-end: the real binary on real script files in a temporary folder, standard input from
+// /dev/null; standard output, exit code and the bytes of the BMP it wrote.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/bmp_fixtures.h"
+#include "support/test_support.h"
+
+namespace plovane {
+namespace {
+
+using testing::HasSubstr;
+
+const std::string kBanner = "Plovaner V1.93a\n";
+const std::string kPrompt = "\n<< Hit any key to quit >> ";
+
+std::string progressLines(int height) {
+    std::string text;
+    char line[32];
+    for (int y = height - 1; y >= 0; --y) {
+        std::snprintf(line, sizeof(line), "\rLeft%5d lines  ", y);
+        text += line;
+    }
+    return text + "\n";
+}
+
+// The 54 header bytes of a 24-bit picture of w x h pixels.
+std::string header24(uint32_t width, uint32_t height) {
+    const uint32_t rowBytes = (3 * width + 3) / 4 * 4;
+    std::string bytes = "BM";
+    auto put32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    auto put16 = [&](uint16_t v) {
+        bytes.push_back(static_cast<char>(v & 0xFF));
+        bytes.push_back(static_cast<char>(v >> 8));
+    };
+    put32(rowBytes * height + 54);
+    put16(0);
+    put16(0);
+    put32(54);
+    put32(40);
+    put32(width);
+    put32(height);
+    put16(1);
+    put16(24);
+    for (int i = 0; i < 6; ++i) put32(0);
+    return bytes;
+}
+
+class EndToEnd : public testing::Test {
+   protected:
+    RunResult run(const std::vector<std::string>& args) { return runPlovane(args, dir_.path()); }
+    std::string picture(const std::string& name) { return readFileBytes(dir_.file(name)); }
+    TempDir dir_;
+};
+
+TEST_F(EndToEnd, CommentOnlyScriptRendersTheExactBlackDefaultPicture) {
+    dir_.write("black.txt", "' nothing here\r\n// nor here\n{ /* a block */ }\n");
+    const RunResult result = run({"black.txt"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.output, kBanner + "black.txt \n\n/{ / }\n \n(2 func.) => black.bmp \n" +
+                                 progressLines(400));
+    const std::string expected = header24(640, 400) + std::string(640 * 400 * 3, '\0');
+    EXPECT_EQ(picture("black.bmp"), expected);
+}
+
+TEST_F(EndToEnd, NoArgumentShowsTheUsageAndEndsWithZero) {
+    const RunResult result = run({});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_THAT(result.output, testing::StartsWith(kBanner + "Usage \n"));
+    EXPECT_THAT(result.output,
+                testing::EndsWith("(See HTML-Manual Files for details.) \n" + kPrompt));
+    EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 1 + 14 + 1);
+}
+
+TEST_F(EndToEnd, OptionGroups) {
+    dir_.write("a.txt", "");
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"-k", "a.txt", "/K", "-kK/-"}, 0, "=> a.bmp \n"},
+        {{"/x", "a.txt"}, 1, "\nOption Error. <x> 78\n" + kPrompt},
+        {{"a.txt", "-kx"}, 1, "\nOption Error. <x> 78\n" + kPrompt},
+        {{"-\x82"}, 1, "\nOption Error. <\x82> FF82\n" + kPrompt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        const RunResult result = run(c.args);
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        EXPECT_THAT(result.output, HasSubstr(c.message));
+    }
+}
+
+TEST_F(EndToEnd, FileNamesGiveScriptAndOutputNames) {
+    dir_.write("glow.txt", "");
+    dir_.write("glow.", "");
+    dir_.write("b.txt", "");
+    std::filesystem::create_directory(dir_.file("sub"));
+    dir_.write("sub/c.ini", "");
+    struct Case {
+        std::vector<std::string> args;
+        std::string echo;
+        std::string output;
+    };
+    const Case cases[] = {
+        {{"glow"}, "glow.txt \n", "glow.bmp"},
+        {{"glow."}, "glow. \n", "glow.bmp"},
+        {{"a.txt", "b.txt"}, "b.txt \n", "b.bmp"},
+        {{"sub/c.ini"}, "sub/c.ini \n", "sub/c.bmp"},
+        {{dir_.file("b.txt")}, dir_.file("b.txt") + " \n", dir_.file("b.bmp")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.echo);
+        const RunResult result = run(c.args);
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_THAT(result.output, HasSubstr(kBanner + c.echo));
+        EXPECT_THAT(result.output, HasSubstr("=> " + c.output + " \n"));
+        EXPECT_TRUE(fileExists(c.output[0] == '/' ? c.output : dir_.file(c.output)));
+    }
+}
+
+TEST_F(EndToEnd, ScriptsThatCannotBeOpened) {
+    const RunResult missing = run({"nothere"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.output,
+              kBanner + "nothere.txt \n\nCannot open source file (RD) : nothere.txt\n" + kPrompt);
+    // A name spelt .Bmp is a script, not a picture.
+    const RunResult oddCase = run({"photo.Bmp"});
+    EXPECT_EQ(oddCase.exitCode, 1);
+    EXPECT_THAT(oddCase.output, HasSubstr("Cannot open source file (RD) : photo.Bmp\n"));
+    const RunResult optionsOnly = run({"-k"});
+    EXPECT_EQ(optionsOnly.exitCode, 1);
+    EXPECT_THAT(optionsOnly.output, HasSubstr("\nCannot open source file (RD) : \n"));
+}
+
+TEST_F(EndToEnd, ScriptErrorEndsWithItsLineAndWritesNothing) {
+    dir_.write("bad.txt", "BC 1,2,3\n{\n  XY\n}\n");
+    const RunResult result = run({"bad.txt"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_THAT(result.output,
+                testing::EndsWith("\nSyntax: Unexpected Command or String : X  <line 3>\n" +
+                                  kPrompt));
+    EXPECT_FALSE(fileExists(dir_.file("bad.bmp")));
+}
+
+TEST_F(EndToEnd, PictureSizes) {
+    // A 1 x 1 picture is the header, one pixel and one fill byte.
+    dir_.write("one.txt", "S 1,1 BC 255,255,255\n");
+    RunResult result = run({"one.txt"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(picture("one.bmp"), header24(1, 1) + std::string("\xFF\xFF\xFF\0", 4));
+
+    // Sizes are truncated toward zero; below 1 x 1 nothing is written.
+    dir_.write("frac.txt", "S 3.9,2.2\n");
+    result = run({"frac.txt"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(picture("frac.bmp").substr(0, 54), header24(3, 2));
+    for (const char* size : {"0,10", "10,0.5", "-3,4", "1e30,1", "100000,100000"}) {
+        SCOPED_TRACE(size);
+        dir_.write("zero.txt", std::string("S ") + size + "\n");
+        result = run({"zero.txt"});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_THAT(result.output, HasSubstr("\nInvalid picture size ("));
+        EXPECT_FALSE(fileExists(dir_.file("zero.bmp")));
+    }
+}
+
+// 128 at gamma 1.8 is linear 73.75...; the output step brings it back to 128, a level of every
+// channel's default quantiser, so no error is left to diffuse.
+TEST_F(EndToEnd, GreyBackgroundComesBackExactly) {
+    dir_.write("grey.txt", "S 7,3\nBC 128,128,128\n");
+    const RunResult result = run({"grey.txt"});
+    EXPECT_EQ(result.exitCode, 0);
+    const uint32_t rowBytes = 24;
+    std::string rows;
+    for (int y = 0; y < 3; ++y) rows += std::string(21, '\x80') + std::string(3, '\0');
+    EXPECT_EQ(picture("grey.bmp"), header24(7, 3) + rows);
+    EXPECT_EQ(rowBytes * 3 + 54, picture("grey.bmp").size());
+}
+
+TEST_F(EndToEnd, FallbackScriptBesideTheBmpAndTheConversionName) {
+    const std::string bmp = readFileBytes(tinyBmp());
+    dir_.write("SUNSET01.BMP", bmp);
+    dir_.write("plovane.txt", "FI\n");
+    const RunResult result = run({"SUNSET01.BMP"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_THAT(result.output, HasSubstr("Substituting Script : plovane.txt \n"));
+    EXPECT_THAT(result.output, HasSubstr("=> SUNSET0-cnv.bmp \n"));
+    EXPECT_TRUE(fileExists(dir_.file("SUNSET0-cnv.bmp")));
+}
+
+TEST_F(EndToEnd, NoFallbackScriptFound) {
+    dir_.write("photo.bmp", readFileBytes(tinyBmp()));
+    const RunResult result = run({"photo.bmp"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_THAT(result.output, HasSubstr("\nCannot open source file (RD) : plovane.txt\n"));
+    EXPECT_THAT(result.output, HasSubstr("plovane.ini\nNo Source Script (PLOVANER.TXT/.INI) Found.\n" +
+                                         kPrompt));
+}
+
+TEST_F(EndToEnd, OutputThatWouldOverwriteTheInputIsRefused) {
+    const std::string bmp = readFileBytes(tinyBmp());
+    dir_.write("glow.bmp", bmp);
+    dir_.write("glow.txt", "FI\n");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"glow.txt", "glow.bmp"}, {"glow", "./glow.bmp"}}) {
+        const RunResult result = run(args);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_THAT(result.output,
+                    HasSubstr("\nOutput file would overwrite the input BMP : glow.bmp\n" + kPrompt));
+        EXPECT_EQ(picture("glow.bmp"), bmp);
+    }
+}
+
+TEST_F(EndToEnd, ScriptWithoutInputReferenceGeneratesAPictureOfTheBmpsSize) {
+    dir_.write("photo.bmp", readFileBytes(tinyBmp()));
+    dir_.write("plain.txt", "BC 255,255,255\n");
+    const RunResult result = run({"photo.bmp", "plain.txt"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_THAT(result.output, HasSubstr("size(6,5) 24-bit BMP \nOK.\nplain.txt \n"));
+    EXPECT_THAT(result.output, HasSubstr("size(6,5) 24bit-BMP\n=> plain.bmp \n"));
+    std::string rows;
+    for (int y = 0; y < 5; ++y) rows += std::string(18, '\xFF') + std::string(2, '\0');
+    EXPECT_EQ(picture("plain.bmp"), header24(6, 5) + rows);
+}
+
+// Every bundled example renders without error; its picture is compared with the recorded digest.
+TEST_F(EndToEnd, ExamplesRender) {
+    const std::filesystem::path examples = std::filesystem::path(PLOVANE_SOURCE_DIR) / "examples";
+    int rendered = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(examples)) {
+        if (entry.path().extension() != ".txt") continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        const std::string name = entry.path().stem().string();
+        dir_.write(name + ".txt", readFileBytes(entry.path().string()));
+        const RunResult result = run({name + ".txt"});
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        const std::string bmp = picture(name + ".bmp");
+        EXPECT_GT(bmp.size(), 54u);
+        const std::filesystem::path digest = examples / "expected" / (name + ".sha256");
+        if (std::filesystem::exists(digest)) {
+            EXPECT_EQ(sha256Hex(bmp), readFileBytes(digest.string()).substr(0, 64));
+        }
+        ++rendered;
+    }
+    EXPECT_GT(rendered, 0);
+}
+
+}  // namespace
+}  // namespace plovane

@@ -54,7 +54,7 @@ void putInfoHeader(ByteSink& out, const BmpFileSpec& s) {
             putWindowsFields(out, s);
             out.zeros(16);  // red, green, blue, alpha masks
             for (uint8_t b : s.colorSpace) out.u8(b);
-            out.zeros(36 + 12);  // end points, gammas
+            out.zeros(36 + 12);                      // end points, gammas
             if (s.headerSize == 124) out.zeros(16);  // intent, profile offset and size, reserved
             return;
         default:
@@ -107,10 +107,18 @@ uint32_t headersEnd(const BmpFileSpec& spec) {
     const size_t entrySize = spec.headerSize == 12 ? 3 : 4;
     size_t info;
     switch (spec.headerSize) {
-        case 12: info = 12; break;
-        case 108: info = 108; break;
-        case 124: info = 124; break;
-        default: info = spec.headerSize > 40 ? spec.headerSize : 40; break;
+        case 12:
+            info = 12;
+            break;
+        case 108:
+            info = 108;
+            break;
+        case 124:
+            info = 124;
+            break;
+        default:
+            info = spec.headerSize > 40 ? spec.headerSize : 40;
+            break;
     }
     return static_cast<uint32_t>(14 + info + spec.palette.size() * entrySize);
 }
@@ -147,7 +155,8 @@ std::string writeTempFile(const std::vector<uint8_t>& bytes) {
         std::atexit(removeTempFiles);
     }
     const char* dir = std::getenv("TMPDIR");
-    std::string path = std::string(dir != nullptr && *dir != 0 ? dir : "/tmp") + "/plovane-XXXXXX.bmp";
+    std::string path =
+        std::string(dir != nullptr && *dir != 0 ? dir : "/tmp") + "/plovane-XXXXXX.bmp";
     const int fd = mkstemps(path.data(), 4);
     if (fd < 0) throw std::runtime_error("cannot create a temp file: " + path);
     tempFiles().push_back(path);
@@ -196,11 +205,7 @@ std::vector<uint8_t> encodeIndexRows(int bitsPerPixel, int width, int height,
 
 TestPicture tinyPicture() {
     static const char* const kRowsTopDown[] = {
-        ".RRRR.",
-        ".R....",
-        ".RRR..",
-        ".R....",
-        ".R....",
+        ".RRRR.", ".R....", ".RRR..", ".R....", ".R....",
     };
     TestPicture picture{6, 5, {}};
     for (int row = 0; row < picture.height; ++row) {

@@ -1,9 +1,10 @@
-// Test BMP files built byte by byte: any header form, depth, colour table, rows, truncation or bad field.
+// Test BMP files built byte by byte: any header form, depth, colour table, rows, truncation or bad
+// field.
 //
 // Typical use:
 //     BmpFileSpec spec = tinyBmpSpec();           // 6x5, 24 bits, 40-byte header
-//     spec.headerSize = 12;                       // ... or change any field, even to a hostile value
-//     std::string path = writeBmpFile(spec);      // a temp file, removed at exit
+//     spec.headerSize = 12;                       // ... or change any field, even to a hostile
+//     value std::string path = writeBmpFile(spec);      // a temp file, removed at exit
 //     ASSERT_EQ(readBmpInfo(path.c_str()), 0);
 //
 // Pictures are TestPicture values (pixels as R, G, B, A); encodeRows24/32 and encodeIndexRows turn
@@ -36,12 +37,13 @@ struct TestPicture {
 struct BmpFileSpec {
     // File header.
     char signature[2] = {'B', 'M'};
-    std::optional<uint32_t> fileSize;    // default: the length of the built file, before truncation
+    std::optional<uint32_t> fileSize;  // default: the length of the built file, before truncation
     uint16_t reserved1 = 0;
     uint16_t reserved2 = 0;
     std::optional<uint32_t> dataOffset;  // default: just after the headers and the colour table
     /// The value of the header-size field. 12, 40, 108 and 124 select the form written; any other
-    /// value writes the 40-byte fields followed by zeros up to that size (nothing more when below 40).
+    /// value writes the 40-byte fields followed by zeros up to that size (nothing more when below
+    /// 40).
     uint32_t headerSize = 40;
 
     // Information header. The 12-byte form writes width, height, planes and bitsPerPixel as

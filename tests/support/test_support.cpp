@@ -1,0 +1,123 @@
+// Test support: global resets, console capture, compiling from text, running the real binary.
+#include "support/test_support.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "driver/console.h"
+#include "driver/image_settings.h"
+#include "distribution/math_tables.h"
+#include "engine/op_table.h"
+#include "engine/render_state.h"
+#include "script/compiler.h"
+#include "script/script_reader.h"
+
+namespace plovane {
+
+void resetGlobals() {
+    InitMathTables();
+    resetImageSettings();
+    reserveOpListMemory();
+    gOpList.rewind();
+    gCurrentOp = CurrentOp{};
+    gRenderState = RenderState{};
+    gScriptReader.close();
+    gCompiler = CompilerState{};
+    setLeadByteTable(nullptr);
+}
+
+ConsoleCapture::ConsoleCapture() { setConsoleSink(&text_); }
+ConsoleCapture::~ConsoleCapture() { setConsoleSink(nullptr); }
+
+std::string compileText(const std::string& script, int* result) {
+    ConsoleCapture capture;
+    const int code = ScriptCompiler::compileMemory(script.data(), script.size());
+    if (result != nullptr) *result = code;
+    return capture.text();
+}
+
+std::vector<std::string> compiledOpNames() {
+    std::vector<std::string> names;
+    for (int i = 0; i < gOpList.count(); ++i) {
+        names.emplace_back(opName(gOpList.records_[i].routine));
+    }
+    return names;
+}
+
+const OpRecord& compiledOp(int index) { return gOpList.records_[index]; }
+
+void isolateConsole() {
+    std::fflush(stdout);
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+    if (std::freopen("/dev/null", "r", stdin) == nullptr) std::abort();
+}
+
+TempDir::TempDir() {
+    char pattern[] = "/tmp/plovane-test-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+void TempDir::write(const std::string& name, const std::string& contents) const {
+    std::ofstream out(file(name), std::ios::binary);
+    out << contents;
+}
+
+std::string readFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+bool fileExists(const std::string& path) { return std::filesystem::exists(path); }
+
+RunResult runPlovane(const std::vector<std::string>& args, const std::string& directory) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) throw std::runtime_error("pipe failed");
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(pipeEnds[1], STDOUT_FILENO);
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        const int devNull = open("/dev/null", O_RDONLY);
+        dup2(devNull, STDIN_FILENO);
+        if (chdir(directory.c_str()) != 0) _exit(126);
+        std::vector<char*> argv;
+        std::string program = PLOVANE_BINARY;
+        argv.push_back(program.data());
+        std::vector<std::string> copies = args;
+        for (std::string& arg : copies) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    RunResult result;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = read(pipeEnds[0], buffer, sizeof(buffer));
+        if (got <= 0) break;
+        result.output.append(buffer, static_cast<size_t>(got));
+    }
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result;
+}
+
+}  // namespace plovane

@@ -1,0 +1,71 @@
+// Test support: global resets, console capture, compiling from text, running the real binary.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "script/op_list.h"
+
+namespace plovane {
+
+/// Puts every global of the program back to its start state (settings, list, compiler, engine,
+/// reader, lead bytes) and makes sure the list's storage exists.
+void resetGlobals();
+
+/// While alive, consolePrintf writes into text() instead of standard output.
+class ConsoleCapture {
+   public:
+    ConsoleCapture();
+    ~ConsoleCapture();
+    ConsoleCapture(const ConsoleCapture&) = delete;
+    ConsoleCapture& operator=(const ConsoleCapture&) = delete;
+    const std::string& text() const { return text_; }
+    void clear() { text_.clear(); }
+
+   private:
+    std::string text_;
+};
+
+/// Compiles \a script from memory; returns what the compiler printed. The result code goes to
+/// \a result when given.
+std::string compileText(const std::string& script, int* result = nullptr);
+
+/// The names of the compiled records, terminator excluded.
+std::vector<std::string> compiledOpNames();
+
+/// The compiled record at \a index.
+const OpRecord& compiledOp(int index);
+
+/// For death tests: standard output goes to the error stream, standard input from /dev/null.
+void isolateConsole();
+
+/// A temporary directory removed with everything in it when the object goes.
+class TempDir {
+   public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    void write(const std::string& name, const std::string& contents) const;
+
+   private:
+    std::string path_;
+};
+
+std::string readFileBytes(const std::string& path);
+bool fileExists(const std::string& path);
+
+struct RunResult {
+    std::string output;   // standard output
+    int exitCode = -1;
+};
+
+/// Runs the built plovane binary with \a args in \a directory, standard input from /dev/null.
+RunResult runPlovane(const std::vector<std::string>& args, const std::string& directory);
+
+/// Hex SHA-256 of \a bytes.
+std::string sha256Hex(const std::string& bytes);
+
+}  // namespace plovane
