@@ -100,8 +100,8 @@ int readHeader108Or124(BmpInfo& info) {
     for (int i = 0; i < 9; ++i) gBufReader.readDword();  // end points
     for (int i = 0; i < 3; ++i) gBufReader.readDword();  // red, green and blue gammas
     if (info.headerSize == 124) {
-        for (int i = 0; i < 4; ++i)
-            gBufReader.readDword();  // intent, profile offset and size, reserved
+        // Intent, profile offset, profile size and a reserved dword.
+        for (int i = 0; i < 4; ++i) gBufReader.readDword();
     }
     if (gBufReader.isClosed()) return 11;
     if (info.planes != 1) {

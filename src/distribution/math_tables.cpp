@@ -55,7 +55,7 @@ Q14 SinQ14(int16_t angle) {
     int a = angle;
     const bool negative = a < 0;
     if (negative) a &= 0x7FFF;           // plus a half turn: sin(a + pi) = -sin(a)
-    if (a > 16384) a = 32767 - a;    // mirror about the quarter turn
+    if (a > 16384) a = (-a) & 0x7FFF;    // mirror about the quarter turn
     // The quarter turn itself is the last entry: the line through it needs no entry beyond.
     const Q14 s = a == 16384 ? SineTable[kSineTableSize - 1] : interpolateStep(a, SineTable.data());
     return negative ? static_cast<Q14>(-s) : s;

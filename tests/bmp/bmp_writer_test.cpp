@@ -1,0 +1,154 @@
+// BMP writer: the output header, the output table, the error diffusion and the generation loop.
+#include "bmp/bmp_writer.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "bmp/bmp_info.h"
+#include "driver/image_settings.h"
+#include "engine/quantizer.h"
+#include "support/test_support.h"
+
+namespace plovane {
+namespace {
+
+class BmpWriterTest : public testing::Test {
+   protected:
+    void SetUp() override { resetGlobals(); }
+};
+
+TEST_F(BmpWriterTest, HeaderOf24BitPictures) {
+    struct Case {
+        int32_t width;
+        int32_t height;
+        uint32_t rowBytes;
+        uint16_t rowPadding;
+        uint32_t fileSize;
+    };
+    const Case cases[] = {
+        {640, 400, 1920, 0, 1920 * 400 + 54},
+        {641, 400, 1924, 1, 1924 * 400 + 54},
+        {1, 1, 4, 1, 58},
+        {2, 3, 8, 2, 78},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        ASSERT_EQ(setupOutputHeader(kColorCount24Bit, c.width, c.height), 0);
+        EXPECT_EQ(gBmpInfo.bitsPerPixel, 24);
+        EXPECT_EQ(gBmpInfo.colorCount, -1);
+        EXPECT_EQ(gBmpInfo.dataOffset, 54u);
+        EXPECT_EQ(gBmpInfo.headerSize, 40u);
+        EXPECT_EQ(gBmpInfo.rowBytes, c.rowBytes);
+        EXPECT_EQ(gBmpInfo.rowPadding, c.rowPadding);
+        EXPECT_EQ(gBmpInfo.fileSize, c.fileSize);
+    }
+}
+
+TEST_F(BmpWriterTest, HeaderColourCounts) {
+    EXPECT_EQ(setupOutputHeader(0, 8, 1), 0);
+    EXPECT_EQ(gBmpInfo.bitsPerPixel, 24);
+    EXPECT_EQ(setupOutputHeader(-5, 8, 1), 0);
+    EXPECT_EQ(gBmpInfo.bitsPerPixel, 24);
+    EXPECT_EQ(setupOutputHeader(16, 9, 1), 0);
+    EXPECT_EQ(gBmpInfo.bitsPerPixel, 4);
+    EXPECT_EQ(gBmpInfo.dataOffset, 54u + 64);
+    EXPECT_EQ(gBmpInfo.rowBytes, 8u);
+    EXPECT_EQ(setupOutputHeader(3, 8, 1), -1);
+    EXPECT_EQ(gBmpInfo.bitsPerPixel, 4);
+}
+
+TEST_F(BmpWriterTest, OutputTableFollowsGammaPG) {
+    buildOutputTable();
+    for (int i : {0, 1, 128, 255}) EXPECT_EQ(gOutputTable.entries[i], i);
+    gImageSettings.gammaPG = 2.0f;
+    buildOutputTable();
+    EXPECT_EQ(gOutputTable.entries[0], 0);
+    EXPECT_EQ(gOutputTable.entries[128], 181);
+    EXPECT_EQ(gOutputTable.entries[255], 255);
+}
+
+// Runs a constant value through one channel's diffusion over a few rows; returns the levels.
+std::map<int, int> diffuseConstant(float value, int width, int rows) {
+    prepareErrorRows(width);
+    clearErrorRow(0);
+    clearErrorRow(1);
+    std::map<int, int> levels;
+    for (int y = rows - 1; y >= 0; --y) {
+        for (int x = 0; x < width; ++x) {
+            ++levels[static_cast<int>(diffuseError(QuantizeR, gErrorRows[0], value, x, y))];
+        }
+        clearErrorRow(y);
+    }
+    return levels;
+}
+
+TEST_F(BmpWriterTest, ConstantValueDithersBetweenNeighbouringLevels) {
+    const std::map<int, int> levels = diffuseConstant(100.0f, 64, 16);
+    ASSERT_EQ(levels.size(), 2u);
+    EXPECT_EQ(levels.begin()->first, 96);
+    EXPECT_EQ(levels.rbegin()->first, 104);
+    const double mean = (96.0 * levels.at(96) + 104.0 * levels.at(104)) / (64 * 16);
+    EXPECT_NEAR(mean, 100.0, 0.5);
+}
+
+TEST_F(BmpWriterTest, ValueOMOfMinusOneSwitchesTheSpreadingOff) {
+    gImageSettings.valueOM = -1.0f;
+    const std::map<int, int> levels = diffuseConstant(100.0f, 16, 4);
+    EXPECT_EQ(levels, (std::map<int, int>{{104, 64}}));
+}
+
+TEST_F(BmpWriterTest, ErrorRowsFollowThePictureWidth) {
+    // Wider than the 2048 entries a fixed row would hold: every column still dithers.
+    const std::map<int, int> levels = diffuseConstant(100.0f, 3000, 2);
+    EXPECT_EQ(levels.size(), 2u);
+    EXPECT_GE(gErrorRows[0].length, 3001);
+}
+
+TEST_F(BmpWriterTest, ShareGoesRightAndDown) {
+    prepareErrorRows(4);
+    clearErrorRow(0);
+    clearErrorRow(1);
+    // 100 quantises to 104 (red): the error -4 is spread as -4 x 4 = -16 in 1/64 steps.
+    EXPECT_EQ(diffuseError(QuantizeR, gErrorRows[0], 100.0f, 1, 1), 104.0f);
+    const int16_t* cur = gErrorRows[0].rows[1];
+    const int16_t* next = gErrorRows[0].rows[0];
+    EXPECT_EQ(cur[1], 0);
+    EXPECT_EQ(cur[2], -112);   // floor(-16 x 7 + 0.5)
+    EXPECT_EQ(next[0], -48);   // x 3
+    EXPECT_EQ(next[1], -80);   // x 5
+    EXPECT_EQ(next[2], -16);   // x 1
+}
+
+TEST_F(BmpWriterTest, GeneratedFileOfOnePixel) {
+    TempDir dir;
+    setupOutputHeader(kColorCount24Bit, 1, 1);
+    gImageSettings.outputGamma = 1.8f;
+    ConsoleCapture console;
+    EXPECT_EQ(generateImage(dir.file("one.bmp").c_str()), 0);
+    EXPECT_EQ(console.text(), "\rLeft    0 lines  \n");
+    const std::string bytes = readFileBytes(dir.file("one.bmp"));
+    ASSERT_EQ(bytes.size(), 58u);
+    EXPECT_EQ(bytes.substr(54), std::string(4, '\0'));
+}
+
+TEST_F(BmpWriterTest, UncreatableOutput) {
+    setupOutputHeader(kColorCount24Bit, 2, 2);
+    ConsoleCapture console;
+    EXPECT_EQ(generateImage("/nonexistent-dir/x.bmp"), -1);
+    EXPECT_EQ(console.text(), "Cannot open WR file : /nonexistent-dir/x.bmp\n");
+}
+
+TEST_F(BmpWriterTest, WriteFailureDuringTheRows) {
+    // /dev/full takes the headers into its buffer and refuses the first full buffer.
+    setupOutputHeader(kColorCount24Bit, 2000, 4);
+    gImageSettings.outputGamma = 1.8f;
+    ConsoleCapture console;
+    EXPECT_EQ(generateImage("/dev/full"), -2);
+    // The failing row is finished; the next row stops at once, without the final line break.
+    EXPECT_EQ(console.text(), "\rLeft    3 lines  File writing error.(or Disk full)\n");
+}
+
+}  // namespace
+}  // namespace plovane
