@@ -90,8 +90,8 @@ float holeAt(const Shape& s, float t) {
 // "R": a crest at p0, width p1 inside it and p2 outside.
 float ringAt(const Shape& s, float t) {
     if (t < 0) t = 0;
-    const float e = t < s.p[0] ? -PowF((s.p[0] - t) / s.p[1], s.n)
-                               : -PowF((t - s.p[0]) / s.p[2], s.n);
+    const float e = t < s.p[0] ? -PowF((s.p[0] - t) / s.p[2], s.n)
+                               : -PowF((t - s.p[0]) / s.p[1], s.n);
     return expWeight(e, -27);
 }
 

@@ -1,6 +1,7 @@
 // Float-to-integer conversions that are never undefined: NaN gives 0, out of range saturates.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -14,16 +15,19 @@ constexpr int32_t truncToInt32(double v) {
     return static_cast<int32_t>(v);
 }
 
-/// Truncation toward zero, then wrapped modulo 2^16 (a 16-bit format).
+/// Truncation toward zero, then wrapped modulo 2^16 (a 16-bit format). Infinities saturate first.
 constexpr int16_t truncToInt16Wrapped(double v) {
     if (!(v == v)) return 0;
     int64_t whole;
-    if (v >= 9.2e18) {
+    if (v > -9.2e18 && v < 9.2e18) {
+        whole = static_cast<int64_t>(v);
+    } else if (v == std::numeric_limits<double>::infinity()) {
         whole = std::numeric_limits<int64_t>::max();
-    } else if (v <= -9.2e18) {
+    } else if (v == -std::numeric_limits<double>::infinity()) {
         whole = std::numeric_limits<int64_t>::min();
     } else {
-        whole = static_cast<int64_t>(v);
+        // Doubles this large are whole; the remainder is exact and fits the 64 bits.
+        whole = static_cast<int64_t>(std::fmod(v, 65536.0));
     }
     return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint64_t>(whole) & 0xFFFFu));
 }
@@ -31,10 +35,11 @@ constexpr int16_t truncToInt16Wrapped(double v) {
 /// The image numbers and counts of the script: the value plus 0.1, truncated toward zero.
 constexpr int32_t wholeNumberOf(float v) { return truncToInt32(v + 0.1); }
 
-/// Exact floor of a float as a float-valued double, without a library call: truncate, then step
-/// down when the truncation lies above the value. Values beyond 2^31 are already whole.
+/// Exact floor without a library call on the usual path: truncate, then step down when the
+/// truncation lies above the value. Beyond the 32-bit range (where a float plus 0.5 can still have a
+/// fraction) and for infinities and NaN the library floor decides.
 inline double floorExact(double v) {
-    if (!(v > -2147483648.0 && v < 2147483647.0)) return v;  // whole, infinite or NaN
+    if (!(v > -2147483648.0 && v < 2147483647.0)) return std::floor(v);
     const double t = static_cast<double>(static_cast<int32_t>(v));
     return t > v ? t - 1.0 : t;
 }

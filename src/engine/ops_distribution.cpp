@@ -12,7 +12,7 @@ inline float distributionWeight() {
     CurrentOp& op = gCurrentOp;
     // The evaluator must see 0 for every parameter the script did not give, whatever earlier
     // records left in those entries.
-    for (int i = op.paramCount; i < 4; ++i) op.params[i] = 0.0f;
+    for (int i = op.paramCount < 0 ? 0 : op.paramCount; i < 4; ++i) op.params[i] = 0.0f;
     const LevelState& level = gRenderState.current();
     const float dx = (level.point.x - level.centre.x) - level.lightOffset.x;
     const float dy = (level.point.y - level.centre.y) - level.lightOffset.y;

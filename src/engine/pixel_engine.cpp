@@ -11,11 +11,16 @@ namespace plovane {
 
 namespace {
 
-// Clamps a channel to 0..255 (NaN becomes 0) and applies the output exponent in double.
-inline float encodeChannel(float value, float exponent) {
+// A channel of the level-0 colour held to 0..255: first the upper bound, then the lower; a NaN
+// becomes 0.
+inline float clampChannel(float value) {
     if (value > 255.0f) value = 255.0f;
     if (value < 0.0f) value = 0.0f;
-    if (value != value) value = 0.0f;
+    return value == value ? value : 0.0f;
+}
+
+// The output curve in double, rounded once; a NaN out of the power becomes 0.
+inline float encodeChannel(float value, float exponent) {
     const float encoded = float(255.0 * std::pow(double(value) / 255.0, double(exponent)));
     return encoded == encoded ? encoded : 0.0f;
 }
@@ -82,6 +87,9 @@ int evaluate(float x, float y, ColorF& color) {
     top.accum.r += state.background.r;
     top.accum.g += state.background.g;
     top.accum.b += state.background.b;
+    top.accum.r = clampChannel(top.accum.r);
+    top.accum.g = clampChannel(top.accum.g);
+    top.accum.b = clampChannel(top.accum.b);
 
     // A closeGamma of 0 or less would raise black to a power of 0 or less: the output is white.
     if (top.closeGamma <= 0.0f) {

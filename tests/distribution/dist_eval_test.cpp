@@ -190,10 +190,14 @@ TEST_F(DistEvalTest, SteppedDiscMakesEqualRings) {
         {"Q1C", 0.125f, 0, p, 0.75f},   // a boundary belongs to the outer ring
         {"Q1C", 0.5f, 0, p, 0.0f},
         {"Q1C", 9.0f, 0, p, 0.0f},      // beyond 1.01 p0
+        {"Q1C", 9.0f, 0, {0.5f, 125.0f}, 0.0f},
         // One step or less: a hard disc.
         {"Q1C", 0.499f, 0, {0.5f}, 1.0f},
         {"Q1C", 0.5f, 0, {0.5f}, 0.0f},
     }, 8.0f);
+    // Beyond the disc each term is the ceiling of -0.04: -0, as the library gives it, and two
+    // such terms of a periodic disc add up to -0.
+    EXPECT_TRUE(std::signbit(eval("Q1CP", 1.5f, 0, {0.5f, 0.5f, 3.0f}, 8.0f)));
 }
 
 TEST_F(DistEvalTest, SineAndCosineOverQuarterPeriods) {
@@ -208,6 +212,7 @@ TEST_F(DistEvalTest, SineAndCosineOverQuarterPeriods) {
         EXPECT_GE(eval("S0C", t, 0, {0.1f}), 0.0f);  // no square root of a negative sine
     }
     EXPECT_EQ(eval("S1C", 0.05f, 0, {0.1f}), 11585.0f / 16384.0f);
+    EXPECT_EQ(eval("S1C", 0.5f / 16384, 0, {1.0f}), 2.0f / 16384);  // the angle rounds up to 1
     EXPECT_EQ(eval("S1L", 0.3f, 0, {0.1f}), 0.0f);  // far side clamped to the centre
 }
 

@@ -133,6 +133,7 @@ TEST_F(MathTablesTest, ExpNegQ14) {
     } cases[] = {
         {-10.5f, 0}, {-10.0f, 1}, {-1.0f, 6027}, {0.0f, 16384}, {-0.0f, 16384},
         {-kInf, 0},  {kNaN, 0},   {0.5f, 16384}, {kInf, 16384}, {-0.5f, 9937},
+        {-0.75f / 16384, 16383},  // the fraction rounds to one unit
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.e);

@@ -254,5 +254,31 @@ TEST_F(EndToEnd, ExamplesRender) {
     EXPECT_GT(rendered, 0);
 }
 
+// The conversion examples run over the sample picture, which the scene script renders.
+TEST_F(EndToEnd, ConversionExamplesRunOverTheSamplePicture) {
+    const std::filesystem::path examples =
+        std::filesystem::path(PLOVANE_SOURCE_DIR) / "examples" / "convert";
+    const std::string sample = readFileBytes((examples / "sample.bmp").string());
+    dir_.write("scene.txt", readFileBytes((examples / "scene.txt").string()));
+    ASSERT_EQ(run({"scene.txt"}).exitCode, 0);
+    EXPECT_TRUE(picture("scene.bmp") == sample) << "sample.bmp is no longer what scene.txt renders";
+    dir_.write("sample.bmp", sample);
+    for (const char* name : {"tint", "keyout", "limit", "quantise16", "vignette"}) {
+        SCOPED_TRACE(name);
+        dir_.write(std::string(name) + ".txt",
+                   readFileBytes((examples / (std::string(name) + ".txt")).string()));
+        const RunResult result = run({std::string(name) + ".txt", "sample.bmp"});
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_THAT(result.output, HasSubstr("Win 3.0 Type\n"));
+        const std::string converted = picture(std::string(name) + ".bmp");
+        EXPECT_EQ(converted.size(), sample.size());
+        EXPECT_EQ(converted.substr(0, 54), sample.substr(0, 54));
+        const std::filesystem::path digest = examples / "expected" / (std::string(name) + ".sha256");
+        if (std::filesystem::exists(digest)) {
+            EXPECT_EQ(sha256Hex(converted), readFileBytes(digest.string()).substr(0, 64));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace plovane
