@@ -90,8 +90,8 @@ float holeAt(const Shape& s, float t) {
 // "R": a crest at p0, width p1 inside it and p2 outside.
 float ringAt(const Shape& s, float t) {
     if (t < 0) t = 0;
-    const float e = t < s.p[0] ? -PowF((s.p[0] - t) / s.p[2], s.n)
-                               : -PowF((t - s.p[0]) / s.p[1], s.n);
+    const float e = t < s.p[0] ? -PowF((s.p[0] - t) / s.p[1], s.n)
+                               : -PowF((t - s.p[0]) / s.p[2], s.n);
     return expWeight(e, -27);
 }
 
@@ -178,7 +178,7 @@ float roundedBox(const Shape& s, float ax, float ay) {
         v = 0;
     }
     float e = std::fabs(PowF(std::fabs(1 - ax), s.n) + PowF(std::fabs(1 - ay), s.n) - 1);
-    e = static_cast<float>(e + std::sqrt(double{u * u + v * v} + 0.09) - 0.3);
+    e = e + sqrtF(u * u + v * v + 0.09f) - 0.3f;
     const float q = (SquareF(ax + ay) - 1) / 3;
     if (q > 0) e = e + q;
     const float w = s.p[0] > s.p[1] ? s.p[2] / s.p[0] : s.p[2] / s.p[1];

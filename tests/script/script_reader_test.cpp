@@ -1,0 +1,197 @@
+// Tests of the script reader: look-ahead, line counts, the skipping helpers, lead bytes, files.
+#include "script/script_reader.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/test_support.h"
+
+namespace plovane {
+namespace {
+
+class ScriptReaderTest : public testing::Test {
+   protected:
+    void SetUp() override { resetGlobals(); }
+    void TearDown() override { gScriptReader.close(); }
+
+    // The reader over \a text; the text must outlive the reading.
+    void open(const std::string& text) {
+        text_ = text;
+        ASSERT_EQ(gScriptReader.openMemory(text_.data(), text_.size()), 0);
+    }
+    // Everything next() delivers up to the end of the file.
+    std::string drain() {
+        std::string rest;
+        for (int c; (c = gScriptReader.next()) != kEndOfFile;) rest.push_back(static_cast<char>(c));
+        return rest;
+    }
+
+    std::string text_;
+};
+
+TEST_F(ScriptReaderTest, EmptyScriptEndsAtOnceAndStaysEnded) {
+    open("");
+    EXPECT_EQ(gScriptReader.current_, 0);
+    EXPECT_EQ(gScriptReader.peek(), kEndOfFile);
+    EXPECT_EQ(gScriptReader.lineNumber(), 1);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(gScriptReader.next(), kEndOfFile);
+    EXPECT_EQ(gScriptReader.lineNumber(), 1);
+}
+
+TEST_F(ScriptReaderTest, DeliversEveryByteOnceWithOneLookAhead) {
+    // NUL and bytes above 0x7F are characters like any other, not the end of the file.
+    open(std::string("A\0\xFF" "B", 4));
+    EXPECT_EQ(gScriptReader.peek(), 'A');
+    EXPECT_EQ(gScriptReader.next(), 'A');
+    EXPECT_EQ(gScriptReader.current_, 'A');
+    EXPECT_EQ(gScriptReader.peek(), 0);
+    EXPECT_EQ(gScriptReader.next(), 0);
+    EXPECT_EQ(gScriptReader.next(), 0xFF);
+    EXPECT_EQ(gScriptReader.next(), 'B');
+    EXPECT_EQ(gScriptReader.next(), kEndOfFile);
+}
+
+TEST_F(ScriptReaderTest, OnlyLineFeedsCountAsLineEnds) {
+    open("AB\r\nC\rD\n");
+    const int expected[] = {1, 1, 1, 2, 2, 2, 2, 3};  // after each next()
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        gScriptReader.next();
+        EXPECT_EQ(gScriptReader.lineNumber(), expected[i]);
+    }
+}
+
+TEST_F(ScriptReaderTest, LineNumbersGoBeyondSixteenBits) {
+    open(std::string(40000, '\n'));
+    drain();
+    EXPECT_EQ(gScriptReader.lineNumber(), 40001);
+}
+
+TEST_F(ScriptReaderTest, SkipToLineEndConsumesOneTerminator) {
+    struct Case {
+        const char* text;
+        int result;
+        int lookahead;
+    };
+    const Case cases[] = {
+        {"abc\r\nx", 0, '\n'},  // of a CR LF pair the LF remains
+        {"abc\nx", 0, 'x'},
+        {"ab\x1Ay", 0, 'y'},
+        {"\rz", 0, 'z'},
+        {"abc", -1, kEndOfFile},
+        {"", -1, kEndOfFile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        open(c.text);
+        EXPECT_EQ(gScriptReader.skipToLineEnd(), c.result);
+        EXPECT_EQ(gScriptReader.peek(), c.lookahead);
+    }
+}
+
+TEST_F(ScriptReaderTest, SkipLowercaseStopsAtTheFirstOtherCharacter) {
+    open("ackColor");
+    EXPECT_EQ(gScriptReader.skipLowercase(), 0);
+    EXPECT_EQ(gScriptReader.peek(), 'C');
+    open("Color");
+    gScriptReader.skipLowercase();
+    EXPECT_EQ(gScriptReader.peek(), 'C');
+}
+
+TEST_F(ScriptReaderTest, NameSeparatorsStopAtTheDoubleQuote) {
+    const std::string separators = " ,\t\r\n\x1A=;:";
+    open(separators + "\"x");
+    EXPECT_EQ(gScriptReader.skipSeparators(), 0);
+    EXPECT_EQ(gScriptReader.peek(), 'x');
+    open(separators + "\"x");
+    EXPECT_EQ(gScriptReader.skipNameSeparators(), 0);
+    EXPECT_EQ(gScriptReader.peek(), '"');
+    // Nothing else separates: not a NUL, a parenthesis, a percent sign or a full stop.
+    for (int c : {0, '(', ')', '%', '.', '#', '\'', '\v', '\f', kEndOfFile}) {
+        SCOPED_TRACE(c);
+        EXPECT_FALSE(isSeparator(c));
+        EXPECT_FALSE(isNameSeparator(c));
+    }
+}
+
+TEST_F(ScriptReaderTest, LeadBytesFollowTheTableRanges) {
+    EXPECT_FALSE(isLeadByte(0x81));  // the empty table
+    static const uint8_t kShiftJis[] = {0x81, 0x9F, 0xE0, 0xFC, 0, 0};
+    setLeadByteTable(kShiftJis);
+    for (int c : {0x81, 0x9F, 0xE0, 0xFC, 0x181}) {
+        SCOPED_TRACE(c);
+        EXPECT_TRUE(isLeadByte(c));  // only the low 8 bits count
+    }
+    for (int c : {0x80, 0xA0, 0x40, 0xDF, 0xFD, 0x00}) {
+        SCOPED_TRACE(c);
+        EXPECT_FALSE(isLeadByte(c));
+    }
+    setLeadByteTable(nullptr);
+    EXPECT_FALSE(isLeadByte(0x81));
+}
+
+TEST_F(ScriptReaderTest, ReadsAFileInBinaryAndReopensAtTheStart) {
+    TempDir dir;
+    dir.write("s.txt", "A\r\nB\x1A");
+    const std::string name = dir.file("s.txt");
+    ASSERT_EQ(gScriptReader.open(name.c_str()), 0);
+    EXPECT_TRUE(gScriptReader.open_);
+    EXPECT_EQ(drain(), "A\r\nB\x1A");
+    EXPECT_EQ(gScriptReader.lineNumber(), 2);
+    ASSERT_EQ(gScriptReader.open(name.c_str()), 0);
+    EXPECT_EQ(gScriptReader.lineNumber(), 1);
+    EXPECT_EQ(gScriptReader.current_, 0);
+    EXPECT_EQ(gScriptReader.next(), 'A');
+}
+
+TEST_F(ScriptReaderTest, CloseTwiceClosesOnce) {
+    open("abc");
+    gScriptReader.close();
+    EXPECT_FALSE(gScriptReader.open_);
+    gScriptReader.close();  // a second fclose would be caught by the sanitizer
+    EXPECT_FALSE(gScriptReader.open_);
+}
+
+TEST_F(ScriptReaderTest, MissingFileIsReportedAndRefused) {
+    TempDir dir;
+    const std::string name = dir.file("none.txt");
+    ConsoleCapture console;
+    EXPECT_EQ(gScriptReader.open(name.c_str()), -1);
+    EXPECT_EQ(console.text(), "\nCannot open source file (RD) : " + name + "\n");
+    EXPECT_FALSE(gScriptReader.open_);
+    EXPECT_EQ(gScriptReader.next(), kEndOfFile);
+}
+
+TEST_F(ScriptReaderTest, OverlongFileNameIsRefusedLikeAnyMissingFile) {
+    const std::string name(300, 'n');
+    ConsoleCapture console;
+    EXPECT_EQ(gScriptReader.open(name.c_str()), -1);
+    EXPECT_EQ(console.text(), "\nCannot open source file (RD) : " + name + "\n");
+}
+
+TEST_F(ScriptReaderTest, ReportAtLineAddsTheLookAheadLine) {
+    open("a\nb");
+    gScriptReader.next();
+    gScriptReader.next();
+    ConsoleCapture console;
+    reportAtLine("\nNo parameter found.");
+    reportAtLine("\nInvalid File No. Assign : %d ", -1);
+    EXPECT_EQ(console.text(),
+              "\nNo parameter found. <line 2>\n\nInvalid File No. Assign : -1  <line 2>\n");
+}
+
+TEST(ScriptReaderDeathTest, FailAtLineEndsWithThePrompt) {
+    EXPECT_EXIT(
+        {
+            isolateConsole();
+            gScriptReader.openMemory("", 0);
+            failAtLine("\nLevel Under Zero.");
+        },
+        testing::ExitedWithCode(1),
+        testing::Eq("\nLevel Under Zero. <line 1>\n\n<< Hit any key to quit >> "));
+}
+
+}  // namespace
+}  // namespace plovane
