@@ -1,0 +1,76 @@
+// Benchmarks of the distribution evaluator: one call per pixel of a 640 x 400 picture for one
+// designator of each function family.
+#include <benchmark/benchmark.h>
+
+#include "distribution/dist_eval.h"
+#include "distribution/math_tables.h"
+
+namespace plovane {
+
+namespace {
+
+struct BenchShape {
+    char designator[8];  // as an operation record holds it
+    float params[4];     // lengths in picture widths
+};
+
+constexpr int kBenchWidth = 640;
+constexpr int kBenchHeight = 400;
+
+// Evaluates the shape at every pixel's offset from the picture's centre, in picture widths, the
+// way a top-level distribution operation sees them.
+void BM_EvaluateDistribution(benchmark::State& state, const BenchShape& shape) {
+    InitMathTables();
+    const float unitScale = kBenchWidth;
+    for (auto _ : state) {
+        float sum = 0.0f;
+        for (int row = 0; row < kBenchHeight; ++row) {
+            const float y = static_cast<float>(row - kBenchHeight / 2) / kBenchWidth;
+            for (int col = 0; col < kBenchWidth; ++col) {
+                const float x = static_cast<float>(col - kBenchWidth / 2) / kBenchWidth;
+                sum += EvaluateDistribution(shape.designator, x, y, shape.params, unitScale);
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["ns/call"] = benchmark::Counter(
+        static_cast<double>(kBenchWidth) * kBenchHeight,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+constexpr BenchShape kGauss = {"G2C", {0.1f, 0, 0, 0}};
+constexpr BenchShape kGaussTwoWidth = {"G6C", {0.3f, 0.15f, 0, 0}};
+constexpr BenchShape kMask = {"M6C", {0.2f, 0.05f, 0, 0}};
+constexpr BenchShape kHole = {"H6C", {0.2f, 0.05f, 0, 0}};
+constexpr BenchShape kRing = {"R2C", {0.25f, 0.05f, 0.1f, 0}};
+constexpr BenchShape kRational = {"F2C", {0.2f, 0, 0, 0}};
+constexpr BenchShape kLogarithmic = {"L1C", {0.05f, 0.6f, 0, 0}};
+constexpr BenchShape kRampDown = {"I2C", {0.4f, 0, 0, 0}};
+constexpr BenchShape kRampUp = {"P3C", {0.4f, 0, 0, 0}};
+constexpr BenchShape kSteppedDisc = {"Q1C", {0.4f, 0.01f, 0, 0}};
+constexpr BenchShape kSine = {"S2C", {0.1f, 0, 0, 0}};
+constexpr BenchShape kCosine = {"C3C", {0.1f, 0, 0, 0}};
+constexpr BenchShape kBox = {"B2C", {0.3f, 0.2f, 0.05f, 0}};
+constexpr BenchShape kBand = {"B2H", {0.3f, 0.2f, 0, 0}};
+constexpr BenchShape kPeriodic = {"G2CP", {0.05f, 0.1f, 0, 0}};
+
+BENCHMARK_CAPTURE(BM_EvaluateDistribution, G2C, kGauss)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EvaluateDistribution, G6C_two_width, kGaussTwoWidth)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EvaluateDistribution, M6C, kMask)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EvaluateDistribution, H6C, kHole)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EvaluateDistribution, R2C, kRing)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EvaluateDistribution, F2C, kRational)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EvaluateDistribution, L1C, kLogarithmic)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EvaluateDistribution, I2C, kRampDown)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EvaluateDistribution, P3C, kRampUp)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EvaluateDistribution, Q1C, kSteppedDisc)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EvaluateDistribution, S2C, kSine)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EvaluateDistribution, C3C, kCosine)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EvaluateDistribution, B2C_box, kBox)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EvaluateDistribution, B2H_band, kBand)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EvaluateDistribution, G2CP_periodic, kPeriodic)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+}  // namespace plovane

@@ -43,6 +43,39 @@ void BM_BackgroundOnlyDefaultPicture(benchmark::State& state) {
 }
 BENCHMARK(BM_BackgroundOnlyDefaultPicture)->Unit(benchmark::kMillisecond);
 
+void BM_SingleGlowDefaultPicture(benchmark::State& state) {
+    renderPicture(state, "LC 255,200,120 D G2C,10%\n");
+}
+BENCHMARK(BM_SingleGlowDefaultPicture)->Unit(benchmark::kMillisecond);
+
+void BM_ThreeGlowsDefaultPicture(benchmark::State& state) {
+    renderPicture(state,
+                  "LC 255,40,40 LP -80,-40 D G2C,90\n"
+                  "LC 40,255,40 LP 80,-40 D G2C,90\n"
+                  "LC 60,80,255 LP 0,70 D G2C,90\n");
+}
+BENCHMARK(BM_ThreeGlowsDefaultPicture)->Unit(benchmark::kMillisecond);
+
+// Three lights in nested blocks, with and without rotation and tiling around them.
+constexpr const char* kNestedLights =
+    "{ LC 255,40,40 LP -80,-40 D G2C,90\n"
+    "  { LC 40,255,40 LP 80,-40 D G2C,90\n"
+    "    { LC 60,80,255 LP 0,70 D G2C,90 } } }\n";
+constexpr const char* kTransformedLights =
+    "{ R 30 CF 160,120 LC 255,40,40 LP -80,-40 D G2C,90\n"
+    "  { R -45 RX LC 40,255,40 LP 80,-40 D G2C,90\n"
+    "    { M 50% CFX 100 LC 60,80,255 LP 0,70 D G2C,90 } } }\n";
+
+void BM_NestedLightsDefaultPicture(benchmark::State& state) {
+    renderPicture(state, kNestedLights);
+}
+BENCHMARK(BM_NestedLightsDefaultPicture)->Unit(benchmark::kMillisecond);
+
+void BM_TransformedLightsDefaultPicture(benchmark::State& state) {
+    renderPicture(state, kTransformedLights);
+}
+BENCHMARK(BM_TransformedLightsDefaultPicture)->Unit(benchmark::kMillisecond);
+
 // The output stage of one pixel: three channels through the error diffusion and the table.
 void BM_OutputStagePerPixel(benchmark::State& state) {
     resetGlobals();
@@ -50,6 +83,7 @@ void BM_OutputStagePerPixel(benchmark::State& state) {
     clearErrorRow(0);
     clearErrorRow(1);
     buildOutputTable();
+    prepareLevelTables();
     int32_t x = 0;
     float value = 0.0f;
     for (auto _ : state) {

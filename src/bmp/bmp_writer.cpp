@@ -23,12 +23,39 @@ constinit OutputTable gOutputTable{};
 namespace {
 
 constexpr ChannelQuantizer kQuantizers[3] = {QuantizeR, QuantizeG, QuantizeB};
+constexpr float kLowestLevelInput = static_cast<float>(-0.49);   // diffuseError's lower clamp
+constexpr float kHighestLevelInput = static_cast<float>(255.49);  // and its upper one
 
-// Adds a whole share to a 16-bit entry, wrapping as the 16-bit format does.
+// The three channels' level tables; read-only while a picture is written.
+constinit LevelTable gLevelTables[3]{};
+
+// Floats in their numeric order as integers, so that a search can step over every float.
+int32_t orderedKey(float v) {
+    int32_t bits;
+    std::memcpy(&bits, &v, sizeof(bits));
+    return bits >= 0 ? bits : -(bits & 0x7FFFFFFF);
+}
+
+float fromOrderedKey(int32_t key) {
+    const int32_t bits = key >= 0 ? key : (-key) | static_cast<int32_t>(0x80000000u);
+    float v;
+    std::memcpy(&v, &bits, sizeof(v));
+    return v;
+}
+
+// Adds floor(share) to a 16-bit entry, wrapping as the 16-bit format does. The shares of any
+// error the quantiser leaves are far inside 32 bits, where the floor needs no branch; only a huge
+// error factor (OM) takes the general path.
 inline void addShare(int16_t& entry, double share) {
-    const int16_t add = truncToInt16Wrapped(share);
+    int32_t whole;
+    if (share > -2147483647.0 && share < 2147483647.0) {
+        const int32_t truncated = static_cast<int32_t>(share);
+        whole = truncated - static_cast<int32_t>(static_cast<double>(truncated) > share);
+    } else {
+        whole = truncToInt16Wrapped(floorExact(share));
+    }
     entry = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint16_t>(entry) +
-                                                       static_cast<uint16_t>(add)));
+                                                       static_cast<uint16_t>(whole)));
 }
 
 extern "C" void releaseErrorRows() {
@@ -170,29 +197,99 @@ void buildOutputTable() {
     }
 }
 
+void LevelTable::build(ChannelQuantizer channelQuantizer) {
+    quantizer = channelQuantizer;
+    for (int slot = 0; slot < kSlots; ++slot) {
+        const float first = slot == 0 ? kLowestLevelInput : static_cast<float>(slot - 1);
+        const float end = slot == 0 ? 0.0f : static_cast<float>(slot);
+        const int32_t firstKey = orderedKey(first);
+        const int32_t lastKey = orderedKey(end) - 1;
+        const int16_t low = channelQuantizer(first);
+        const int16_t high = channelQuantizer(fromOrderedKey(lastKey));
+        below[slot] = low;
+        above[slot] = high;
+        direct[slot] = false;
+        if (low == high) {
+            threshold[slot] = end;
+            continue;
+        }
+        // The first float of the interval whose level is no longer the lowest one.
+        int32_t lo = firstKey;
+        int32_t hi = lastKey;
+        while (lo + 1 < hi) {
+            const int32_t mid = lo + (hi - lo) / 2;
+            if (channelQuantizer(fromOrderedKey(mid)) == low) {
+                lo = mid;
+            } else {
+                hi = mid;
+            }
+        }
+        threshold[slot] = fromOrderedKey(hi);
+        // More than two levels in one interval cannot be told by one threshold.
+        if (channelQuantizer(threshold[slot]) != high) direct[slot] = true;
+    }
+}
+
+int16_t LevelTable::level(float t) const {
+    int slot;
+    if (t >= 0.0f) {
+        slot = static_cast<int>(t) + 1;
+    } else if (t < 0.0f) {
+        slot = 0;
+    } else {
+        return quantizer(t);  // NaN
+    }
+    if (slot >= kSlots || direct[slot]) return quantizer(t);
+    return t < threshold[slot] ? below[slot] : above[slot];
+}
+
+void prepareLevelTables() {
+    for (int c = 0; c < 3; ++c) gLevelTables[c].build(kQuantizers[c]);
+}
+
+namespace {
+
+// The steps of diffuseError after the quantiser: the remainder, scaled, spread to the right and
+// to the next row, each share floored.
+inline void spreadError(int16_t* cur, int16_t* next, float t, int16_t q, int32_t x) {
+    float e = t - float(q);
+    e = e * (gImageSettings.valueOM + 1) * 4;
+    addShare(cur[x + 1], e * 7 + 0.5);
+    if (x > 0) addShare(next[x - 1], e * 3 + 0.5);
+    addShare(next[x], e * 5 + 0.5);
+    addShare(next[x + 1], e * 1 + 0.5);
+    cur[x] = 0;
+}
+
+// The value that reaches the quantiser: the pixel plus the error carried to it, clamped.
+inline float carriedValue(const int16_t* cur, float v, int32_t x) {
+    float t = v + float(cur[x]) / 64;
+    if (t < -0.49) t = kLowestLevelInput;
+    if (t > 255.49) t = kHighestLevelInput;
+    return t;
+}
+
+}  // namespace
+
 float diffuseError(ChannelQuantizer quantizer, ErrorRows& rows, float v, int32_t x, int32_t y) {
     int16_t* cur = rows.rows[y & 1];
     int16_t* next = rows.rows[(y & 1) ^ 1];
-    float t = v + float(cur[x]) / 64;
-    if (t < -0.49) t = float(-0.49);
-    if (t > 255.49) t = float(255.49);
+    const float t = carriedValue(cur, v, x);
     const int16_t q = quantizer(t);
-    float e = t - float(q);
-    e = e * (gImageSettings.valueOM + 1) * 4;
-    addShare(cur[x + 1], floorExact(e * 7 + 0.5));
-    if (x > 0) addShare(next[x - 1], floorExact(e * 3 + 0.5));
-    addShare(next[x], floorExact(e * 5 + 0.5));
-    addShare(next[x + 1], floorExact(e * 1 + 0.5));
-    cur[x] = 0;
+    spreadError(cur, next, t, q, x);
     return float(q);
 }
 
 void outputPixel(const float rgb[3], int32_t x, int32_t y, uint8_t bgr[3]) {
+    const size_t parity = static_cast<size_t>(y & 1);
     for (int c = 0; c < 3; ++c) {
-        const float level = diffuseError(kQuantizers[c], gErrorRows[c], rgb[c], x, y);
-        // The quantiser keeps its levels in 0..255 unless it is switched off, when any 16-bit
-        // value can come out: the table is read with its low byte then.
-        const int32_t q = truncToInt32(level);
+        ErrorRows& rows = gErrorRows[c];
+        int16_t* cur = rows.rows[parity];
+        int16_t* next = rows.rows[parity ^ 1];
+        const float t = carriedValue(cur, rgb[c], x);
+        const int16_t q = gLevelTables[c].level(t);
+        spreadError(cur, next, t, q, x);
+        // The clamp keeps the level within 0..255; the low byte indexes the table all the same.
         const int16_t entry = gOutputTable.entries[static_cast<uint8_t>(q & 0xFF)];
         bgr[2 - c] = static_cast<uint8_t>(entry & 0xFF);
     }
@@ -208,6 +305,7 @@ int generateImage(const char* name) {
     const int headerResult = writeHeaders();
     if (headerResult != 0) return headerResult;
     buildOutputTable();
+    prepareLevelTables();
     if (out.bytesWritten() != info.dataOffset) consolePrintf("Assert fail : bmpstart!=fptr \n");
     clearErrorRow(0);
     clearErrorRow(1);

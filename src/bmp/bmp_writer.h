@@ -45,6 +45,25 @@ void buildOutputTable();
 /// One channel of one pixel onto the output levels, spreading the remainder to the neighbours.
 float diffuseError(ChannelQuantizer quantizer, ErrorRows& rows, float v, int32_t x, int32_t y);
 
+/// A channel quantiser as a step table over the range diffuseError clamps to, -0.49 to 255.49.
+/// The quantiser is a non-decreasing step function whose steps are at least 1 apart, so each unit
+/// interval holds at most one threshold: the table gives the same level as the quantiser for
+/// every float, with one comparison. Intervals it cannot describe fall back to the quantiser.
+struct LevelTable {
+    static constexpr int kSlots = 258;   // [-0.49, 0), then [k, k + 1) for k = 0..256
+    float threshold[kSlots] = {};        // first value of the interval that gets above
+    int16_t below[kSlots] = {};
+    int16_t above[kSlots] = {};
+    bool direct[kSlots] = {};            // the quantiser itself decides in this interval
+    ChannelQuantizer quantizer = nullptr;
+
+    void build(ChannelQuantizer channelQuantizer);
+    int16_t level(float t) const;
+};
+
+/// Builds the three channels' tables from the current settings; before each output file.
+void prepareLevelTables();
+
 /// The three bytes B, G, R of a pixel whose engine colour is \a rgb, at column x of row y.
 void outputPixel(const float rgb[3], int32_t x, int32_t y, uint8_t bgr[3]);
 

@@ -95,6 +95,7 @@ int convertImage(const char* outputName, const char* inputName) {
     const int writeResult = writeOutputHeaders(info, form);
     if (writeResult != 0) return writeResult;
     buildOutputTable();
+    prepareLevelTables();
     if (out.bytesWritten() != form.dataOffset) consolePrintf("Assert fail : bmpstart!=fptr \n");
     clearErrorRow(0);
     clearErrorRow(1);

@@ -15,11 +15,11 @@ namespace {
 
 // What the profiles read during one call. Lives on the stack for that call only.
 struct Shape {
-    float p[4];         // the caller's parameters, with the period parameter cleared
-    int16_t n;          // steepness: the exponent of the normalised distance
-    float steps;        // "Q": p1 times the unit scale
-    float logScale;     // "L": ln(p0)
-    float logRange;     // "L": ln(R + p0) - ln(p0), the log distance where the weight is 0
+    float p[4];      // the caller's parameters, with the period parameter cleared
+    int16_t n;       // steepness: the exponent of the normalised distance
+    float steps;     // "Q": p1 times the unit scale
+    float logScale;  // "L": ln(p0)
+    float logRange;  // "L": ln(R + p0) - ln(p0), the log distance where the weight is 0
 };
 
 // Only "a" to "z" fold; every other byte stays as it is.
@@ -90,8 +90,8 @@ float holeAt(const Shape& s, float t) {
 // "R": a crest at p0, width p1 inside it and p2 outside.
 float ringAt(const Shape& s, float t) {
     if (t < 0) t = 0;
-    const float e = t < s.p[0] ? -PowF((s.p[0] - t) / s.p[1], s.n)
-                               : -PowF((t - s.p[0]) / s.p[2], s.n);
+    const float e =
+        t < s.p[0] ? -PowF((s.p[0] - t) / s.p[1], s.n) : -PowF((t - s.p[0]) / s.p[2], s.n);
     return expWeight(e, -27);
 }
 
@@ -178,7 +178,7 @@ float roundedBox(const Shape& s, float ax, float ay) {
         v = 0;
     }
     float e = std::fabs(PowF(std::fabs(1 - ax), s.n) + PowF(std::fabs(1 - ay), s.n) - 1);
-    e = e + sqrtF(u * u + v * v + 0.09f) - 0.3f;
+    e = static_cast<float>(e + std::sqrt(double{u * u + v * v} + 0.09) - 0.3);
     const float q = (SquareF(ax + ay) - 1) / 3;
     if (q > 0) e = e + q;
     const float w = s.p[0] > s.p[1] ? s.p[2] / s.p[0] : s.p[2] / s.p[1];
@@ -226,14 +226,30 @@ float EvaluateDistribution(const char* designator, float x, float y, const float
     float d;
     switch (direction) {
         case 'U':
-        case 'T': d = -y; break;
-        case 'B': d = y; break;
-        case 'L': d = -x; break;
-        case 'R': d = x; break;
-        case 'H': d = ax; break;
-        case 'V': d = ay; break;
-        case 'S': d = std::max(ax, ay); break;
-        default: d = euclidean(x, y); break;
+        case 'T':
+            d = -y;
+            break;
+        case 'B':
+            d = y;
+            break;
+        case 'L':
+            d = -x;
+            break;
+        case 'R':
+            d = x;
+            break;
+        case 'H':
+            d = ax;
+            break;
+        case 'V':
+            d = ay;
+            break;
+        case 'S':
+            d = std::max(ax, ay);
+            break;
+        default:
+            d = euclidean(x, y);
+            break;
     }
 
     // The period is the last non-zero parameter of p3, p2, p1; it is taken out of the copy so
@@ -254,9 +270,12 @@ float EvaluateDistribution(const char* designator, float x, float y, const float
         case 'E':
             d = twoWidthDistance(shape, d, ax, ay, direction);
             return sumTerms<gaussAt>(shape, d, periodic, period);
-        case 'M': return sumTerms<maskAt>(shape, d, periodic, period);
-        case 'H': return sumTerms<holeAt>(shape, d, periodic, period);
-        case 'R': return sumTerms<ringAt>(shape, d, periodic, period);
+        case 'M':
+            return sumTerms<maskAt>(shape, d, periodic, period);
+        case 'H':
+            return sumTerms<holeAt>(shape, d, periodic, period);
+        case 'R':
+            return sumTerms<ringAt>(shape, d, periodic, period);
         case 'F':
             d = twoWidthDistance(shape, d, ax, ay, direction);
             return sumTerms<rationalAt>(shape, d, periodic, period);

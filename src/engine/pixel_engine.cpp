@@ -91,14 +91,16 @@ int evaluate(float x, float y, ColorF& color) {
     top.accum.g = clampChannel(top.accum.g);
     top.accum.b = clampChannel(top.accum.b);
 
-    // A closeGamma of 0 or less would raise black to a power of 0 or less: the output is white.
-    if (top.closeGamma <= 0.0f) {
+    // A closeGamma of 0 or less makes the exponent 0 or less, which would raise black to no finite
+    // power: the output is white. (gamma and outputGamma are positive, so the exponent's sign is
+    // that of closeGamma.)
+    const float exponent = top.closeGamma / top.gamma / gImageSettings.outputGamma;
+    if (exponent <= 0.0f) {
         color.r = 255.0f;
         color.g = 255.0f;
         color.b = 255.0f;
         return 0;
     }
-    const float exponent = top.closeGamma / top.gamma / gImageSettings.outputGamma;
     color.r = encodeChannel(top.accum.r, exponent);
     color.g = encodeChannel(top.accum.g, exponent);
     color.b = encodeChannel(top.accum.b, exponent);

@@ -80,6 +80,8 @@ void ScriptReader::close() {
         stream_ = nullptr;
     }
     open_ = false;
+    // A closed reader is at the end of its file, also after an open that failed.
+    lookahead_ = kEndOfFile;
 }
 
 int ScriptReader::next() {

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 
 #include "bmp/bmp_info.h"
@@ -119,6 +120,43 @@ TEST_F(BmpWriterTest, ShareGoesRightAndDown) {
     EXPECT_EQ(next[0], -48);   // x 3
     EXPECT_EQ(next[1], -80);   // x 5
     EXPECT_EQ(next[2], -16);   // x 1
+}
+
+// The output stage looks levels up in a step table; it must agree with the quantiser for every
+// value the clamp lets through, whatever the settings.
+TEST_F(BmpWriterTest, LevelTableAgreesWithTheQuantiser) {
+    struct Settings {
+        float levels;
+        float step;
+        float dither;
+    };
+    const Settings cases[] = {
+        {32.0f, 8.0f, 0.0f},           {64.0f, 4.0f, 0.0f},       {32.01f, 256 / 32.01f, 0.0f},
+        {2.01f, 256 / 2.01f, 0.0f},    {0.01f, 1.0f, 0.0f},       {300.01f, 1.0f, 0.0f},
+        {32.0f, 8.0f, 0.5f},           {64.0f, 4.0f, -3.25f},     {256.01f, 1.0f, 0.3f},
+        {7.01f, 256 / 7.01f, 1e9f},
+    };
+    for (const Settings& c : cases) {
+        SCOPED_TRACE(c.levels);
+        gImageSettings.quantLevels[0] = c.levels;
+        gImageSettings.quantStep[0] = c.step;
+        gImageSettings.quantDither[0] = c.dither;
+        LevelTable table;
+        table.build(QuantizeR);
+        int mismatches = 0;
+        auto check = [&](float t) {
+            if (t < static_cast<float>(-0.49) || t > static_cast<float>(255.49)) return;
+            if (table.level(t) != QuantizeR(t)) ++mismatches;
+        };
+        for (int slot = 0; slot < LevelTable::kSlots; ++slot) {
+            const float threshold = table.threshold[slot];
+            check(threshold);
+            check(std::nextafter(threshold, -1.0f));
+            check(std::nextafter(threshold, 1000.0f));
+        }
+        for (float t = static_cast<float>(-0.49); t <= 255.49f; t += 0.0173f) check(t);
+        EXPECT_EQ(mismatches, 0);
+    }
 }
 
 TEST_F(BmpWriterTest, GeneratedFileOfOnePixel) {

@@ -25,7 +25,7 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kInverseE = 6027.0f / 16384.0f;  // the Q14 exponential at -1
 
 class DistEvalTest : public testing::Test {
-  protected:
+   protected:
     static void SetUpTestSuite() { InitMathTables(); }
 
     static float eval(const char* designator, float x, float y, Params p,
@@ -44,9 +44,9 @@ struct WeightCase {
 
 void expectWeights(std::initializer_list<WeightCase> cases, float unitScale = 640.0f) {
     for (const WeightCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.designator << " at (" << c.x << ", " << c.y
-                                        << ") with " << c.params[0] << ", " << c.params[1]
-                                        << ", " << c.params[2] << ", " << c.params[3]);
+        SCOPED_TRACE(testing::Message()
+                     << c.designator << " at (" << c.x << ", " << c.y << ") with " << c.params[0]
+                     << ", " << c.params[1] << ", " << c.params[2] << ", " << c.params[3]);
         EXPECT_EQ(EvaluateDistribution(c.designator, c.x, c.y, c.params.data(), unitScale),
                   c.expected);
     }
@@ -57,8 +57,8 @@ TEST_F(DistEvalTest, LowerCaseAndMissingDirectionReadAsTheDefaults) {
     const float points[][2] = {{0, 0}, {0.07f, -0.03f}, {-0.15f, 0.12f}, {0.3f, 0.3f}};
     for (const Params& p : shapes) {
         for (const auto& xy : points) {
-            SCOPED_TRACE(testing::Message() << p[0] << ", " << p[1] << " at " << xy[0] << ", "
-                                            << xy[1]);
+            SCOPED_TRACE(testing::Message()
+                         << p[0] << ", " << p[1] << " at " << xy[0] << ", " << xy[1]);
             const float g6c = eval("G6C", xy[0], xy[1], p);
             EXPECT_EQ(eval("g6c", xy[0], xy[1], p), g6c);
             EXPECT_EQ(eval("G6", xy[0], xy[1], p), g6c);
@@ -115,7 +115,7 @@ TEST_F(DistEvalTest, SecondWidthStretchesTheVerticalAxis) {
         {"G2C", 0, -0.125f, p, kInverseE},
         {"G2S", 0.25f, 0.0625f, p, kInverseE},  // a rectangle: the larger axis distance
         {"G2S", 0.125f, -0.125f, p, kInverseE},
-        {"G2H", 5.0f, 0.125f, p, kInverseE},    // other directions keep only the vertical part
+        {"G2H", 5.0f, 0.125f, p, kInverseE},  // other directions keep only the vertical part
         {"G2X", 5.0f, 0.125f, p, kInverseE},
         {"F1C", 0, 0.125f, p, 0.5f},
         {"I1C", 0, 0.0625f, p, 0.5f},
@@ -157,6 +157,7 @@ TEST_F(DistEvalTest, RationalAndRamps) {
         {"P1C", 0, 0, {0.25f}, 0.0f},
         {"P1C", 0.125f, 0, {0.25f}, 0.5f},
         {"P0C", 0.0625f, 0, {0.25f}, 0.5f},
+        {"P0C", 0.075f, 0, {0.25f}, 0x1.186f18p-1f},  // the float root of 0.3, not the Q14 one
         {"P2C", 0.125f, 0, {0.25f}, 0.25f},
         {"P2C", 0.25f, 0, {0.25f}, 1.0f},
         {"P2C", 7.0f, 0, {0.25f}, 1.0f},
@@ -170,11 +171,11 @@ TEST_F(DistEvalTest, LogarithmReachesZeroAtItsRange) {
         {"L2C", 0.5f, 0, {0.1f, 0.5f}, 0.0f},
         {"L1C", 2048.0f, 0, {0.1f, 0}, 0.0f},  // no range given: 2048
     });
-    EXPECT_LT(eval("L1C", 1.0f, 0, {0.1f, 0.5f}), 0.0f);      // not clamped beyond the range
-    EXPECT_EQ(eval("L0C", 1.0f, 0, {0.1f, 0.5f}), 0.0f);      // no square root there
-    const float between = eval("L1C", 0.2f, 0, {0.1f, 0.5f});
-    EXPECT_GT(between, 0.0f);
-    EXPECT_LT(between, 1.0f);
+    EXPECT_LT(eval("L1C", 1.0f, 0, {0.1f, 0.5f}), 0.0f);  // not clamped beyond the range
+    EXPECT_EQ(eval("L0C", 1.0f, 0, {0.1f, 0.5f}), 0.0f);  // no square root there
+    // Each logarithm minus ln(p0) is rounded once, from double.
+    EXPECT_EQ(eval("L1C", 0.2f, 0, {0.1f, 0.5f}), 0x1.8c2324p-2f);
+    EXPECT_EQ(eval("L1C", 0.37f, 0, {0.1f, 0.5f}), 0x1.171ea8p-3f);
 }
 
 TEST_F(DistEvalTest, SteppedDiscMakesEqualRings) {
@@ -186,15 +187,17 @@ TEST_F(DistEvalTest, SteppedDiscMakesEqualRings) {
         SCOPED_TRACE(t);
         EXPECT_EQ(eval("Q1C", t, 0, p, 8.0f), expected[i]);
     }
-    expectWeights({
-        {"Q1C", 0.125f, 0, p, 0.75f},   // a boundary belongs to the outer ring
-        {"Q1C", 0.5f, 0, p, 0.0f},
-        {"Q1C", 9.0f, 0, p, 0.0f},      // beyond 1.01 p0
-        {"Q1C", 9.0f, 0, {0.5f, 125.0f}, 0.0f},
-        // One step or less: a hard disc.
-        {"Q1C", 0.499f, 0, {0.5f}, 1.0f},
-        {"Q1C", 0.5f, 0, {0.5f}, 0.0f},
-    }, 8.0f);
+    expectWeights(
+        {
+            {"Q1C", 0.125f, 0, p, 0.75f},  // a boundary belongs to the outer ring
+            {"Q1C", 0.5f, 0, p, 0.0f},
+            {"Q1C", 9.0f, 0, p, 0.0f},  // beyond 1.01 p0
+            {"Q1C", 9.0f, 0, {0.5f, 125.0f}, 0.0f},
+            // One step or less: a hard disc.
+            {"Q1C", 0.499f, 0, {0.5f}, 1.0f},
+            {"Q1C", 0.5f, 0, {0.5f}, 0.0f},
+        },
+        8.0f);
     // Beyond the disc each term is the ceiling of -0.04: -0, as the library gives it, and two
     // such terms of a periodic disc add up to -0.
     EXPECT_TRUE(std::signbit(eval("Q1CP", 1.5f, 0, {0.5f, 0.5f, 3.0f}, 8.0f)));
@@ -228,9 +231,14 @@ TEST_F(DistEvalTest, BandPeaksAtItsCrest) {
 
 TEST_F(DistEvalTest, RoundedBoxIsFullOnItsEdgeAndSymmetric) {
     const Params p = {0.2f, 0.1f, 0.05f, 0};
+    // The exponents come from the box's formula worked out by hand, in floats and doubles.
     expectWeights({
         {"B2C", 0.2f, 0, p, 1.0f},
         {"B2C", 0, -0.1f, p, 1.0f},
+        {"B2C", 0, 0, p, Q14ToFloat(ExpNegQ14(-4.0f))},
+        {"B2C", 0.12f, 0.06f, p, Q14ToFloat(ExpNegQ14(-0x1.a740d6p+1f))},
+        {"B2C", 0.25f, 0.02f, p, Q14ToFloat(ExpNegQ14(-0x1.31c176p+1f))},
+        {"B2C", 0.3f, 0.15f, p, Q14ToFloat(ExpNegQ14(-0x1.3beb2ep+3f))},
         {"B2C", 3.0f, 0, p, 0.0f},
     });
     const float points[][2] = {{0, 0}, {0.1f, 0.05f}, {0.25f, 0.02f}, {0.3f, 0.15f}};
@@ -259,18 +267,35 @@ TEST_F(DistEvalTest, PeriodicFlagAddsTheMirroredTerm) {
     // The period is the last non-zero of p3, p2, p1 and is removed, so p1 = 0.5 is no second
     // width: the two terms are the plain function at the remainder and at its complement.
     expectWeights({
-        {"G2CP", 0, 0.1f, {0.2f, 0.5f}, eval("G2C", 0, 0.4f, {0.2f}) + eval("G2C", 0, 0.1f, {0.2f})},
-        {"G2CP", 0, 0.6f, {0.2f, 0.5f},
+        {"G2CP",
+         0,
+         0.1f,
+         {0.2f, 0.5f},
+         eval("G2C", 0, 0.4f, {0.2f}) + eval("G2C", 0, 0.1f, {0.2f})},
+        {"G2CP",
+         0,
+         0.6f,
+         {0.2f, 0.5f},
          eval("G2C", 0, 0.5f - (0.6f - 0.5f), {0.2f}) + eval("G2C", 0, 0.6f - 0.5f, {0.2f})},
         {"G2CP", 0.1f, 0, {0.2f}, eval("G2C", 0.9f, 0, {0.2f}) + eval("G2C", 0.1f, 0, {0.2f})},
-        {"G2CP", 0.1f, 0, {0.2f, 0.3f, 0.4f, 0.5f},
+        {"G2CP",
+         0.1f,
+         0,
+         {0.2f, 0.3f, 0.4f, 0.5f},
          eval("G2C", 0.4f, 0, {0.2f, 0.3f, 0.4f}) + eval("G2C", 0.1f, 0, {0.2f, 0.3f, 0.4f})},
-        {"G2CP", 0.1f, 0, {0.2f, 0.3f, 0.4f, -0.0f},
+        {"G2CP",
+         0.1f,
+         0,
+         {0.2f, 0.3f, 0.4f, -0.0f},
          eval("G2C", 0.3f, 0, {0.2f, 0.3f}) + eval("G2C", 0.1f, 0, {0.2f, 0.3f})},
         // Mask: the test against p0 is made on each distance.
         {"M2CP", 0.1f, 0, {0.15f, 0.1f, 0.5f}, eval("M2C", 0.4f, 0, {0.15f, 0.1f}) + 1.0f},
         // The box takes no periodic term but still loses its period parameter.
-        {"B2CP", 0.25f, 0.05f, {0.2f, 0.1f, 0.05f, 0.5f}, eval("B2C", 0.25f, 0.05f, {0.2f, 0.1f, 0.05f})},
+        {"B2CP",
+         0.25f,
+         0.05f,
+         {0.2f, 0.1f, 0.05f, 0.5f},
+         eval("B2C", 0.25f, 0.05f, {0.2f, 0.1f, 0.05f})},
         {"B2CP", 0.25f, 0.05f, {0.2f, 0.1f, 0.05f}, eval("B2C", 0.25f, 0.05f, {0.2f, 0.1f})},
     });
     // A NaN term counts as 0 and leaves the other: beyond its range "L" with n = 0 has no root.
@@ -299,12 +324,17 @@ TEST_F(DistEvalTest, DegenerateInputsNeverGiveNaN) {
     const char directions[] = "UTBLRHVSCX";
     const char* const steepnesses[] = {"0", "1", "2", "7", "999", "40000", "99999999"};
     const Params params[] = {
-        {0, 0, 0, 0},        {-0.2f, -0.1f, -0.3f, -0.5f}, {kNaN, kNaN, kNaN, kNaN},
-        {kInf, kInf, kInf, kInf}, {-kInf, 0.1f, kInf, 0},  {1e30f, 1e-30f, 1e30f, 1e-30f},
-        {0.1f, 0, 0, -0.5f},  {0.1f, 0.2f, 0.3f, 1e-40f},
+        {0, 0, 0, 0},
+        {-0.2f, -0.1f, -0.3f, -0.5f},
+        {kNaN, kNaN, kNaN, kNaN},
+        {kInf, kInf, kInf, kInf},
+        {-kInf, 0.1f, kInf, 0},
+        {1e30f, 1e-30f, 1e30f, 1e-30f},
+        {0.1f, 0, 0, -0.5f},
+        {0.1f, 0.2f, 0.3f, 1e-40f},
     };
-    const float points[][2] = {{0, 0},    {0.1f, -0.1f}, {kNaN, 0},    {kInf, -kInf},
-                               {1e30f, 1e30f}, {-1e-40f, 3.0f}};
+    const float points[][2] = {{0, 0},        {0.1f, -0.1f},  {kNaN, 0},
+                               {kInf, -kInf}, {1e30f, 1e30f}, {-1e-40f, 3.0f}};
     int nanCount = 0;
     for (char letter : std::string(letters)) {
         for (char direction : std::string(directions)) {
@@ -317,8 +347,8 @@ TEST_F(DistEvalTest, DegenerateInputsNeverGiveNaN) {
                                 const float w = EvaluateDistribution(designator.c_str(), xy[0],
                                                                      xy[1], p.data(), unitScale);
                                 if (std::isnan(w) && ++nanCount <= 5) {
-                                    ADD_FAILURE() << designator << " at " << xy[0] << ", "
-                                                  << xy[1] << " gives NaN";
+                                    ADD_FAILURE() << designator << " at " << xy[0] << ", " << xy[1]
+                                                  << " gives NaN";
                                 }
                             }
                         }

@@ -16,7 +16,7 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
 class MathTablesTest : public testing::Test {
-  protected:
+   protected:
     static void SetUpTestSuite() { InitMathTables(); }
 };
 
@@ -27,9 +27,9 @@ TEST_F(MathTablesTest, WholeTableComesFromRepeatedMultiplication) {
 }
 
 TEST_F(MathTablesTest, SineTableHoldsTheQuarterWave) {
-    EXPECT_THAT((std::array<Q14, 5>{SineTable[0], SineTable[1], SineTable[2], SineTable[3],
-                                    SineTable[4]}),
-                testing::ElementsAre(0, 101, 201, 302, 402));
+    EXPECT_THAT(
+        (std::array<Q14, 5>{SineTable[0], SineTable[1], SineTable[2], SineTable[3], SineTable[4]}),
+        testing::ElementsAre(0, 101, 201, 302, 402));
     EXPECT_EQ(SineTable[128], 11585);
     EXPECT_EQ(SineTable[255], 16384);
     EXPECT_EQ(SineTable[256], 16384);
@@ -40,8 +40,8 @@ TEST_F(MathTablesTest, SineTableHoldsTheQuarterWave) {
 }
 
 TEST_F(MathTablesTest, ExpFractionTableFallsFromOneToInverseE) {
-    EXPECT_THAT((std::array<Q14, 4>{ExpFractionTable[0], ExpFractionTable[1],
-                                    ExpFractionTable[2], ExpFractionTable[3]}),
+    EXPECT_THAT((std::array<Q14, 4>{ExpFractionTable[0], ExpFractionTable[1], ExpFractionTable[2],
+                                    ExpFractionTable[3]}),
                 testing::ElementsAre(16384, 16320, 16256, 16193));
     EXPECT_EQ(ExpFractionTable[256], 6027);
     for (int i = 1; i < kExpFractionTableSize; ++i) {
@@ -57,22 +57,38 @@ struct InterpolateCase {
 
 TEST(MathTables, InterpolateRoundsHalvesAwayFromZero) {
     const InterpolateCase cases[] = {
-        {32, 0, 64, 0, 101, 50},     // correction -50.5 rounds to -51
-        {32, 0, 64, 101, 0, 51},     // correction +50.5 rounds to +51
-        {0, 0, 64, 7, 99, 7},        // at the lower point
-        {64, 0, 64, 7, 99, 99},      // at the upper point
-        {5, 3, 3, 7, 99, 99},        // no width: the upper value
-        {1, 0, 3, 0, 2, 1},          // 0.667 rounds to 1
-        {2, 0, 3, 0, 2, 1},          // 1.333 rounds to 1
-        {-10, 0, 64, 0, 64, -10},    // beyond the segment the line goes on
+        {32, 0, 64, 0, 101, 50},   // correction -50.5 rounds to -51
+        {32, 0, 64, 101, 0, 51},   // correction +50.5 rounds to +51
+        {0, 0, 64, 7, 99, 7},      // at the lower point
+        {64, 0, 64, 7, 99, 99},    // at the upper point
+        {5, 3, 3, 7, 99, 99},      // no width: the upper value
+        {1, 0, 3, 0, 2, 1},        // 0.667 rounds to 1
+        {2, 0, 3, 0, 2, 1},        // 1.333 rounds to 1
+        {-10, 0, 64, 0, 64, -10},  // beyond the segment the line goes on
         // Differences and products beyond 16 and 32 bits are exact.
         {-32768, -32768, 32767, -32768, 32767, -32768},
         {32767, -32768, 32767, -32768, 32767, 32767},
     };
     for (const InterpolateCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.a << " on (" << c.x0 << "," << c.y0 << ")-("
-                                        << c.x1 << "," << c.y1 << ")");
+        SCOPED_TRACE(testing::Message() << c.a << " on (" << c.x0 << "," << c.y0 << ")-(" << c.x1
+                                        << "," << c.y1 << ")");
         EXPECT_EQ(Interpolate(c.a, c.x0, c.x1, c.y0, c.y1), c.expected);
+    }
+}
+
+// SinQ14 and ExpQ14 interpolate between neighbouring table entries exactly as Interpolate does.
+TEST_F(MathTablesTest, TableLookupsAreInterpolateOverOneStep) {
+    for (int a = 0; a < 16384; ++a) {
+        const int i = a / 64;
+        const auto x0 = static_cast<int16_t>(i * 64);
+        const auto x1 = static_cast<int16_t>(i * 64 + 64);
+        const auto angle = static_cast<int16_t>(a);
+        if (SinQ14(angle) != Interpolate(angle, x0, x1, SineTable[i], SineTable[i + 1]) ||
+            ExpQ14(angle) !=
+                Interpolate(angle, x0, x1, ExpFractionTable[i], ExpFractionTable[i + 1])) {
+            ADD_FAILURE() << "lookup differs from Interpolate at " << a;
+            break;
+        }
     }
 }
 
@@ -80,7 +96,7 @@ TEST_F(MathTablesTest, SineAndCosineAtKnownAngles) {
     const struct {
         int16_t angle;
         Q14 sine;
-    } cases[] = {{0, 0},      {32, 50},        {8192, 11585}, {16384, 16384},
+    } cases[] = {{0, 0},           {32, 50},    {8192, 11585}, {16384, 16384},
                  {-16384, -16384}, {-32768, 0}, {32767, 2},    {-8192, -11585}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.angle);
@@ -119,8 +135,8 @@ TEST_F(MathTablesTest, ExpQ14) {
     for (int a = 0; a <= 32767; ++a) {
         const double exact = std::exp(-a / 16384.0) * 16384;
         if (std::abs(ExpQ14(static_cast<Q14>(a)) - exact) > 1.5) {
-            ADD_FAILURE() << "ExpQ14(" << a << ") = " << ExpQ14(static_cast<Q14>(a))
-                          << ", exact " << exact;
+            ADD_FAILURE() << "ExpQ14(" << a << ") = " << ExpQ14(static_cast<Q14>(a)) << ", exact "
+                          << exact;
             break;
         }
     }
@@ -131,8 +147,16 @@ TEST_F(MathTablesTest, ExpNegQ14) {
         float e;
         Q14 expected;
     } cases[] = {
-        {-10.5f, 0}, {-10.0f, 1}, {-1.0f, 6027}, {0.0f, 16384}, {-0.0f, 16384},
-        {-kInf, 0},  {kNaN, 0},   {0.5f, 16384}, {kInf, 16384}, {-0.5f, 9937},
+        {-10.5f, 0},
+        {-10.0f, 1},
+        {-1.0f, 6027},
+        {0.0f, 16384},
+        {-0.0f, 16384},
+        {-kInf, 0},
+        {kNaN, 0},
+        {0.5f, 16384},
+        {kInf, 16384},
+        {-0.5f, 9937},
         {-0.75f / 16384, 16383},  // the fraction rounds to one unit
     };
     for (const auto& c : cases) {
@@ -153,9 +177,16 @@ TEST(MathTables, MulQ14RoundsHalvesUpwardAndSaturates) {
     const struct {
         Q14 a, b, expected;
     } cases[] = {
-        {1, 8192, 1},    {-1, 8192, 0},  {3, 8192, 2},           {-3, 8192, -1},
-        {16384, 16384, 16384},          {-16384, 16384, -16384}, {16384, 6027, 6027},
-        {32767, 32767, 32767},          {-32768, -32768, 32767}, {-32768, 32767, -32768},
+        {1, 8192, 1},
+        {-1, 8192, 0},
+        {3, 8192, 2},
+        {-3, 8192, -1},
+        {16384, 16384, 16384},
+        {-16384, 16384, -16384},
+        {16384, 6027, 6027},
+        {32767, 32767, 32767},
+        {-32768, -32768, 32767},
+        {-32768, 32767, -32768},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.a << " x " << c.b);
@@ -174,11 +205,11 @@ TEST(MathTables, PowQ14RoundsEveryProduct) {
         {12000, 7, 1852},
         {-8192, 3, -2048},
         {-8192, 4, 1024},
-        {4096, 0, 8192},      // square root of a quarter
-        {-4096, 0, 0},        // no square root of a negative value
+        {4096, 0, 8192},  // square root of a quarter
+        {-4096, 0, 0},    // no square root of a negative value
         {12345, 2, MulQ14(12345, 12345)},
         {0, 5, 0},
-        {12345, 0x7FFF, 0},   // the loop stops short of a 16-bit overflow
+        {12345, 0x7FFF, 0},  // the loop stops short of a 16-bit overflow
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.a << " ^ " << c.n);
@@ -203,9 +234,9 @@ TEST(MathTables, FloatToQ14TruncatesAndSaturates) {
         float v;
         Q14 expected;
     } cases[] = {
-        {1.0f, 16384},   {0.00006f, 0},    {-0.00006f, 0},  {-0.5f, -8192}, {0.99999f, 16383},
-        {1.99999f, 32767}, {2.0f, 32767},  {-2.0f, -32768}, {-3.5f, -32768}, {1e30f, 32767},
-        {kInf, 32767},   {-kInf, -32768},  {kNaN, 0},
+        {1.0f, 16384},     {0.00006f, 0},   {-0.00006f, 0},  {-0.5f, -8192},  {0.99999f, 16383},
+        {1.99999f, 32767}, {2.0f, 32767},   {-2.0f, -32768}, {-3.5f, -32768}, {1e30f, 32767},
+        {kInf, 32767},     {-kInf, -32768}, {kNaN, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.v);
@@ -221,10 +252,10 @@ TEST(MathTables, FloorToInt16SaturatesOutsideSixteenBits) {
         float v;
         int16_t expected;
     } cases[] = {
-        {1.5f, 1},          {-1.5f, -2},        {-1.0f, -1},         {-0.25f, -1},
-        {0.0f, 0},          {-0.0f, 0},         {32767.5f, 32767},   {40000.0f, 32767},
-        {-32768.0f, -32768}, {-32768.5f, -32768}, {-1e9f, -32768},  {kInf, 32767},
-        {-kInf, -32768},    {kNaN, 0},
+        {1.5f, 1},           {-1.5f, -2},         {-1.0f, -1},       {-0.25f, -1},
+        {0.0f, 0},           {-0.0f, 0},          {32767.5f, 32767}, {40000.0f, 32767},
+        {-32768.0f, -32768}, {-32768.5f, -32768}, {-1e9f, -32768},   {kInf, 32767},
+        {-kInf, -32768},     {kNaN, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.v);
@@ -259,8 +290,8 @@ TEST(MathTables, ParseDigitsStopsAtTheFirstNonDigit) {
         int16_t value;
         int length;
     } cases[] = {
-        {"12X", 12, 2}, {"X12", 0, 0},         {"", 0, 0},         {"999C", 999, 3},
-        {"0007", 7, 4}, {"40000", -25536, 5},  {"65537P", 1, 5},
+        {"12X", 12, 2}, {"X12", 0, 0},        {"", 0, 0},       {"999C", 999, 3},
+        {"0007", 7, 4}, {"40000", -25536, 5}, {"65537P", 1, 5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -1,0 +1,298 @@
+// Tests of the pixel engine: the reset, the run of the list, the combine, the clamp and the output
+// curve.
+#include "engine/pixel_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <limits>
+
+#include "driver/image_settings.h"
+#include "engine/op_table.h"
+#include "engine/render_state.h"
+#include "support/test_support.h"
+
+namespace plovane {
+namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+void append(OpFn routine, std::initializer_list<float> params = {}, const char* name = "") {
+    ASSERT_EQ(gOpList.append(routine, name, static_cast<int16_t>(params.size()), params.begin()), 0);
+}
+
+class PixelEngineTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        resetGlobals();
+        gImageSettings.outputGamma = 1.8f;
+        PixelEngine::prepare();
+    }
+
+    // Runs the list built so far, closed by the terminating record.
+    static ColorF evaluateList(ColorF color = ColorF{}, float x = 0, float y = 0) {
+        gOpList.append(nullptr, "", 0, nullptr);
+        PixelEngine::evaluate(x, y, color);
+        return color;
+    }
+
+    static void expectRgb(const ColorF& c, float r, float g, float b) {
+        EXPECT_EQ(c.r, r);
+        EXPECT_EQ(c.g, g);
+        EXPECT_EQ(c.b, b);
+    }
+};
+
+struct OutputCase {
+    float background;
+    float added;
+    float expected;   // to two decimals
+};
+
+class OutputCurveTest : public PixelEngineTest, public testing::WithParamInterface<OutputCase> {};
+
+// The output is background + accum (+ pending), clamped, then raised to 1 / 1.8 with the default
+// gammas.
+TEST_P(OutputCurveTest, EncodesTheLevelZeroColour) {
+    const OutputCase& c = GetParam();
+    append(opBackground, {c.background, c.background, c.background});
+    append(opAddColor, {c.added, c.added, c.added});
+    const ColorF out = evaluateList();
+    EXPECT_NEAR(out.r, c.expected, 0.005);
+    EXPECT_EQ(out.g, out.r);
+    EXPECT_EQ(out.b, out.r);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, OutputCurveTest,
+                         testing::Values(OutputCase{0, 127.5f, 173.50f}, OutputCase{0, 64, 118.31f},
+                                         OutputCase{0, 1, 11.74f}, OutputCase{0, 0, 0},
+                                         OutputCase{0, 255, 255}, OutputCase{150, 150, 255},
+                                         OutputCase{-50, 30, 0}));
+
+TEST_F(PixelEngineTest, OutputCurveIsComputedInDoubleFromTheFirstOperand) {
+    // A float division by 255 before the power gives 7.98609495, 7.05497599 and 14.7028608.
+    struct Case {
+        float linear;
+        float encoded;
+    };
+    for (const Case& c : {Case{0.5f, 7.98609447f}, Case{0.4f, 7.05497646f}, Case{1.5f, 14.7028599f}}) {
+        SCOPED_TRACE(c.linear);
+        gOpList.rewind();
+        append(opAddColor, {c.linear, c.linear, c.linear});
+        expectRgb(evaluateList(), c.encoded, c.encoded, c.encoded);
+    }
+}
+
+TEST_F(PixelEngineTest, ExponentIsCloseGammaOverGammaOverOutputGamma) {
+    gImageSettings.outputGamma = 0.5f;
+    append(opGamma, {2.0f});
+    append(opCloseGamma, {1.0f});
+    append(opAddColor, {63.75f, 127.5f, 255});
+    // e = 1 / 2 / 0.5 = 1: the linear values come out as they are.
+    expectRgb(evaluateList(), 63.75f, 127.5f, 255);
+}
+
+TEST_F(PixelEngineTest, BackgroundOutlivesThePixelThatSetItAndTheBaseDoesNot) {
+    expectRgb(evaluateList(), 0, 0, 0);   // no BC has ever run
+
+    gOpList.rewind();
+    append(opBackground, {64, 64, 64});
+    const ColorF first = evaluateList();
+    EXPECT_NEAR(first.r, 118.31f, 0.005);
+
+    gOpList.rewind();
+    const ColorF second = evaluateList();
+    expectRgb(second, first.r, first.g, first.b);
+    EXPECT_EQ(gRenderState.levels[0].base.r, 0.0f);
+}
+
+TEST_F(PixelEngineTest, InputAlphaComesBackUnchangedAndIsSeenByTheList) {
+    append(opAddColor, {10, 20, 30});
+    const ColorF out = evaluateList(ColorF{1, 2, 3, 77});
+    EXPECT_EQ(out.a, 77.0f);
+    EXPECT_EQ(gRenderState.inputColor.a, 77.0f);
+    EXPECT_EQ(gRenderState.inputColor.r, 1.0f);
+}
+
+TEST_F(PixelEngineTest, PendingColourIsAddedButItsWeightIsNot) {
+    gImageSettings.outputGamma = 1.0f;   // e = 1: the output is the linear colour
+    append(opLightColor, {100, 50, 25});
+    expectRgb(evaluateList(), 100, 50, 25);
+    const LevelState& top = gRenderState.levels[0];
+    EXPECT_EQ(top.accum.a, 0.0f);
+    expectRgb(gRenderState.pending, 0, 0, 0);
+    EXPECT_EQ(gRenderState.pending.a, 1.0f);   // left as it is, and cleared by the next reset
+    PixelEngine::reset();
+    EXPECT_EQ(gRenderState.pending.a, 0.0f);
+}
+
+TEST_F(PixelEngineTest, ClampCutsHighThenLowAndTurnsNaNIntoZero) {
+    gImageSettings.outputGamma = 1.0f;
+    append(opAddColor, {300, -20, kNaN});
+    expectRgb(evaluateList(), 255, 0, 0);
+    expectRgb(gRenderState.levels[0].accum, 255, 0, 0);
+
+    gOpList.rewind();
+    append(opAddColor, {kInf, -kInf, 128});
+    expectRgb(evaluateList(), 255, 0, 128);
+}
+
+TEST_F(PixelEngineTest, CloseGammaOfZeroOrLessGivesWhite) {
+    for (float closeGamma : {0.0f, -0.0f, -1.0f, -kInf}) {
+        SCOPED_TRACE(closeGamma);
+        gOpList.rewind();
+        append(opAddColor, {0, 64, 255});
+        append(opCloseGamma, {closeGamma});
+        expectRgb(evaluateList(), 255, 255, 255);
+    }
+}
+
+TEST_F(PixelEngineTest, NaNOutOfTheOutputPowerIsZero) {
+    // A NaN exponent gives a NaN power except for a base of 1.
+    append(opAddColor, {0, 64, 255});
+    append(opCloseGamma, {kNaN});
+    expectRgb(evaluateList(), 0, 0, 255);
+}
+
+// BC inside a block ends the run: the open block's accum is dropped, the level-0 accum and the
+// R, G, B of pending still count, and neither BC nor anything after it takes effect.
+TEST_F(PixelEngineTest, BackgroundInsideABlockStopsTheRun) {
+    gImageSettings.outputGamma = 1.0f;
+    append(opLightColor, {100, 0, 0});
+    append(opBlockOpen);
+    append(opAddColor, {0, 0, 50});
+    append(opLightColor, {0, 200, 0});
+    append(opBackground, {50, 50, 50});
+    append(opAddColor, {0, 0, 100});
+    expectRgb(evaluateList(), 100, 200, 0);
+    expectRgb(gRenderState.background, 0, 0, 0);
+    EXPECT_EQ(gRenderState.level, 1);
+}
+
+TEST_F(PixelEngineTest, FetchLimitEndsARunThatLostItsTerminator) {
+    gImageSettings.outputGamma = 1.0f;
+    const float add[3] = {0.0625f, 0, 0};
+    for (int i = 0; i < kOpListCapacity; ++i) ASSERT_EQ(gOpList.append(opAddColor, "", 3, add), 0);
+    ColorF color{};
+    PixelEngine::evaluate(0, 0, color);
+    EXPECT_EQ(color.r, 2047 * 0.0625f);
+}
+
+TEST_F(PixelEngineTest, RunCurrentReportsTheTerminatorAndTheRoutinesResult) {
+    gCurrentOp.routine = nullptr;
+    EXPECT_EQ(PixelEngine::runCurrent(), -1);
+    gCurrentOp.routine = opBlockClose;   // at level 0
+    EXPECT_EQ(PixelEngine::runCurrent(), -1);
+    gCurrentOp.routine = opBlockOpen;
+    EXPECT_EQ(PixelEngine::runCurrent(), 0);
+    EXPECT_EQ(gRenderState.level, 1);
+}
+
+struct FrameCase {
+    float width, height;
+    float x, y;
+    Point2 point;
+    Point2 centre;
+};
+
+TEST_F(PixelEngineTest, ResetPlacesThePixelInPictureWidths) {
+    for (const FrameCase& c : {FrameCase{640, 400, 0, 0, {0, 0}, {319.5f / 640, 199.5f / 640}},
+                               FrameCase{640, 400, 639, 399, {639.0f / 640, 399.0f / 640},
+                                         {319.5f / 640, 199.5f / 640}},
+                               FrameCase{3, 5, 1, 4, {1.0f / 3, 4.0f / 3}, {1.0f / 3, 2.0f / 3}}}) {
+        SCOPED_TRACE(c.width);
+        gImageSettings.width = c.width;
+        gImageSettings.height = c.height;
+        gRenderState.pixelX = c.x;
+        gRenderState.pixelY = c.y;
+        PixelEngine::reset();
+        const LevelState& top = gRenderState.levels[0];
+        EXPECT_EQ(top.point.x, c.point.x);
+        EXPECT_EQ(top.point.y, c.point.y);
+        EXPECT_EQ(top.centre.x, c.centre.x);
+        EXPECT_EQ(top.centre.y, c.centre.y);
+        EXPECT_EQ(top.scale, c.width);
+    }
+}
+
+TEST_F(PixelEngineTest, ResetRestoresLevelZeroOnly) {
+    LevelState dirty{};
+    dirty.accum = ColorF{1, 2, 3, 4};
+    dirty.base = ColorF{5, 6, 7, 0};
+    dirty.point = Point2{9, 9};
+    dirty.centre = Point2{9, 9};
+    dirty.lightOffset = Point2{9, 9};
+    dirty.scale = 9;
+    dirty.aspect = 9;
+    dirty.shear = 9;
+    dirty.gamma = 9;
+    dirty.closeGamma = 9;
+    dirty.fileGamma = 9;
+    dirty.fileMix = 9;
+    gRenderState.levels[0] = dirty;
+    gRenderState.levels[1] = dirty;
+    gRenderState.level = 1;
+    gRenderState.pending = ColorF{1, 1, 1, 1};
+    gRenderState.background = ColorF{8, 8, 8, 0};
+    gRenderState.inputColor = ColorF{7, 7, 7, 7};
+    gRenderState.pixelX = 320;
+    gRenderState.pixelY = 40;
+
+    PixelEngine::reset();
+
+    EXPECT_EQ(gRenderState.level, 0);
+    const LevelState& top = gRenderState.levels[0];
+    for (const ColorF* c : {&top.accum, &top.base, static_cast<const ColorF*>(&gRenderState.pending)}) {
+        expectRgb(*c, 0, 0, 0);
+        EXPECT_EQ(c->a, 0.0f);
+    }
+    EXPECT_EQ(top.point.x, 0.5f);
+    EXPECT_EQ(top.point.y, 0.0625f);
+    EXPECT_EQ(top.lightOffset.x, 0.0f);
+    EXPECT_EQ(top.lightOffset.y, 0.0f);
+    EXPECT_EQ(top.scale, 640.0f);
+    EXPECT_EQ(top.aspect, 1.0f);
+    EXPECT_EQ(top.shear, 0.0f);
+    EXPECT_EQ(top.gamma, 1.8f);
+    EXPECT_EQ(top.closeGamma, 1.8f);
+    EXPECT_EQ(top.fileGamma, 1.8f);
+    EXPECT_EQ(top.fileMix, 1.0f);
+    EXPECT_EQ(gRenderState.levels[1].accum.r, 1.0f);
+    EXPECT_EQ(gRenderState.background.r, 8.0f);
+    EXPECT_EQ(gRenderState.inputColor.a, 7.0f);
+    EXPECT_EQ(gRenderState.pixelX, 320.0f);
+}
+
+// Every operation, fed values no script should produce, inside and outside a block: the run must
+// stay defined and the output must stay a colour.
+TEST_F(PixelEngineTest, HostileParametersStillGiveAColour) {
+    const float hostile[] = {kNaN, kInf, -kInf, 3e38f, -3e38f, 0.0f, -0.0f, 1e-45f, -1e-45f};
+    for (const OpInfo& op : allOps()) {
+        for (float h : hostile) {
+            SCOPED_TRACE(testing::Message() << op.name << " " << h);
+            const bool distribution = op.routine == opDistribution ||
+                                      op.routine == opDistributionInverse ||
+                                      op.routine == opDistributionOver;
+            const char* name = distribution ? "G2C" : "";
+            gOpList.rewind();
+            append(opLightColor, {h, 100, 200});
+            append(op.routine, {h, h, h, h}, name);
+            append(opBlockOpen);
+            append(opLightColor, {50, h, 10});
+            append(op.routine, {h, h, h, h}, name);
+            append(opQuantize);
+            append(opBlockClose);
+            append(op.routine, {h, h, h, h}, name);
+            const ColorF out = evaluateList(ColorF{h, 128, -h, h}, 639, 399);
+            for (float channel : {out.r, out.g, out.b}) {
+                EXPECT_GE(channel, 0.0f);
+                EXPECT_LE(channel, 255.0f);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace plovane

@@ -1,0 +1,220 @@
+// Tests of the render state: the commit, opening and closing blocks, and the signed powers.
+#include "engine/render_state.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+#include "driver/image_settings.h"
+#include "engine/op_table.h"
+#include "engine/pixel_engine.h"
+#include "support/test_support.h"
+
+namespace plovane {
+namespace {
+
+void expectColor(const ColorF& actual, const ColorF& expected) {
+    EXPECT_EQ(actual.r, expected.r);
+    EXPECT_EQ(actual.g, expected.g);
+    EXPECT_EQ(actual.b, expected.b);
+    EXPECT_EQ(actual.a, expected.a);
+}
+
+// Runs one routine as the engine does after fetching its record.
+int runOp(OpFn routine, std::initializer_list<float> params = {}) {
+    gCurrentOp.routine = routine;
+    gCurrentOp.paramCount = static_cast<int16_t>(params.size());
+    int i = 0;
+    for (float p : params) gCurrentOp.params[i++] = p;
+    return routine();
+}
+
+void append(OpFn routine, std::initializer_list<float> params = {}) {
+    ASSERT_EQ(gOpList.append(routine, "", static_cast<int16_t>(params.size()), params.begin()), 0);
+}
+
+class RenderStateTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        resetGlobals();
+        gImageSettings.outputGamma = 1.8f;
+        PixelEngine::prepare();
+        gRenderState.pixelX = 100;
+        gRenderState.pixelY = 50;
+        PixelEngine::reset();
+    }
+};
+
+TEST(CommitPending, AddsAllFourChannelsToTheCurrentLevelAndClearsPending) {
+    RenderState state{};
+    state.level = 2;
+    state.levels[2].accum = ColorF{1, 2, 3, 0.5f};
+    state.pending = ColorF{10, -20, 30, 0.25f};
+    commitPending(state);
+    expectColor(state.levels[2].accum, ColorF{11, -18, 33, 0.75f});
+    expectColor(state.pending, ColorF{});
+    expectColor(state.levels[1].accum, ColorF{});
+}
+
+TEST_F(RenderStateTest, BlockOpenCommitsThenCopiesTheEnclosingLevel) {
+    LevelState& outer = gRenderState.levels[0];
+    outer.accum = ColorF{5, 5, 5, 0.5f};
+    outer.base = ColorF{1, 2, 3, 0};
+    outer.point = Point2{0.1f, 0.2f};
+    outer.centre = Point2{0.3f, 0.4f};
+    outer.lightOffset = Point2{0.5f, 0.6f};
+    outer.scale = 320;
+    outer.aspect = 2;
+    outer.shear = 0.5f;
+    outer.gamma = 2.2f;
+    outer.fileGamma = 1.4f;
+    outer.fileMix = 0.5f;
+    outer.storedAS = 7;
+    outer.storedFS = 8;
+    outer.storedFW[0] = 9;
+    outer.storedFW[1] = 10;
+    outer.storedIM = 11;
+    runOp(opCloseGamma, {1.0f});
+    gRenderState.pending = ColorF{1, 1, 1, 0.25f};
+    gRenderState.levels[1].accum = ColorF{99, 99, 99, 99};   // left over from an earlier block
+
+    EXPECT_EQ(runOp(opBlockOpen), 0);
+
+    EXPECT_EQ(gRenderState.level, 1);
+    expectColor(outer.accum, ColorF{6, 6, 6, 0.75f});
+    expectColor(gRenderState.pending, ColorF{});
+    const LevelState& inner = gRenderState.levels[1];
+    expectColor(inner.accum, ColorF{});
+    expectColor(inner.base, outer.base);
+    EXPECT_EQ(inner.point.x, 0.1f);
+    EXPECT_EQ(inner.point.y, 0.2f);
+    EXPECT_EQ(inner.centre.x, 0.3f);
+    EXPECT_EQ(inner.centre.y, 0.4f);
+    EXPECT_EQ(inner.lightOffset.x, 0.5f);
+    EXPECT_EQ(inner.lightOffset.y, 0.6f);
+    EXPECT_EQ(inner.scale, 320.0f);
+    EXPECT_EQ(inner.aspect, 2.0f);
+    EXPECT_EQ(inner.shear, 0.5f);
+    EXPECT_EQ(inner.gamma, 2.2f);
+    // The block's result is measured in the enclosing gamma, not in the enclosing closeGamma.
+    EXPECT_EQ(inner.closeGamma, 2.2f);
+    EXPECT_EQ(outer.closeGamma, 1.0f);
+    EXPECT_EQ(inner.fileGamma, 1.4f);
+    EXPECT_EQ(inner.fileMix, 0.5f);
+    EXPECT_EQ(inner.storedAS, 7.0f);
+    EXPECT_EQ(inner.storedFS, 8.0f);
+    EXPECT_EQ(inner.storedFW[0], 9.0f);
+    EXPECT_EQ(inner.storedFW[1], 10.0f);
+    EXPECT_EQ(inner.storedIM, 11);
+}
+
+TEST_F(RenderStateTest, CloseGammaOfTheTopLevelDoesNotReachABlock) {
+    runOp(opCloseGamma, {1.0f});
+    runOp(opBlockOpen);
+    EXPECT_EQ(gRenderState.levels[1].closeGamma, 1.8f);
+}
+
+TEST_F(RenderStateTest, BlockOperationsRefuseTheirLimitsWithoutTouchingTheState) {
+    gRenderState.pending = ColorF{1, 2, 3, 1};
+    EXPECT_EQ(runOp(opBlockClose), -1);
+    EXPECT_EQ(gRenderState.level, 0);
+    expectColor(gRenderState.pending, ColorF{1, 2, 3, 1});
+
+    gRenderState.level = 14;
+    EXPECT_EQ(runOp(opBlockOpen), 0);
+    EXPECT_EQ(gRenderState.level, 15);
+    gRenderState.pending = ColorF{1, 2, 3, 1};
+    EXPECT_EQ(runOp(opBlockOpen), -1);
+    EXPECT_EQ(gRenderState.level, 15);
+    expectColor(gRenderState.pending, ColorF{1, 2, 3, 1});
+    expectColor(gRenderState.levels[15].accum, ColorF{});
+}
+
+// Fifteen nested blocks run to the end; a sixteenth "{" stops the run, so the colour added
+// inside never arrives.
+TEST_F(RenderStateTest, FifteenNestedBlocksRunAndASixteenthStopsTheRun) {
+    gImageSettings.outputGamma = 1.0f;
+    for (int opens : {15, 16}) {
+        SCOPED_TRACE(opens);
+        gOpList.rewind();
+        for (int i = 0; i < opens; ++i) append(opBlockOpen);
+        append(opAddColor, {100, 0, 0});
+        for (int i = 0; i < opens; ++i) append(opBlockClose);
+        append(nullptr);
+        ColorF color{};
+        PixelEngine::evaluate(0, 0, color);
+        EXPECT_EQ(color.r, opens == 15 ? 100.0f : 0.0f);
+    }
+}
+
+struct CloseCase {
+    const char* label;
+    float gamma;
+    float closeGamma;
+    ColorF accum;
+    ColorF pendingBefore;
+    ColorF pendingAfter;
+};
+
+class BlockCloseTest : public testing::TestWithParam<CloseCase> {
+  protected:
+    void SetUp() override { resetGlobals(); }
+};
+
+TEST_P(BlockCloseTest, AddsTheBlockToPending) {
+    const CloseCase& c = GetParam();
+    SCOPED_TRACE(c.label);
+    gRenderState.level = 2;
+    LevelState& closing = gRenderState.levels[2];
+    closing.gamma = c.gamma;
+    closing.closeGamma = c.closeGamma;
+    closing.accum = c.accum;
+    gRenderState.pending = c.pendingBefore;
+    EXPECT_EQ(runOp(opBlockClose), 0);
+    EXPECT_EQ(gRenderState.level, 1);
+    expectColor(gRenderState.pending, c.pendingAfter);
+    expectColor(gRenderState.levels[1].accum, ColorF{});   // nothing is committed
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BlockCloseTest,
+    testing::Values(
+        CloseCase{"equal gammas add as they are", 1.8f, 1.8f, {10, -20, 30, 0.5f},
+                  {1, 2, 3, 0.25f}, {11, -18, 33, 0.75f}},
+        CloseCase{"coverage above 1 is cut", 1.8f, 1.8f, {0, 0, 0, 1.5f}, {}, {0, 0, 0, 1}},
+        CloseCase{"negative coverage folds", 1.8f, 1.8f, {0, 0, 0, -0.4f}, {}, {0, 0, 0, 0.4f}},
+        CloseCase{"folded after the sum", 1.8f, 1.8f, {0, 0, 0, -0.75f}, {0, 0, 0, 0.25f},
+                  {0, 0, 0, 0.5f}},
+        // 255 x 0.25^0.5; the sign of a negative channel is kept; the weight is not converted.
+        CloseCase{"AG 1 in a gamma-2 block", 2.0f, 1.0f, {63.75f, -63.75f, 0, 0.25f},
+                  {1, 0, 0, 0}, {128.5f, -127.5f, 0, 0.25f}},
+        // The power is added to pending in double and rounded once: rounding the power to float
+        // first, or dividing by 255 in double, gives 7.44142866.
+        CloseCase{"rounded once after the sum", 2.0f, 1.0f, {0.2f, 0, 0, 0}, {0.3f, 0, 0, 0},
+                  {7.44142818f, 0, 0, 0}}));
+
+TEST(SignedPower, KeepsTheSignOfItsBase) {
+    struct Case {
+        float value;
+        float exponent;
+        double scaled;
+        float wholeDouble;
+    };
+    for (const Case& c : {Case{63.75f, 0.5f, 127.5, 127.5f}, Case{-63.75f, 0.5f, -127.5, -127.5f},
+                          Case{0, 1.8f, 0, 0}, Case{255, 1.8f, 255, 255}}) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(signedPowerScaled(c.value, c.exponent), c.scaled);
+        EXPECT_EQ(signedPowerDouble(c.value, c.exponent), c.wholeDouble);
+    }
+}
+
+TEST(SignedPower, DividesBy255InFloatOrInDouble) {
+    // 1 / 255 in float then the power, against the whole computation in double.
+    EXPECT_EQ(float(signedPowerScaled(1, 1.8f)), 0.0118786758f);
+    EXPECT_EQ(signedPowerDouble(1, 1.8f), 0.0118786739f);
+    EXPECT_EQ(float(signedPowerScaled(-1, 1.8f)), -0.0118786758f);
+    EXPECT_EQ(signedPowerDouble(-1, 1.8f), -0.0118786739f);
+}
+
+}  // namespace
+}  // namespace plovane

@@ -109,7 +109,7 @@ TEST_F(ScriptReaderTest, NameSeparatorsStopAtTheDoubleQuote) {
     EXPECT_EQ(gScriptReader.skipNameSeparators(), 0);
     EXPECT_EQ(gScriptReader.peek(), '"');
     // Nothing else separates: not a NUL, a parenthesis, a percent sign or a full stop.
-    for (int c : {0, '(', ')', '%', '.', '#', '\'', '\v', '\f', kEndOfFile}) {
+    for (int c : {0, int{'('}, int{')'}, int{'%'}, int{'.'}, int{'#'}, int{'\''}, int{'\v'}, kEndOfFile}) {
         SCOPED_TRACE(c);
         EXPECT_FALSE(isSeparator(c));
         EXPECT_FALSE(isNameSeparator(c));

@@ -1,0 +1,125 @@
+// The program on a terminal: ESC between rows stops the loop, and the key prompt waits for one key.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+
+namespace plovane {
+namespace {
+
+// The binary on a pseudo terminal, in a directory of its own.
+class TerminalRun {
+   public:
+    TerminalRun(const std::vector<std::string>& args, const std::string& directory) {
+        pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
+        if (pid_ == 0) {
+            if (chdir(directory.c_str()) != 0) _exit(126);
+            std::vector<std::string> copies = args;
+            std::string program = PLOVANE_BINARY;
+            std::vector<char*> argv{program.data()};
+            for (std::string& arg : copies) argv.push_back(arg.data());
+            argv.push_back(nullptr);
+            execv(program.c_str(), argv.data());
+            _exit(127);
+        }
+    }
+    ~TerminalRun() {
+        if (pid_ > 0 && !exited_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (master_ >= 0) close(master_);
+    }
+
+    /// Reads what the program printed until \a text appears or \a seconds pass.
+    bool readUntil(const std::string& text, double seconds) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (output_.find(text) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            pollfd request{master_, POLLIN, 0};
+            if (poll(&request, 1, 50) <= 0) continue;
+            char buffer[4096];
+            const ssize_t got = read(master_, buffer, sizeof(buffer));
+            if (got <= 0) return false;
+            output_.append(buffer, static_cast<size_t>(got));
+        }
+        return true;
+    }
+
+    void send(const std::string& keys) {
+        if (write(master_, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) {
+            ADD_FAILURE() << "write to the terminal failed";
+        }
+    }
+
+    bool stillRunning() { return waitpid(pid_, &status_, WNOHANG) == 0; }
+
+    /// The exit code, waiting at most \a seconds; -1 when it has not ended by then.
+    int exitCode(double seconds) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            readUntil("\x01never", 0.05);
+            if (waitpid(pid_, &status_, WNOHANG) == pid_) {
+                exited_ = true;
+                return WIFEXITED(status_) ? WEXITSTATUS(status_) : 128 + WTERMSIG(status_);
+            }
+        }
+        return -1;
+    }
+
+    const std::string& output() const { return output_; }
+
+   private:
+    int master_ = -1;
+    pid_t pid_ = -1;
+    int status_ = 0;
+    bool exited_ = false;
+    std::string output_;
+};
+
+TEST(Terminal, EscapeBetweenRowsStopsTheLoopWithExitCodeZero) {
+    TempDir dir;
+    dir.write("big.txt", "S 3000,3000\nLC 255,255,255 D G2C,10%\n");
+    TerminalRun run({"big.txt"}, dir.path());
+    ASSERT_TRUE(run.readUntil("Left 2998 lines", 20.0)) << run.output();
+    run.send("\x1b");
+    EXPECT_EQ(run.exitCode(20.0), 0);
+    // The file keeps the rows written so far under a header that announces the full size.
+    const std::string bmp = readFileBytes(dir.file("big.bmp"));
+    ASSERT_GE(bmp.size(), 54u + 9000u);
+    EXPECT_LT(bmp.size(), 54u + 9000u * 3000u);
+    EXPECT_EQ(bmp.size() % 9000u, 54u);
+}
+
+TEST(Terminal, ArrowKeysDoNotStopTheLoop) {
+    TempDir dir;
+    dir.write("mid.txt", "S 600,300\nLC 255,255,255 D G2C,10%\n");
+    TerminalRun run({"mid.txt"}, dir.path());
+    ASSERT_TRUE(run.readUntil("Left  298 lines", 20.0)) << run.output();
+    run.send("\x1b[A");
+    EXPECT_EQ(run.exitCode(30.0), 0);
+    EXPECT_EQ(readFileBytes(dir.file("mid.bmp")).size(), 54u + 1800u * 300u);
+}
+
+TEST(Terminal, KeyPromptWaitsForOneKey) {
+    TempDir dir;
+    dir.write("bad.txt", "XY\n");
+    TerminalRun run({"bad.txt"}, dir.path());
+    ASSERT_TRUE(run.readUntil("<< Hit any key to quit >> ", 20.0)) << run.output();
+    usleep(200 * 1000);
+    EXPECT_TRUE(run.stillRunning());
+    run.send("\x1b[B");
+    EXPECT_EQ(run.exitCode(20.0), 1);
+}
+
+}  // namespace
+}  // namespace plovane
