@@ -36,8 +36,8 @@ constexpr int16_t truncToInt16Wrapped(double v) {
 constexpr int32_t wholeNumberOf(float v) { return truncToInt32(v + 0.1); }
 
 /// Exact floor without a library call on the usual path: truncate, then step down when the
-/// truncation lies above the value. Beyond the 32-bit range (where a float plus 0.5 can still have a
-/// fraction) and for infinities and NaN the library floor decides.
+/// truncation lies above the value. Beyond the 32-bit range (where a float plus 0.5 can still have
+/// a fraction) and for infinities and NaN the library floor decides.
 inline double floorExact(double v) {
     if (!(v > -2147483648.0 && v < 2147483647.0)) return std::floor(v);
     const double t = static_cast<double>(static_cast<int32_t>(v));

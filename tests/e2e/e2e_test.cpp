@@ -209,14 +209,19 @@ TEST_F(EndToEnd, NoFallbackScriptFound) {
 TEST_F(EndToEnd, OutputThatWouldOverwriteTheInputIsRefused) {
     const std::string bmp = readFileBytes(tinyBmp());
     dir_.write("glow.bmp", bmp);
-    dir_.write("glow.txt", "FI\n");
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"glow.txt", "glow.bmp"}, {"glow", "./glow.bmp"}}) {
-        const RunResult result = run(args);
-        EXPECT_EQ(result.exitCode, 1);
-        EXPECT_THAT(result.output,
-                    HasSubstr("\nOutput file would overwrite the input BMP : glow.bmp\n" + kPrompt));
-        EXPECT_EQ(picture("glow.bmp"), bmp);
+    // Both a converting script and one that would generate a new picture.
+    for (const char* script : {"FI\n", "BC 1,2,3\n"}) {
+        dir_.write("glow.txt", script);
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"glow.txt", "glow.bmp"}, {"glow", "./glow.bmp"}}) {
+            SCOPED_TRACE(script + args[1]);
+            const RunResult result = run(args);
+            EXPECT_EQ(result.exitCode, 1);
+            EXPECT_THAT(result.output,
+                        HasSubstr("\nOutput file would overwrite the input BMP : glow.bmp\n" +
+                                  kPrompt));
+            EXPECT_EQ(picture("glow.bmp"), bmp);
+        }
     }
 }
 
@@ -230,6 +235,58 @@ TEST_F(EndToEnd, ScriptWithoutInputReferenceGeneratesAPictureOfTheBmpsSize) {
     std::string rows;
     for (int y = 0; y < 5; ++y) rows += std::string(18, '\xFF') + std::string(2, '\0');
     EXPECT_EQ(picture("plain.bmp"), header24(6, 5) + rows);
+}
+
+// Input pictures the reader refuses: the driver shows the code, and nothing is written.
+TEST_F(EndToEnd, RejectedInputPicturesEndWithTheirCode) {
+    dir_.write("fi.txt", "FI\n");
+    struct Case {
+        const char* label;
+        BmpFileSpec spec;
+        std::string message;
+    };
+    std::vector<Case> cases;
+    auto add = [&](const char* label, auto change, const std::string& message) {
+        BmpFileSpec spec = tinyBmpSpec();
+        change(spec);
+        cases.push_back({label, spec, message});
+    };
+    add("signature", [](BmpFileSpec& s) { s.signature[0] = 'P'; }, "\nErrCode=1\n");
+    add("second byte", [](BmpFileSpec& s) { s.signature[1] = 'A'; }, "\nErrCode=2\n");
+    add("file header cut", [](BmpFileSpec& s) { s.truncateAt = 12; }, "\nErrCode=5\n");
+    add("header size", [](BmpFileSpec& s) { s.headerSize = 64; },
+        "Cannot treat 0040-type BMP.\n\nErrCode=6\n");
+    add("compression", [](BmpFileSpec& s) { s.compression = 1; }, "\nErrCode=10\n");
+    add("info header cut", [](BmpFileSpec& s) { s.truncateAt = 40; }, "\nErrCode=11\n");
+    add("planes", [](BmpFileSpec& s) { s.planes = 2; }, "\nErrCode=13\n");
+    add("os2 header cut", [](BmpFileSpec& s) { s.headerSize = 12; s.truncateAt = 22; },
+        "\nErrCode=14\n");
+    add("depth", [](BmpFileSpec& s) { s.bitsPerPixel = 16; }, "\nErrCode=15\n");
+    add("colour space", [](BmpFileSpec& s) { s.headerSize = 108; s.colorSpace = {0, 0, 0, 0}; },
+        "\nErrCode=20\n");
+    add("data offset beyond the end",
+        [](BmpFileSpec& s) {
+            s.dataOffset = 100000;
+            s.truncateAt = 200;
+        },
+        "\nErrCode=-2\n");
+    add("zero width", [](BmpFileSpec& s) { s.width = 0; }, "\nInvalid picture size (0,5).\n");
+    add("oversized", [](BmpFileSpec& s) { s.width = 100000; s.height = 100000; },
+        "\nInvalid picture size (100000,100000).\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        dir_.write("in.bmp", readFileBytes(writeBmpFile(c.spec)));
+        std::filesystem::remove(dir_.file("fi.bmp"));
+        const RunResult result = run({"fi.txt", "in.bmp"});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_THAT(result.output, HasSubstr("Reading BMP Info. ... "));
+        EXPECT_THAT(result.output, testing::EndsWith(c.message + kPrompt));
+        EXPECT_FALSE(fileExists(dir_.file("fi.bmp")));
+    }
+    const RunResult missing = run({"fi.txt", "none.bmp"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_THAT(missing.output,
+                testing::EndsWith("Cannot open RD file : none.bmp\n\nErrCode=-1\n" + kPrompt));
 }
 
 // Every bundled example renders without error; its picture is compared with the recorded digest.

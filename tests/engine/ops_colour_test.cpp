@@ -30,7 +30,7 @@ int runOp(OpFn routine, std::initializer_list<float> params = {}) {
 }
 
 class ColourOpsTest : public testing::Test {
-  protected:
+   protected:
     void SetUp() override {
         resetGlobals();
         PixelEngine::prepare();
@@ -43,8 +43,8 @@ class ColourOpsTest : public testing::Test {
 // The operations that commit first see the pending layer as part of the level: each gives what
 // it gives on a level that already holds the layer.
 TEST_F(ColourOpsTest, CommittingOperationsTakeThePendingLayerIn) {
-    for (OpFn routine : {opColorFilter, opWhiteLevel, opLimitUpper, opLimitLower, opThreshold,
-                         opExtractColor}) {
+    for (OpFn routine :
+         {opColorFilter, opWhiteLevel, opLimitUpper, opLimitLower, opThreshold, opExtractColor}) {
         SCOPED_TRACE(opName(routine));
         PixelEngine::reset();
         top().base = ColorF{10, 20, 30, 0};
@@ -90,7 +90,7 @@ TEST_F(ColourOpsTest, UniColourTintsByTheGreyValue) {
     top().accum = ColorF{0, -30, -30, -1.5f};
     pending() = ColorF{195, 0, 0, 0.75f};
     runOp(opUniColor, {255, 0, 127.5f});
-    expectColor(top().accum, ColorF{45, -30, 7.5f, 1});   // grey 225 / 3 / 255
+    expectColor(top().accum, ColorF{45, -30, 7.5f, 1});  // grey 225 / 3 / 255
     expectColor(pending(), ColorF{0, 0, 0, 0.75f});
 }
 
@@ -130,10 +130,10 @@ TEST_F(ColourOpsTest, LimitsHoldTheLevelColourAndFoldTheCoverage) {
         ColorF expected;
     };
     // Level colour 150, 50, 100 from base 50: K 100 as an upper and as a lower limit.
-    for (const Case& c : {Case{opLimitUpper, 2, {50, 0, 50, 1}}, Case{opLimitUpper, -3, {50, 0, 50, -1}},
-                          Case{opLimitUpper, 0.5f, {50, 0, 50, 0.5f}},
-                          Case{opLimitLower, 2, {100, 50, 50, 1}},
-                          Case{opLimitLower, -3, {100, 50, 50, -1}}}) {
+    for (const Case& c :
+         {Case{opLimitUpper, 2, {50, 0, 50, 1}}, Case{opLimitUpper, -3, {50, 0, 50, -1}},
+          Case{opLimitUpper, 0.5f, {50, 0, 50, 0.5f}}, Case{opLimitLower, 2, {100, 50, 50, 1}},
+          Case{opLimitLower, -3, {100, 50, 50, -1}}}) {
         SCOPED_TRACE(testing::Message() << opName(c.routine) << " " << c.coverage);
         top().base = ColorF{50, 50, 50, 0};
         top().accum = ColorF{100, 0, 50, c.coverage};
@@ -151,7 +151,7 @@ TEST_F(ColourOpsTest, ThresholdClearsUnlessEveryChannelMovedFarEnough) {
     };
     for (const Case& c : {Case{{0, 0, 0, 0}, {250, 250, 150, 1}, 200, true},
                           Case{{0, 0, 0, 0}, {250, 250, 250, 1}, 200, false},
-                          Case{{0, 0, 0, 0}, {250, -250, 250, 1}, 200, false},
+                          Case{{0, 0, 0, 0}, {-250, -250, -250, 1}, 200, false},
                           Case{{0, 0, 0, 0}, {200, 200, 200, 1}, 200, false},
                           Case{{50, 50, 50, 0}, {0, 0, 0, 1}, 50, false},
                           Case{{50, 50, 50, 0}, {-1, 140, 200, 1}, 200, true}}) {
@@ -170,9 +170,9 @@ struct ExtractCase {
     ColorF expected;
 };
 
-class ExtractTest : public ColourOpsTest, public testing::WithParamInterface<ExtractCase> {};
+class ExtractColorTest : public ColourOpsTest, public testing::WithParamInterface<ExtractCase> {};
 
-TEST_P(ExtractTest, KeepsTheShareAlongK) {
+TEST_P(ExtractColorTest, KeepsTheShareAlongK) {
     const ExtractCase& c = GetParam();
     top().base = c.base;
     top().accum = c.accum;
@@ -184,18 +184,18 @@ TEST_P(ExtractTest, KeepsTheShareAlongK) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ExtractTest,
-    testing::Values(ExtractCase{{}, {255, 0, 0}, {100, 50, 0, 7}, {100, 0, 0, 100.0f / 255}},
-                    ExtractCase{{}, {255, 255, 0}, {100, 50, 0, 7}, {50, 50, 0, 50.0f / 255}},
-                    ExtractCase{{}, {255, 255, 255}, {200, 100, 50, 7}, {50, 50, 50, 50.0f / 255}},
-                    // Measured from base: K - base is the direction.
-                    ExtractCase{{100, 100, 100, 0}, {100, 355, 100}, {10, 60, -5, 7},
-                                {0, 60, 0, 60.0f / 255}},
-                    // The move is cut back until what is left behind, 150, 0, 0, nowhere points
-                    // against K: here past zero.
-                    ExtractCase{{}, {255, 255, 0}, {100, -50, 0, 7}, {-50, -50, 0, -50.0f / 255}},
-                    // Below the length 0.1 nothing changes after the commit.
-                    ExtractCase{{10, 10, 10, 0}, {10.05f, 10, 10}, {1, 2, 3, 7}, {1, 2, 3, 7}}));
+    Cases, ExtractColorTest,
+    testing::Values(
+        ExtractCase{{}, {255, 0, 0}, {100, 50, 0, 7}, {100, 0, 0, 100.0f / 255}},
+        ExtractCase{{}, {255, 255, 0}, {100, 50, 0, 7}, {50, 50, 0, 50.0f / 255}},
+        ExtractCase{{}, {255, 255, 255}, {200, 100, 50, 7}, {50, 50, 50, 50.0f / 255}},
+        // Measured from base: K - base is the direction.
+        ExtractCase{{100, 100, 100, 0}, {100, 355, 100}, {10, 60, -5, 7}, {0, 60, 0, 60.0f / 255}},
+        // The move is cut back until what is left behind, 150, 0, 0, nowhere points
+        // against K: here past zero.
+        ExtractCase{{}, {255, 255, 0}, {100, -50, 0, 7}, {-50, -50, 0, -50.0f / 255}},
+        // Below the length 0.1 nothing changes after the commit.
+        ExtractCase{{10, 10, 10, 0}, {10.05f, 10, 10}, {1, 2, 3, 7}, {1, 2, 3, 7}}));
 
 TEST_F(ColourOpsTest, ExtractSkipsChannelsOfNegligibleDirection) {
     // u is almost (1, 0.005, 0): counted, the green remainder of -50.5 would push t to about
@@ -214,15 +214,16 @@ TEST_F(ColourOpsTest, KeyLayerKeepsOnlyALayerOfTheKeyColour) {
         bool kept;
     };
     // base 50, K 100, 150, 200: the layer's colour is pending + base.
-    for (const Case& c : {Case{{50, 100, 150, 0.5f}, 0, true}, Case{{50, 100, 150.5f, 0.5f}, 0, false},
-                          Case{{40, 110, 145, 0.5f}, 10, true}, Case{{39, 100, 150, 0.5f}, 10, false}}) {
+    for (const Case& c :
+         {Case{{50, 100, 150, 0.5f}, 0, true}, Case{{50, 100, 150.5f, 0.5f}, 0, false},
+          Case{{40, 110, 145, 0.5f}, 10, true}, Case{{39, 100, 150, 0.5f}, 10, false}}) {
         SCOPED_TRACE(testing::Message() << c.pending.r << " " << c.tolerance);
         top().base = ColorF{50, 50, 50, 0};
         top().accum = ColorF{1, 2, 3, 0.5f};
         pending() = c.pending;
         EXPECT_EQ(runOp(opKeyLayer, {100, 150, 200, c.tolerance}), 0);
         expectColor(pending(), c.kept ? c.pending : ColorF{});
-        expectColor(top().accum, ColorF{1, 2, 3, 0.5f});   // nothing is committed
+        expectColor(top().accum, ColorF{1, 2, 3, 0.5f});  // nothing is committed
     }
 }
 
@@ -233,10 +234,10 @@ TEST_F(ColourOpsTest, KeyLevelEmptiesAMatchingLevelAndElseDropsTheLayer) {
         bool matches;
     };
     // base 50, K 100, 150, 200: the level's colour is accum + base.
-    for (const Case& c : {Case{{50, 100, 150, 1}, 0, true}, Case{{60, 90, 145, 1}, 10, true},
-                          Case{{61, 100, 150, 1}, 10, false}, Case{{-50, -50, -50, 1}, 255, true},
-                          Case{{210, -50, -50, 1}, 255, true},
-                          Case{{310, -50, -50, 1}, 255, false}}) {
+    for (const Case& c :
+         {Case{{50, 100, 150, 1}, 0, true}, Case{{60, 90, 145, 1}, 10, true},
+          Case{{61, 100, 150, 1}, 10, false}, Case{{-50, -50, -50, 1}, 255, true},
+          Case{{210, -50, -50, 1}, 255, true}, Case{{310, -50, -50, 1}, 255, false}}) {
         SCOPED_TRACE(testing::Message() << c.accum.r << " " << c.tolerance);
         top().base = ColorF{50, 50, 50, 0};
         top().accum = c.accum;

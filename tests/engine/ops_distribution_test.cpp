@@ -37,7 +37,7 @@ int runDistribution(OpFn routine, const char* designator, std::initializer_list<
 }
 
 class DistributionOpsTest : public testing::Test {
-  protected:
+   protected:
     void SetUp() override {
         resetGlobals();
         PixelEngine::prepare();
@@ -67,7 +67,7 @@ TEST_F(DistributionOpsTest, LightLayerIsScaledByTheWeight) {
     top().accum = ColorF{7, 7, 7, 0.5f};
     EXPECT_EQ(runDistribution(opDistribution, "P1R", {1}), 0);
     expectColor(pending(), ColorF{50, 62.5f, 63.75f, 0.25f});
-    expectColor(top().accum, ColorF{7, 7, 7, 0.5f});   // nothing is committed
+    expectColor(top().accum, ColorF{7, 7, 7, 0.5f});  // nothing is committed
 }
 
 TEST_F(DistributionOpsTest, SuccessiveWeightsMultiply) {
@@ -89,9 +89,10 @@ struct ApplyCase {
     ColorF accum;
 };
 
-class ApplyTest : public DistributionOpsTest, public testing::WithParamInterface<ApplyCase> {};
+class DistributionWeightTest : public DistributionOpsTest,
+                               public testing::WithParamInterface<ApplyCase> {};
 
-TEST_P(ApplyTest, WeightsPendingAndForOverAlsoTheLevel) {
+TEST_P(DistributionWeightTest, WeightsPendingAndForOverAlsoTheLevel) {
     const ApplyCase& c = GetParam();
     SCOPED_TRACE(c.label);
     at(c.x, 0);
@@ -105,19 +106,46 @@ TEST_P(ApplyTest, WeightsPendingAndForOverAlsoTheLevel) {
 // Weights: G2C at the light 1; P1R left of the light 0; P1RP with p0 0.5 and the period 1 at 0.25
 // gives 1 + 0.5, a weight above 1 that is applied unclamped.
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ApplyTest,
+    Cases, DistributionWeightTest,
     testing::Values(
-        ApplyCase{"D 1", opDistribution, "G2C", 0.1f, 0, 0, {100, -50, 20, 0.5f}, {40, 80, -120, 1}},
-        ApplyCase{"ID 1", opDistributionInverse, "G2C", 0.1f, 0, 0, {0, 0, 0, 0}, {40, 80, -120, 1}},
-        ApplyCase{"ID 0", opDistributionInverse, "P1R", 1, 0, -0.5f, {100, -50, 20, 0.5f},
+        ApplyCase{
+            "D 1", opDistribution, "G2C", 0.1f, 0, 0, {100, -50, 20, 0.5f}, {40, 80, -120, 1}},
+        ApplyCase{
+            "ID 1", opDistributionInverse, "G2C", 0.1f, 0, 0, {0, 0, 0, 0}, {40, 80, -120, 1}},
+        ApplyCase{"ID 0",
+                  opDistributionInverse,
+                  "P1R",
+                  1,
+                  0,
+                  -0.5f,
+                  {100, -50, 20, 0.5f},
                   {40, 80, -120, 1}},
-        ApplyCase{"OD 1", opDistributionOver, "G2C", 0.1f, 0, 0, {100, -50, 20, 0.5f}, {0, 0, 0, 0}},
+        ApplyCase{
+            "OD 1", opDistributionOver, "G2C", 0.1f, 0, 0, {100, -50, 20, 0.5f}, {0, 0, 0, 0}},
         ApplyCase{"OD 0", opDistributionOver, "P1R", 1, 0, -0.5f, {0, 0, 0, 0}, {40, 80, -120, 1}},
-        ApplyCase{"D 1.5", opDistribution, "P1RP", 0.5f, 1, 0.25f, {150, -75, 30, 0.75f},
+        ApplyCase{"D 1.5",
+                  opDistribution,
+                  "P1RP",
+                  0.5f,
+                  1,
+                  0.25f,
+                  {150, -75, 30, 0.75f},
                   {40, 80, -120, 1}},
-        ApplyCase{"ID 1.5", opDistributionInverse, "P1RP", 0.5f, 1, 0.25f, {-50, 25, -10, -0.25f},
+        ApplyCase{"ID 1.5",
+                  opDistributionInverse,
+                  "P1RP",
+                  0.5f,
+                  1,
+                  0.25f,
+                  {-50, 25, -10, -0.25f},
                   {40, 80, -120, 1}},
-        ApplyCase{"OD 1.5", opDistributionOver, "P1RP", 0.5f, 1, 0.25f, {150, -75, 30, 0.75f},
+        ApplyCase{"OD 1.5",
+                  opDistributionOver,
+                  "P1RP",
+                  0.5f,
+                  1,
+                  0.25f,
+                  {150, -75, 30, 0.75f},
                   {-20, -40, 60, -0.5f}}));
 
 // OD of full weight followed by a commit leaves the level holding only the layer.
@@ -157,13 +185,19 @@ TEST_F(DistributionOpsTest, OffsetIsMeasuredFromTheLightInTheShearedStretchedFra
         float shear;
         float aspect;
         Point2 point;
-        float x;   // what P1R sees
-        float y;   // what P1B sees
+        float x;  // what P1R sees
+        float y;  // what P1B sees
     };
     for (const Case& c : {
              Case{"plain", {0, 0}, {0, 0}, 0, 1, {0.25f, 0.5f}, 0.25f, 0.5f},
-             Case{"from centre and light", {0.5f, 0.25f}, {0.125f, 0.25f}, 0, 1, {0.875f, 0.75f},
-                  0.25f, 0.25f},
+             Case{"from centre and light",
+                  {0.5f, 0.25f},
+                  {0.125f, 0.25f},
+                  0,
+                  1,
+                  {0.875f, 0.75f},
+                  0.25f,
+                  0.25f},
              // A point 0.1 below the light is measured as if it were also 0.05 to its right.
              Case{"shear", {0, 0}, {0, 0}, 0.5f, 1, {0, 0.1f}, 0.05f, 0.1f},
              Case{"aspect", {0, 0}, {0, 0}, 0, 2, {0.25f, 0.5f}, 0.25f, 0.25f},

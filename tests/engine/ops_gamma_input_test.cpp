@@ -34,7 +34,7 @@ void append(OpFn routine, std::initializer_list<float> params = {}) {
 }
 
 class GammaInputOpsTest : public testing::Test {
-  protected:
+   protected:
     void SetUp() override {
         resetGlobals();
         gImageSettings.outputGamma = 1.8f;
@@ -60,9 +60,9 @@ TEST_F(GammaInputOpsTest, GammaSettersChangeTheirFieldsOnly) {
         OpFn routine;
         float gamma, closeGamma, fileGamma, fileMix;
     };
-    for (const Case& c : {Case{opGamma, 2.2f, 2.2f, 2.2f, 1}, Case{opCloseGamma, 1.8f, 2.2f, 1.8f, 1},
-                          Case{opFileGamma, 1.8f, 1.8f, 2.2f, 1},
-                          Case{opFileMix, 1.8f, 1.8f, 1.8f, 2.2f}}) {
+    for (const Case& c :
+         {Case{opGamma, 2.2f, 2.2f, 2.2f, 1}, Case{opCloseGamma, 1.8f, 2.2f, 1.8f, 1},
+          Case{opFileGamma, 1.8f, 1.8f, 2.2f, 1}, Case{opFileMix, 1.8f, 1.8f, 1.8f, 2.2f}}) {
         SCOPED_TRACE(opName(c.routine));
         PixelEngine::reset();
         pending() = ColorF{1, 2, 3, 0.5f};
@@ -127,7 +127,10 @@ TEST_F(GammaInputOpsTest, InputLayerIsALightOfTheInputColourWeightedByMixAndAlph
              Case{"opaque", 1, {100, 100, 100, 255}, {}, {l100, l100, l100, 1}},
              Case{"half mix", 0.5f, {100, 0, 255, 255}, {}, {l100 * 0.5f, 0, 127.5f, 0.5f}},
              Case{"no alpha", 1, {100, 100, 100, 0}, {}, {0, 0, 0, 0}},
-             Case{"from base", 1, {255, 0, 100, 127.5f}, {55, 5, 0, 0},
+             Case{"from base",
+                  1,
+                  {255, 0, 100, 127.5f},
+                  {55, 5, 0, 0},
                   {(255 - 55) * 1 * 0.5f, (0 - 5) * 1 * 0.5f, l100 * 0.5f, 0.5f}},
          }) {
         SCOPED_TRACE(c.label);
@@ -138,7 +141,7 @@ TEST_F(GammaInputOpsTest, InputLayerIsALightOfTheInputColourWeightedByMixAndAlph
         runOp(opFileMix, {c.mix});
         input(c.in);
         EXPECT_EQ(runOp(opInputLayer, {1}), 0);
-        expectColor(top().accum, ColorF{11, 12, 13, 0.75f});   // committed first
+        expectColor(top().accum, ColorF{11, 12, 13, 0.75f});  // committed first
         expectColor(pending(), c.pending);
     }
 }
@@ -166,7 +169,7 @@ TEST_F(GammaInputOpsTest, LimitToInputHoldsTheLevelNearTheInput) {
         float alpha;
         ColorF expected;
     };
-    runOp(opFileGamma, {1});   // L is the input channel itself
+    runOp(opFileGamma, {1});  // L is the input channel itself
     for (const Case& c : {
              // base 0 and L 100: accum held to -100..100; the coverage to -a..a.
              Case{"base 0", {}, {150, -150, 50, 0.8f}, 127.5f, {100, -100, 50, 0.5f}},
@@ -206,7 +209,7 @@ TEST_F(GammaInputOpsTest, BlockGammaAndCloseGammaConvertTheBlocksResult) {
     EXPECT_EQ(pending().g, 0.0f);
     EXPECT_EQ(pending().b, 255.0f);
     EXPECT_EQ(pending().a, 0.5f);
-    EXPECT_EQ(top().gamma, 1.8f);   // the enclosing gamma is untouched
+    EXPECT_EQ(top().gamma, 1.8f);  // the enclosing gamma is untouched
 }
 
 TEST_F(GammaInputOpsTest, StoredValuesKeepTheirNumbers) {

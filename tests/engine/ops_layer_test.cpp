@@ -30,7 +30,7 @@ int runOp(OpFn routine, std::initializer_list<float> params = {}) {
 }
 
 class LayerOpsTest : public testing::Test {
-  protected:
+   protected:
     void SetUp() override {
         resetGlobals();
         gImageSettings.outputGamma = 1.8f;
@@ -62,8 +62,8 @@ TEST_F(LayerOpsTest, SecondLightCommitsTheFirstAtFullWeight) {
     top().base = ColorF{10, 10, 10, 0};
     runOp(opLightColor, {200, 100, 50});
     runOp(opLightColor, {0, 0, 0});
-    expectColor(top().accum, ColorF{190, 90, 40, 1});   // the level's colour is the first light
-    expectColor(pending(), ColorF{-10, -10, -10, 1});   // measured from the unchanged base
+    expectColor(top().accum, ColorF{190, 90, 40, 1});  // the level's colour is the first light
+    expectColor(pending(), ColorF{-10, -10, -10, 1});  // measured from the unchanged base
 }
 
 TEST_F(LayerOpsTest, AddColourAddsKAsItIsWithThePendingLayer) {
@@ -91,7 +91,7 @@ TEST_F(LayerOpsTest, BaseColourChangesOnlyBase) {
 // The output starts from the background, not from the level-0 base: BL after LC keeps the offset
 // of 255, BL before it makes the offset 55.
 TEST_F(LayerOpsTest, BaseColourBeforeOrAfterTheLightDecidesTheOffset) {
-    gImageSettings.outputGamma = 1.0f;   // e = 1: the output is the linear colour
+    gImageSettings.outputGamma = 1.0f;  // e = 1: the output is the linear colour
     for (bool baseFirst : {false, true}) {
         SCOPED_TRACE(baseFirst);
         const float base[3] = {200, 0, 0};
@@ -148,9 +148,9 @@ struct MaskCase {
     ColorF pendingAfter;
 };
 
-class MaskTest : public LayerOpsTest, public testing::WithParamInterface<MaskCase> {};
+class LayerMaskTest : public LayerOpsTest, public testing::WithParamInterface<MaskCase> {};
 
-TEST_P(MaskTest, UsesThePendingLayerOnTheLevel) {
+TEST_P(LayerMaskTest, UsesThePendingLayerOnTheLevel) {
     const MaskCase& c = GetParam();
     SCOPED_TRACE(c.label);
     top().base = ColorF{0, 255, 127.5f, 0};
@@ -162,24 +162,44 @@ TEST_P(MaskTest, UsesThePendingLayerOnTheLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, MaskTest,
+    Cases, LayerMaskTest,
     testing::Values(
         // MM: the pending colour (pending + base) as a fraction filters accum; the coverage is
         // multiplied by the mean of the three fractions.
-        MaskCase{"MM white", opMultiplyByLayer, {40, 80, 120, 0.5f}, {255, 0, 127.5f, 0.3f},
-                 {40, 80, 120, 0.5f}, {}},
-        MaskCase{"MM black", opMultiplyByLayer, {40, 80, 120, 0.5f}, {0, -255, -127.5f, 1},
-                 {0, 0, 0, 0}, {}},
-        MaskCase{"MM mixed", opMultiplyByLayer, {40, 80, 120, 0.5f}, {63.75f, -127.5f, 127.5f, 1},
-                 {10, 40, 120, 0.5f * (0.25f + 0.5f + 1.0f) / 3}, {}},
-        MaskCase{"PM", opMaskByLayer, {40, 80, -120, 1}, {9, 9, 9, 0.25f}, {10, 20, -30, 0.25f},
+        MaskCase{"MM white",
+                 opMultiplyByLayer,
+                 {40, 80, 120, 0.5f},
+                 {255, 0, 127.5f, 0.3f},
+                 {40, 80, 120, 0.5f},
                  {}},
-        MaskCase{"NM", opMaskByInverse, {40, 80, -120, 1}, {9, 9, 9, 0.25f}, {30, 60, -90, 0.75f},
+        MaskCase{"MM black",
+                 opMultiplyByLayer,
+                 {40, 80, 120, 0.5f},
+                 {0, -255, -127.5f, 1},
+                 {0, 0, 0, 0},
                  {}},
-        MaskCase{"OW keeps the layer", opMaskByInverseKeep, {40, 80, -120, 1}, {9, 9, 9, 0.25f},
-                 {30, 60, -90, 0.75f}, {9, 9, 9, 0.25f}},
-        MaskCase{"OW of full weight", opMaskByInverseKeep, {40, 80, -120, 1}, {9, 9, 9, 1},
-                 {0, 0, -0.0f, 0}, {9, 9, 9, 1}}));
+        MaskCase{"MM mixed",
+                 opMultiplyByLayer,
+                 {40, 80, 120, 0.5f},
+                 {63.75f, -127.5f, 127.5f, 1},
+                 {10, 40, 120, 0.5f * (0.25f + 0.5f + 1.0f) / 3},
+                 {}},
+        MaskCase{
+            "PM", opMaskByLayer, {40, 80, -120, 1}, {9, 9, 9, 0.25f}, {10, 20, -30, 0.25f}, {}},
+        MaskCase{
+            "NM", opMaskByInverse, {40, 80, -120, 1}, {9, 9, 9, 0.25f}, {30, 60, -90, 0.75f}, {}},
+        MaskCase{"OW keeps the layer",
+                 opMaskByInverseKeep,
+                 {40, 80, -120, 1},
+                 {9, 9, 9, 0.25f},
+                 {30, 60, -90, 0.75f},
+                 {9, 9, 9, 0.25f}},
+        MaskCase{"OW of full weight",
+                 opMaskByInverseKeep,
+                 {40, 80, -120, 1},
+                 {9, 9, 9, 1},
+                 {0, 0, -0.0f, 0},
+                 {9, 9, 9, 1}}));
 
 // OW then a commit replaces what the level held by the layer.
 TEST_F(LayerOpsTest, OverwriteThenCommitPaintsTheLayerOverTheLevel) {

@@ -28,7 +28,7 @@ int runOp(OpFn routine, std::initializer_list<float> params = {}) {
 }
 
 class TransformOpsTest : public testing::Test {
-  protected:
+   protected:
     void SetUp() override {
         resetGlobals();
         PixelEngine::prepare();
@@ -67,7 +67,7 @@ TEST_F(TransformOpsTest, CentresAddUpAtTheTopButNotInABlock) {
     runOp(opCentre, {0.1f, 0});
     EXPECT_FLOAT_EQ(top().centre.x, start.x + 0.2f);
     EXPECT_EQ(top().centre.y, start.y);
-    EXPECT_EQ(top().point.x, point.x);   // the sample point stays where it was
+    EXPECT_EQ(top().point.x, point.x);  // the sample point stays where it was
 
     runOp(opBlockOpen);
     LevelState& inner = gRenderState.levels[1];
@@ -99,7 +99,7 @@ TEST_F(TransformOpsTest, SetScaleOfZeroChangesNothingAndAScaleOfZeroIsReplaced) 
     EXPECT_EQ(top().point.x, point.x);
     EXPECT_EQ(top().point.y, point.y);
 
-    top().scale = 0;   // as after an underflow
+    top().scale = 0;  // as after an underflow
     runOp(opSetScale, {320});
     EXPECT_EQ(top().scale, 320.0f);
     EXPECT_EQ(top().point.x, point.x);
@@ -211,9 +211,9 @@ struct FrameCase {
     Point2 expected;
 };
 
-class FrameTest : public TransformOpsTest, public testing::WithParamInterface<FrameCase> {};
+class FrameOpTest : public TransformOpsTest, public testing::WithParamInterface<FrameCase> {};
 
-TEST_P(FrameTest, WrapsThePointIntoTheFrame) {
+TEST_P(FrameOpTest, WrapsThePointIntoTheFrame) {
     const FrameCase& c = GetParam();
     SCOPED_TRACE(c.label);
     placePoint(c.offset.x, c.offset.y);
@@ -223,13 +223,15 @@ TEST_P(FrameTest, WrapsThePointIntoTheFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, FrameTest,
+    Cases, FrameOpTest,
     testing::Values(
         FrameCase{"0.3 right", opFrame, {-0.25f, -0.25f, 0.25f, 0.25f}, {0.3f, 0}, {-0.2f, 0}},
         FrameCase{"0.25 right", opFrame, {-0.25f, -0.25f, 0.25f, 0.25f}, {0.25f, 0}, {-0.25f, 0}},
         FrameCase{"0.25 left", opFrame, {-0.25f, -0.25f, 0.25f, 0.25f}, {-0.25f, 0}, {-0.25f, 0}},
-        FrameCase{"both axes", opFrame, {-0.25f, -0.1f, 0.25f, 0.1f}, {-0.6f, 0.25f}, {-0.1f, 0.05f}},
-        FrameCase{"offset frame", opFrame, {0.1f, 0.1f, 0.3f, 0.3f}, {-0.05f, 0.75f}, {0.15f, 0.15f}},
+        FrameCase{
+            "both axes", opFrame, {-0.25f, -0.1f, 0.25f, 0.1f}, {-0.6f, 0.25f}, {-0.1f, 0.05f}},
+        FrameCase{
+            "offset frame", opFrame, {0.1f, 0.1f, 0.3f, 0.3f}, {-0.05f, 0.75f}, {0.15f, 0.15f}},
         // Second value below the first: the symmetric range about the first.
         FrameCase{"CFX swapped", opFrameX, {0.3f, -0.2f, 9, 9}, {0.5f, 0.7f}, {-0.1f, 0.7f}},
         FrameCase{"CFX swapped edge", opFrameX, {0.25f, -0.125f, 9, 9}, {0.25f, 0}, {-0.25f, 0}},

@@ -20,11 +20,12 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
 void append(OpFn routine, std::initializer_list<float> params = {}, const char* name = "") {
-    ASSERT_EQ(gOpList.append(routine, name, static_cast<int16_t>(params.size()), params.begin()), 0);
+    ASSERT_EQ(gOpList.append(routine, name, static_cast<int16_t>(params.size()), params.begin()),
+              0);
 }
 
 class PixelEngineTest : public testing::Test {
-  protected:
+   protected:
     void SetUp() override {
         resetGlobals();
         gImageSettings.outputGamma = 1.8f;
@@ -48,7 +49,7 @@ class PixelEngineTest : public testing::Test {
 struct OutputCase {
     float background;
     float added;
-    float expected;   // to two decimals
+    float expected;  // to two decimals
 };
 
 class OutputCurveTest : public PixelEngineTest, public testing::WithParamInterface<OutputCase> {};
@@ -77,7 +78,8 @@ TEST_F(PixelEngineTest, OutputCurveIsComputedInDoubleFromTheFirstOperand) {
         float linear;
         float encoded;
     };
-    for (const Case& c : {Case{0.5f, 7.98609447f}, Case{0.4f, 7.05497646f}, Case{1.5f, 14.7028599f}}) {
+    for (const Case& c :
+         {Case{0.5f, 7.98609447f}, Case{0.4f, 7.05497646f}, Case{1.5f, 14.7028599f}}) {
         SCOPED_TRACE(c.linear);
         gOpList.rewind();
         append(opAddColor, {c.linear, c.linear, c.linear});
@@ -95,7 +97,7 @@ TEST_F(PixelEngineTest, ExponentIsCloseGammaOverGammaOverOutputGamma) {
 }
 
 TEST_F(PixelEngineTest, BackgroundOutlivesThePixelThatSetItAndTheBaseDoesNot) {
-    expectRgb(evaluateList(), 0, 0, 0);   // no BC has ever run
+    expectRgb(evaluateList(), 0, 0, 0);  // no BC has ever run
 
     gOpList.rewind();
     append(opBackground, {64, 64, 64});
@@ -117,13 +119,13 @@ TEST_F(PixelEngineTest, InputAlphaComesBackUnchangedAndIsSeenByTheList) {
 }
 
 TEST_F(PixelEngineTest, PendingColourIsAddedButItsWeightIsNot) {
-    gImageSettings.outputGamma = 1.0f;   // e = 1: the output is the linear colour
+    gImageSettings.outputGamma = 1.0f;  // e = 1: the output is the linear colour
     append(opLightColor, {100, 50, 25});
     expectRgb(evaluateList(), 100, 50, 25);
     const LevelState& top = gRenderState.levels[0];
     EXPECT_EQ(top.accum.a, 0.0f);
     expectRgb(gRenderState.pending, 0, 0, 0);
-    EXPECT_EQ(gRenderState.pending.a, 1.0f);   // left as it is, and cleared by the next reset
+    EXPECT_EQ(gRenderState.pending.a, 1.0f);  // left as it is, and cleared by the next reset
     PixelEngine::reset();
     EXPECT_EQ(gRenderState.pending.a, 0.0f);
 }
@@ -183,7 +185,7 @@ TEST_F(PixelEngineTest, FetchLimitEndsARunThatLostItsTerminator) {
 TEST_F(PixelEngineTest, RunCurrentReportsTheTerminatorAndTheRoutinesResult) {
     gCurrentOp.routine = nullptr;
     EXPECT_EQ(PixelEngine::runCurrent(), -1);
-    gCurrentOp.routine = opBlockClose;   // at level 0
+    gCurrentOp.routine = opBlockClose;  // at level 0
     EXPECT_EQ(PixelEngine::runCurrent(), -1);
     gCurrentOp.routine = opBlockOpen;
     EXPECT_EQ(PixelEngine::runCurrent(), 0);
@@ -198,10 +200,10 @@ struct FrameCase {
 };
 
 TEST_F(PixelEngineTest, ResetPlacesThePixelInPictureWidths) {
-    for (const FrameCase& c : {FrameCase{640, 400, 0, 0, {0, 0}, {319.5f / 640, 199.5f / 640}},
-                               FrameCase{640, 400, 639, 399, {639.0f / 640, 399.0f / 640},
-                                         {319.5f / 640, 199.5f / 640}},
-                               FrameCase{3, 5, 1, 4, {1.0f / 3, 4.0f / 3}, {1.0f / 3, 2.0f / 3}}}) {
+    for (const FrameCase& c :
+         {FrameCase{640, 400, 0, 0, {0, 0}, {319.5f / 640, 199.5f / 640}},
+          FrameCase{640, 400, 639, 399, {639.0f / 640, 399.0f / 640}, {319.5f / 640, 199.5f / 640}},
+          FrameCase{3, 5, 1, 4, {1.0f / 3, 4.0f / 3}, {1.0f / 3, 2.0f / 3}}}) {
         SCOPED_TRACE(c.width);
         gImageSettings.width = c.width;
         gImageSettings.height = c.height;
@@ -244,9 +246,9 @@ TEST_F(PixelEngineTest, ResetRestoresLevelZeroOnly) {
 
     EXPECT_EQ(gRenderState.level, 0);
     const LevelState& top = gRenderState.levels[0];
-    for (const ColorF* c : {&top.accum, &top.base, static_cast<const ColorF*>(&gRenderState.pending)}) {
-        expectRgb(*c, 0, 0, 0);
-        EXPECT_EQ(c->a, 0.0f);
+    for (const ColorF& c : {top.accum, top.base, gRenderState.pending}) {
+        expectRgb(c, 0, 0, 0);
+        EXPECT_EQ(c.a, 0.0f);
     }
     EXPECT_EQ(top.point.x, 0.5f);
     EXPECT_EQ(top.point.y, 0.0625f);

@@ -26,7 +26,7 @@ struct QuantCase {
 };
 
 class QuantizeChannelTest : public testing::TestWithParam<QuantCase> {
-  protected:
+   protected:
     void SetUp() override { resetGlobals(); }
 };
 
@@ -52,7 +52,8 @@ TEST_P(QuantizeChannelTest, GivesTheLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RedDefaults, QuantizeChannelTest,
-                         testing::Values(QuantCase{32, 8, 0, 100, 104}, QuantCase{32, 8, 0, 99.9f, 96},
+                         testing::Values(QuantCase{32, 8, 0, 100, 104},
+                                         QuantCase{32, 8, 0, 99.9f, 96},
                                          QuantCase{32, 8, 0, 12, 16}, QuantCase{32, 8, 0, 10, 0},
                                          // The first level above black, the step itself, is 0 too.
                                          QuantCase{32, 8, 0, 8, 0}, QuantCase{32, 8, 0, 251, 248},
@@ -71,41 +72,38 @@ INSTANTIATE_TEST_SUITE_P(HalfStepShift, QuantizeChannelTest,
 
 // Levels of 0.1 or less switch the grid off: the value is rounded half up by truncation and
 // nothing is clamped; a 16-bit result wraps.
-INSTANTIATE_TEST_SUITE_P(Off, QuantizeChannelTest,
-                         testing::Values(QuantCase{0.01f, 1, 0, 99.6f, 100},
-                                         QuantCase{0.01f, 1, 0, 300, 300},
-                                         QuantCase{0.01f, 1, 0, -0.7f, 0},
-                                         QuantCase{0.01f, 1, 0, -1.7f, -1},
-                                         QuantCase{0.05f, 1, 0, 41.4f, 41},
-                                         QuantCase{0.01f, 1, 0, 65536 + 300, 300},
-                                         QuantCase{0.01f, 1, 0, 98304, -32768},
-                                         QuantCase{0.01f, 1, 0, 1e19f, 0},
-                                         QuantCase{0.01f, 1, 0, kNaN, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Off, QuantizeChannelTest,
+    testing::Values(QuantCase{0.01f, 1, 0, 99.6f, 100}, QuantCase{0.01f, 1, 0, 300, 300},
+                    QuantCase{0.01f, 1, 0, -0.7f, 0}, QuantCase{0.01f, 1, 0, -1.7f, -1},
+                    QuantCase{0.05f, 1, 0, 41.4f, 41}, QuantCase{0.01f, 1, 0, 65536 + 300, 300},
+                    QuantCase{0.01f, 1, 0, 98304, -32768}, QuantCase{0.01f, 1, 0, 1e19f, 0},
+                    QuantCase{0.01f, 1, 0, kNaN, 0}));
 
 // Where t and q are rounded to float matters: each of the last four comes out differently when t
 // and q are kept in double, and the last one also when t is summed in float. The first: the float
 // 0.1 lies above the double 0.1, so that grid is still on.
-INSTANTIATE_TEST_SUITE_P(
-    FloatRounding, QuantizeChannelTest,
-    testing::Values(QuantCase{0.1f, 1, 0, 300, 255}, QuantCase{3, 256.0f / 3.0f, 0, 128, 171},
-                    QuantCase{32, 8, 0.1f, 11.2f, 15}, QuantCase{64, 4, 0.7f, 7.2f, 9},
-                    QuantCase{3, 256.0f / 3.0f, 0.9f, 51.2f, 94}));
+INSTANTIATE_TEST_SUITE_P(FloatRounding, QuantizeChannelTest,
+                         testing::Values(QuantCase{0.1f, 1, 0, 300, 255},
+                                         QuantCase{3, 256.0f / 3.0f, 0, 128, 171},
+                                         QuantCase{32, 8, 0.1f, 11.2f, 15},
+                                         QuantCase{64, 4, 0.7f, 7.2f, 9},
+                                         QuantCase{3, 256.0f / 3.0f, 0.9f, 51.2f, 94}));
 
 // Values no picture should hold still give a defined level.
-INSTANTIATE_TEST_SUITE_P(Hostile, QuantizeChannelTest,
-                         testing::Values(QuantCase{32, 8, 0, kNaN, 0}, QuantCase{32, 8, 0, kInf, 255},
-                                         QuantCase{32, 8, 0, -kInf, 0},
-                                         QuantCase{32, kNaN, 0, 100, 0},
-                                         QuantCase{32, 8, kInf, 100, 0},
-                                         QuantCase{0.01f, 1, 0, kInf, -1},
-                                         QuantCase{0.01f, 1, 0, -kInf, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Hostile, QuantizeChannelTest,
+    testing::Values(QuantCase{32, 8, 0, kNaN, 0}, QuantCase{32, 8, 0, kInf, 255},
+                    QuantCase{32, 8, 0, -kInf, 0}, QuantCase{32, kNaN, 0, 100, 0},
+                    QuantCase{32, 8, kInf, 100, 0}, QuantCase{0.01f, 1, 0, kInf, -1},
+                    QuantCase{0.01f, 1, 0, -kInf, 0}));
 
 TEST(QuantizeChannel, DefaultGridsHoldTheirDocumentedLevels) {
     resetGlobals();
     struct Grid {
         Channel channel;
         int count;
-        int lowest;   // the first level above 0
+        int lowest;  // the first level above 0
         int second;
     };
     for (const Grid& grid : {Grid{Channel::R, 32, 16, 24}, Grid{Channel::G, 64, 8, 12},
@@ -133,7 +131,7 @@ TEST(QuantizeChannel, DefaultGridsHoldTheirDocumentedLevels) {
 }
 
 class QuantizeOpTest : public testing::Test {
-  protected:
+   protected:
     void SetUp() override {
         resetGlobals();
         gCurrentOp.routine = opQuantize;
@@ -160,9 +158,9 @@ TEST_F(QuantizeOpTest, CommitsFirstAndWorksOnTheCurrentLevel) {
     level.accum = ColorF{90, 90, 90, 0.25f};
     gRenderState.pending = ColorF{10, 9.9f, -100, 0.5f};
     EXPECT_EQ(opQuantize(), 0);
-    EXPECT_EQ(level.accum.r, 104.0f);   // 100
-    EXPECT_EQ(level.accum.g, 100.0f);   // 99.9 on the green grid
-    EXPECT_EQ(level.accum.b, 0.0f);     // -10
+    EXPECT_EQ(level.accum.r, 104.0f);  // 100
+    EXPECT_EQ(level.accum.g, 100.0f);  // 99.9 on the green grid
+    EXPECT_EQ(level.accum.b, 0.0f);    // -10
     EXPECT_EQ(level.accum.a, 0.75f);
     EXPECT_EQ(gRenderState.pending.a, 0.0f);
     EXPECT_EQ(gRenderState.levels[0].accum.r, 0.0f);

@@ -34,7 +34,7 @@ void append(OpFn routine, std::initializer_list<float> params = {}) {
 }
 
 class RenderStateTest : public testing::Test {
-  protected:
+   protected:
     void SetUp() override {
         resetGlobals();
         gImageSettings.outputGamma = 1.8f;
@@ -76,7 +76,7 @@ TEST_F(RenderStateTest, BlockOpenCommitsThenCopiesTheEnclosingLevel) {
     outer.storedIM = 11;
     runOp(opCloseGamma, {1.0f});
     gRenderState.pending = ColorF{1, 1, 1, 0.25f};
-    gRenderState.levels[1].accum = ColorF{99, 99, 99, 99};   // left over from an earlier block
+    gRenderState.levels[1].accum = ColorF{99, 99, 99, 99};  // left over from an earlier block
 
     EXPECT_EQ(runOp(opBlockOpen), 0);
 
@@ -147,6 +147,28 @@ TEST_F(RenderStateTest, FifteenNestedBlocksRunAndASixteenthStopsTheRun) {
     }
 }
 
+// The block's uncommitted light layer passes through its close unchanged, since its accum is 0,
+// and becomes the enclosing level's pending layer.
+TEST_F(RenderStateTest, BlockHoldingOnlyALightHandsTheLayerOn) {
+    runOp(opBlockOpen);
+    runOp(opLightColor, {255, 0, 0});
+    EXPECT_EQ(runOp(opBlockClose), 0);
+    expectColor(gRenderState.pending, ColorF{255, 0, 0, 1});
+    expectColor(gRenderState.levels[0].accum, ColorF{});
+
+    gImageSettings.outputGamma = 1.0f;  // e = 1: the output is the linear colour
+    append(opBackground, {0, 0, 64});
+    append(opBlockOpen);
+    append(opLightColor, {255, 0, 0});  // measured from the base that BC set
+    append(opBlockClose);
+    append(nullptr);
+    ColorF color{};
+    PixelEngine::evaluate(0, 0, color);
+    EXPECT_EQ(color.r, 255.0f);
+    EXPECT_EQ(color.g, 0.0f);
+    EXPECT_EQ(color.b, 0.0f);
+}
+
 struct CloseCase {
     const char* label;
     float gamma;
@@ -157,7 +179,7 @@ struct CloseCase {
 };
 
 class BlockCloseTest : public testing::TestWithParam<CloseCase> {
-  protected:
+   protected:
     void SetUp() override { resetGlobals(); }
 };
 
@@ -173,24 +195,43 @@ TEST_P(BlockCloseTest, AddsTheBlockToPending) {
     EXPECT_EQ(runOp(opBlockClose), 0);
     EXPECT_EQ(gRenderState.level, 1);
     expectColor(gRenderState.pending, c.pendingAfter);
-    expectColor(gRenderState.levels[1].accum, ColorF{});   // nothing is committed
+    expectColor(gRenderState.levels[1].accum, ColorF{});  // nothing is committed
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BlockCloseTest,
     testing::Values(
-        CloseCase{"equal gammas add as they are", 1.8f, 1.8f, {10, -20, 30, 0.5f},
-                  {1, 2, 3, 0.25f}, {11, -18, 33, 0.75f}},
+        CloseCase{"equal gammas add as they are",
+                  1.8f,
+                  1.8f,
+                  {10, -20, 30, 0.5f},
+                  {1, 2, 3, 0.25f},
+                  {11, -18, 33, 0.75f}},
+        // Equal gammas skip the power: through it, 127.7 would come back as 127.699989.
+        CloseCase{
+            "equal gammas are not converted", 2.0f, 2.0f, {127.7f, 0, 0, 0}, {}, {127.7f, 0, 0, 0}},
         CloseCase{"coverage above 1 is cut", 1.8f, 1.8f, {0, 0, 0, 1.5f}, {}, {0, 0, 0, 1}},
         CloseCase{"negative coverage folds", 1.8f, 1.8f, {0, 0, 0, -0.4f}, {}, {0, 0, 0, 0.4f}},
-        CloseCase{"folded after the sum", 1.8f, 1.8f, {0, 0, 0, -0.75f}, {0, 0, 0, 0.25f},
+        CloseCase{"folded after the sum",
+                  1.8f,
+                  1.8f,
+                  {0, 0, 0, -0.75f},
+                  {0, 0, 0, 0.25f},
                   {0, 0, 0, 0.5f}},
         // 255 x 0.25^0.5; the sign of a negative channel is kept; the weight is not converted.
-        CloseCase{"AG 1 in a gamma-2 block", 2.0f, 1.0f, {63.75f, -63.75f, 0, 0.25f},
-                  {1, 0, 0, 0}, {128.5f, -127.5f, 0, 0.25f}},
+        CloseCase{"AG 1 in a gamma-2 block",
+                  2.0f,
+                  1.0f,
+                  {63.75f, -63.75f, 0, 0.25f},
+                  {1, 0, 0, 0},
+                  {128.5f, -127.5f, 0, 0.25f}},
         // The power is added to pending in double and rounded once: rounding the power to float
         // first, or dividing by 255 in double, gives 7.44142866.
-        CloseCase{"rounded once after the sum", 2.0f, 1.0f, {0.2f, 0, 0, 0}, {0.3f, 0, 0, 0},
+        CloseCase{"rounded once after the sum",
+                  2.0f,
+                  1.0f,
+                  {0.2f, 0, 0, 0},
+                  {0.3f, 0, 0, 0},
                   {7.44142818f, 0, 0, 0}}));
 
 TEST(SignedPower, KeepsTheSignOfItsBase) {

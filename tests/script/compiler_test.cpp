@@ -3,7 +3,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -21,7 +20,6 @@ namespace plovane {
 namespace {
 
 using testing::ElementsAre;
-using testing::IsEmpty;
 
 constexpr const char* kPrompt = "\n<< Hit any key to quit >> ";
 
@@ -66,13 +64,13 @@ TEST_F(CompilerTest, EchoLeavesOutCommentsAndLowerCaseLettersOfNames) {
         {"  \r\n;\t", "  \r\n;\t \n(0 func.) "},
         {"' note\r\nRX", "\nRX  \n(1 func.) "},  // the CR ends the comment, the LF is shown
         {"# note\nRX", "RX  \n(1 func.) "},
-        {"// note\nRX", "/RX  \n(1 func.) "},     // only the first slash is shown
+        {"// note\nRX", "/RX  \n(1 func.) "},  // only the first slash is shown
         {"/* a */RX", "/RX  \n(1 func.) "},
-        {"/*/RX", "/RX  \n(1 func.) "},           // slash, asterisk, slash is a whole comment
+        {"/*/RX", "/RX  \n(1 func.) "},  // slash, asterisk, slash is a whole comment
         {"/**/RX", "/RX  \n(1 func.) "},
-        {"/* RX", "/ \n(0 func.) "},              // the end of the file ends the comment
+        {"/* RX", "/ \n(0 func.) "},  // the end of the file ends the comment
         {"\x1ARX\x1A", "RX  \n(1 func.) "},
-        {"\x81\x40RX", "\x81RX  \n(1 func.) "},   // the full-width space shows its first byte
+        {"\x81\x40RX", "\x81RX  \n(1 func.) "},  // the full-width space shows its first byte
         {"ReflectX ReflectY", "RX  RY  \n(2 func.) "},
         {"BackColor(255,255,255)", "BC 255,255,255  \n(1 func.) "},
     };
@@ -143,10 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
         RecognitionCase{"ED 1,2,3,4", {"opKeyLayer"}},
         RecognitionCase{"FB FI FL", {"opBaseFromInput", "opInputLayer", "opLimitToInput"}},
         RecognitionCase{"FG 1 FS 1 FW 1", {"opFileGamma", "opStoreFS", "opStoreFW"}},
-        RecognitionCase{"FC 1,2,3 FE", {}},
-        RecognitionCase{"G 1 Gamma 2", {"opGamma", "opGamma"}},
-        RecognitionCase{"GM 1", {}},
-        RecognitionCase{"IA 1 IM 1", {"opShear", "opStoreIM"}},
+        RecognitionCase{"FC 1,2,3 FE", {}}, RecognitionCase{"G 1 Gamma 2", {"opGamma", "opGamma"}},
+        RecognitionCase{"GM 1", {}}, RecognitionCase{"IA 1 IM 1", {"opShear", "opStoreIM"}},
         RecognitionCase{"LB 1,2,3 LC 1,2,3 LL 1,2,3 LP 1,2",
                         {"opLimitLower", "opLightColor", "opLimitUpper", "opLightPosition"}},
         RecognitionCase{"M 50% Mul 50% MM MR 1",
@@ -181,7 +177,7 @@ TEST_F(CompilerTest, SizeIsOneLetterAndSizEIsTheSwap) {
 
 struct ErrorCase {
     std::string script;
-    std::string output;   // the whole console text before the prompt
+    std::string output;  // the whole console text before the prompt
 };
 
 void PrintTo(const ErrorCase& c, std::ostream* out) { *out << testing::PrintToString(c.script); }
@@ -260,9 +256,9 @@ TEST_F(CompilerTest, CompilesAFileAndClosesIt) {
 TEST_F(CompilerTest, BlocksCopyTheEnclosingScaleAndGamma) {
     // 255 x (128 / 255)^1.8 at the default gamma; 128 at the block's gamma 1.
     compileText("{ G 1 BC 128,128,128 } BC 128,128,128 { BC 128,128,128 }");
-    ASSERT_THAT(opNames(), ElementsAre("opBlockOpen", "opGamma", "opBackground", "opBlockClose",
-                                       "opBackground", "opBlockOpen", "opBackground",
-                                       "opBlockClose"));
+    ASSERT_THAT(opNames(),
+                ElementsAre("opBlockOpen", "opGamma", "opBackground", "opBlockClose",
+                            "opBackground", "opBlockOpen", "opBackground", "opBlockClose"));
     EXPECT_EQ(compiledOp(2).params[0], 128.0f);
     EXPECT_FLOAT_EQ(compiledOp(4).params[0], 73.74724578857422f);
     EXPECT_FLOAT_EQ(compiledOp(6).params[0], 73.74724578857422f);
@@ -294,13 +290,13 @@ TEST_F(CompilerTest, RestartRuleNeedsTheExactBits) {
     };
     const Case cases[] = {
         {"G 2.2 BC 10,20,30", 0},
-        {"BC 1,2,3 BC 1,2,3 G 2", 1},        // bits are or-ed, not added
-        {"BC 1,2,3 G 2 G 3", 1},             // at most once for G
-        {"BC 1,2,3 G 2 AG 1", 2},            // G, then AG after a colour and a G
-        {"AG 1 BC 1,2,3 G 2", 0},            // the bits of AG spoil the test of G
-        {"G 2 BC 1,2,3 AG 1", 1},            // a colour after G makes AG restart
+        {"BC 1,2,3 BC 1,2,3 G 2", 1},  // bits are or-ed, not added
+        {"BC 1,2,3 G 2 G 3", 1},       // at most once for G
+        {"BC 1,2,3 G 2 AG 1", 2},      // G, then AG after a colour and a G
+        {"AG 1 BC 1,2,3 G 2", 0},      // the bits of AG spoil the test of G
+        {"G 2 BC 1,2,3 AG 1", 1},      // a colour after G makes AG restart
         {"BC 1,2,3 AG 1 G 2", 0},
-        {"{ AC 1,2,3 G 2 } AG 1 AG 1", 2},   // every colour command counts, at any level
+        {"{ AC 1,2,3 G 2 } AG 1 AG 1", 2},  // every colour command counts, at any level
         {"FC 1,2,3 G 2", 1},
         {"ED 1,2,3,4 G 2", 1},
     };
@@ -316,8 +312,8 @@ TEST_F(CompilerTest, RestartRuleNeedsTheExactBits) {
 
 TEST_F(CompilerTest, RestartDiscardsRecordsAndKeepsTheLevelZeroGamma) {
     compileText("{ M 50% BC 1,2,3 } G 1 BC 255,128,0");
-    EXPECT_THAT(opNames(), ElementsAre("opBlockOpen", "opScaleBy", "opBackground",
-                                       "opBlockClose", "opGamma", "opBackground"));
+    EXPECT_THAT(opNames(), ElementsAre("opBlockOpen", "opScaleBy", "opBackground", "opBlockClose",
+                                       "opGamma", "opBackground"));
     EXPECT_EQ(compiledOp(2).params[1], 2.0f);  // read again with gamma 1
     EXPECT_EQ(compiledOp(5).params[1], 128.0f);
     EXPECT_EQ(gImageSettings.outputGamma, 1.0f);
@@ -395,13 +391,16 @@ TEST_F(CompilerTest, ListOverflowDropsRecordsAndCountsTheStoredOnes) {
 // and the prompt; nothing crashes, hangs or trips the sanitizers.
 TEST_F(CompilerDeathTest, HostileScriptsEndCleanly) {
     static const char* const kTokens[] = {
-        "BC", "LC", "FC", "ED", "RD", "AC", "D", "ID", "OD", "G", "AG", "OG", "PG", "S", "SF",
-        "SE", "SS", "RS", "C", "LP", "CF", "CFX", "CFY", "M", "AM", "AMX", "R", "RI", "FA", "FE",
-        "FB", "ML", "QL", "QLR", "QD", "PL", "GM", "TE", "Th", "Ex", "Os", "{", "}", "(", ")",
-        ",", " ", "\n", "\r", "%", "#", "#FF8000", "\"", "/", "*", "'", ";", "=", "-", "+", ".",
-        "e", "0", "1", "2.5", "50%", "-3", "1e999", "-1e999", "1e-999", "G6C", "Gauss6Circle",
-        "G1234C", "\x81", "\x81\x40", "\xDF", "\x1A", "glow.bmp", "\"a b.bmp\"",
-    };
+        "BC",     "LC",   "FC",       "ED",      "RD",     "AC",       "D",          "ID",
+        "OD",     "G",    "AG",       "OG",      "PG",     "S",        "SF",         "SE",
+        "SS",     "RS",   "C",        "LP",      "CF",     "CFX",      "CFY",        "M",
+        "AM",     "AMX",  "R",        "RI",      "FA",     "FE",       "FB",         "ML",
+        "QL",     "QLR",  "QD",       "PL",      "GM",     "TE",       "Th",         "Ex",
+        "Os",     "{",    "}",        "(",       ")",      ",",        " ",          "\n",
+        "\r",     "%",    "#",        "#FF8000", "\"",     "/",        "*",          "'",
+        ";",      "=",    "-",        "+",       ".",      "e",        "0",          "1",
+        "2.5",    "50%",  "-3",       "1e999",   "-1e999", "1e-999",   "G6C",        "Gauss6Circle",
+        "G1234C", "\x81", "\x81\x40", "\xDF",    "\x1A",   "glow.bmp", "\"a b.bmp\""};
     std::mt19937 random(20240611);
     const std::string longName(300, 'n');
     const std::string longNumber(130, '7');
@@ -425,12 +424,12 @@ TEST_F(CompilerDeathTest, HostileScriptsEndCleanly) {
             }
         }
         SCOPED_TRACE(testing::PrintToString(script));
-        EXPECT_EXIT(compileIsolated(script),
-                    [](int status) {
-                        return WIFEXITED(status) &&
-                               (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 1);
-                    },
-                    testing::AnyOf(testing::EndsWith(" func.) "), testing::EndsWith(kPrompt)));
+        EXPECT_EXIT(
+            compileIsolated(script),
+            [](int status) {
+                return WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 1);
+            },
+            testing::AnyOf(testing::EndsWith(" func.) "), testing::EndsWith(kPrompt)));
     }
 }
 

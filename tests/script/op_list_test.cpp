@@ -27,7 +27,7 @@ TEST_F(OpListTest, NamesAreCopiedUpToEightCharacters) {
     };
     const Case cases[] = {{"", 0, ""},
                           {"G6C", 3, "G6C"},
-                          {"ABCDEFGH", 8, "ABCDEFGH"},   // stored without terminator
+                          {"ABCDEFGH", 8, "ABCDEFGH"},    // stored without terminator
                           {"ABCDEFGHIJ", 8, "ABCDEFGH"},  // cut to eight
                           {nullptr, 0, ""}};
     for (const Case& c : cases) {
@@ -91,7 +91,7 @@ TEST_F(OpListTest, AppendStopsAt2048AndFetchAt2047) {
     gOpList.rewindRead();
     for (int i = 0; i < 2047; ++i) ASSERT_EQ(gOpList.fetchNext(), 0) << i;
     gCurrentOp.routine = routineB;
-    EXPECT_EQ(gOpList.fetchNext(), -1);  // the 2048th, although it was appended
+    EXPECT_EQ(gOpList.fetchNext(), -1);       // the 2048th, although it was appended
     EXPECT_EQ(gCurrentOp.routine, routineB);  // left unchanged
     EXPECT_EQ(gOpList.fetchNext(), -1);
 }

@@ -15,7 +15,7 @@ namespace plovane {
 namespace {
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
-constexpr float kUnset = 42.0f;   // an output entry that the reader must not touch
+constexpr float kUnset = 42.0f;  // an output entry that the reader must not touch
 constexpr int kEnd = kEndOfFile;
 
 // Opens the reader over a text and captures what the readers print.
@@ -46,7 +46,7 @@ class ParamReadersTest : public testing::Test, protected ReaderFixture {
 struct NumberCase {
     const char* text;
     int result;
-    float value;     // kUnset when the output must stay as it was
+    float value;  // kUnset when the output must stay as it was
     int lookahead;
 };
 
@@ -68,17 +68,15 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(NumberCase{"5.", 0, 5.0f, kEnd}, NumberCase{".5", 0, 0.5f, kEnd},
                     NumberCase{"-.5", 0, -0.5f, kEnd}, NumberCase{"+7x", 0, 7.0f, 'x'},
                     NumberCase{"1e3", 0, 1000.0f, kEnd}, NumberCase{"1E-2", 0, 0.01f, kEnd},
-                    NumberCase{"1e", 0, 1.0f, kEnd},      // the e is consumed
-                    NumberCase{"1e+,", 0, 1.0f, ','},
-                    NumberCase{"2.5e1.5", 0, 25.0f, '.'},
-                    NumberCase{"12%", 0, 12.0f, '%'},
-                    NumberCase{"1e999", 0, kInf, kEnd}, NumberCase{"-1e999", 0, -kInf, kEnd},
-                    NumberCase{"1e-999", 0, 0.0f, kEnd},
-                    NumberCase{"+", -1, kUnset, kEnd},    // a lone sign stays consumed
+                    NumberCase{"1e", 0, 1.0f, kEnd},  // the e is consumed
+                    NumberCase{"1e+,", 0, 1.0f, ','}, NumberCase{"2.5e1.5", 0, 25.0f, '.'},
+                    NumberCase{"12%", 0, 12.0f, '%'}, NumberCase{"1e999", 0, kInf, kEnd},
+                    NumberCase{"-1e999", 0, -kInf, kEnd}, NumberCase{"1e-999", 0, 0.0f, kEnd},
+                    NumberCase{"+", -1, kUnset, kEnd},  // a lone sign stays consumed
                     NumberCase{".", -1, kUnset, kEnd}, NumberCase{"-x", -1, kUnset, 'x'},
-                    NumberCase{"e5", -1, kUnset, 'e'},    // no digit yet: no exponent
+                    NumberCase{"e5", -1, kUnset, 'e'},  // no digit yet: no exponent
                     NumberCase{".e5", -1, kUnset, 'e'},
-                    NumberCase{" 5", -1, kUnset, ' '},    // no separator skipping
+                    NumberCase{" 5", -1, kUnset, ' '},  // no separator skipping
                     NumberCase{"", -1, kUnset, kEnd}));
 
 TEST_F(ParamReadersTest, NumberStopsAfter120Characters) {
@@ -183,8 +181,7 @@ struct CountCase {
     const char* printed;
 };
 
-class ReadColorWithCountTest : public testing::TestWithParam<CountCase>,
-                               protected ReaderFixture {};
+class ReadColorWithCountTest : public testing::TestWithParam<CountCase>, protected ReaderFixture {};
 
 TEST_P(ReadColorWithCountTest, TellsTheCountFormFromTheColourForm) {
     const CountCase& c = GetParam();
@@ -338,7 +335,7 @@ TEST_F(ParamReadersTest, FractionPairRepeatsAMissingOrZeroSecondValue) {
         float first, second;
         int lookahead;
     };
-    const Case cases[] = {{"30%", 0.3f, 0.3f, kEnd},      {"30%,0", 0.3f, 0.3f, kEnd},
+    const Case cases[] = {{"30%", 0.3f, 0.3f, kEnd},     {"30%,0", 0.3f, 0.3f, kEnd},
                           {"30%,10%", 0.3f, 0.1f, kEnd}, {"(2 3)", 2.0f, 3.0f, kEnd},
                           {"0.5,x", 0.5f, 0.5f, 'x'},    {"1,-0", 1.0f, 1.0f, kEnd}};
     for (const Case& c : cases) {

@@ -42,7 +42,10 @@ TEST_F(ScriptReaderTest, EmptyScriptEndsAtOnceAndStaysEnded) {
 
 TEST_F(ScriptReaderTest, DeliversEveryByteOnceWithOneLookAhead) {
     // NUL and bytes above 0x7F are characters like any other, not the end of the file.
-    open(std::string("A\0\xFF" "B", 4));
+    open(
+        std::string("A\0\xFF"
+                    "B",
+                    4));
     EXPECT_EQ(gScriptReader.peek(), 'A');
     EXPECT_EQ(gScriptReader.next(), 'A');
     EXPECT_EQ(gScriptReader.current_, 'A');
@@ -77,11 +80,8 @@ TEST_F(ScriptReaderTest, SkipToLineEndConsumesOneTerminator) {
     };
     const Case cases[] = {
         {"abc\r\nx", 0, '\n'},  // of a CR LF pair the LF remains
-        {"abc\nx", 0, 'x'},
-        {"ab\x1Ay", 0, 'y'},
-        {"\rz", 0, 'z'},
-        {"abc", -1, kEndOfFile},
-        {"", -1, kEndOfFile},
+        {"abc\nx", 0, 'x'},      {"ab\x1Ay", 0, 'y'},  {"\rz", 0, 'z'},
+        {"abc", -1, kEndOfFile}, {"", -1, kEndOfFile},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -109,7 +109,8 @@ TEST_F(ScriptReaderTest, NameSeparatorsStopAtTheDoubleQuote) {
     EXPECT_EQ(gScriptReader.skipNameSeparators(), 0);
     EXPECT_EQ(gScriptReader.peek(), '"');
     // Nothing else separates: not a NUL, a parenthesis, a percent sign or a full stop.
-    for (int c : {0, int{'('}, int{')'}, int{'%'}, int{'.'}, int{'#'}, int{'\''}, int{'\v'}, kEndOfFile}) {
+    for (int c :
+         {0, int{'('}, int{')'}, int{'%'}, int{'.'}, int{'#'}, int{'\''}, int{'\v'}, kEndOfFile}) {
         SCOPED_TRACE(c);
         EXPECT_FALSE(isSeparator(c));
         EXPECT_FALSE(isNameSeparator(c));
