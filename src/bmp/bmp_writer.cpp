@@ -240,7 +240,11 @@ int16_t LevelTable::level(float t) const {
         return quantizer(t);  // NaN
     }
     if (slot >= kSlots || direct[slot]) return quantizer(t);
-    return t < threshold[slot] ? below[slot] : above[slot];
+    // Dithered values hover about a threshold, so the choice is made without a branch.
+    const int16_t low = below[slot];
+    const int16_t high = above[slot];
+    const int16_t mask = static_cast<int16_t>(-static_cast<int16_t>(t >= threshold[slot]));
+    return static_cast<int16_t>(low ^ ((low ^ high) & mask));
 }
 
 void prepareLevelTables() {
@@ -253,11 +257,13 @@ namespace {
 // to the next row, each share floored.
 inline void spreadError(int16_t* cur, int16_t* next, float t, int16_t q, int32_t x) {
     float e = t - float(q);
-    e = e * (gImageSettings.valueOM + 1) * 4;
-    addShare(cur[x + 1], e * 7 + 0.5);
-    if (x > 0) addShare(next[x - 1], e * 3 + 0.5);
-    addShare(next[x], e * 5 + 0.5);
-    addShare(next[x + 1], e * 1 + 0.5);
+    // e x (OM + 1) x 4 is scaled by 7, 3, 5 and 1: the scaling by 4 is exact, so (f x 4) x 7
+    // rounds as f x 28 does, which keeps one product off the chain from pixel to pixel.
+    const float f = e * (gImageSettings.valueOM + 1);
+    addShare(cur[x + 1], f * 28 + 0.5);
+    if (x > 0) addShare(next[x - 1], f * 12 + 0.5);
+    addShare(next[x], f * 20 + 0.5);
+    addShare(next[x + 1], f * 4 + 0.5);
     cur[x] = 0;
 }
 

@@ -3,6 +3,7 @@
 
 #include "engine/numeric_cast.h"
 #include "engine/op_table.h"
+#include "engine/power_memo.h"
 #include "engine/render_state.h"
 
 namespace plovane {
@@ -10,8 +11,15 @@ namespace plovane {
 namespace {
 
 // The input colour is gamma-encoded; this is its linear value with the level's fileGamma.
-inline float linearInput(float channel, float fileGamma) {
+inline float linearCurve(float channel, float fileGamma) {
     return float(signedPowerScaled(channel, fileGamma));
+}
+
+// An input picture has 256 values a channel, so the linear values repeat all the time.
+thread_local constinit PowerMemo gLinearInputMemo{};
+
+inline float linearInput(float channel, float fileGamma) {
+    return gLinearInputMemo.get(channel, fileGamma, linearCurve);
 }
 
 // LimitAround(a, b, c): a pulled back to within |c - b| of b.

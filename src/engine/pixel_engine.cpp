@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "driver/image_settings.h"
+#include "engine/power_memo.h"
 #include "engine/render_state.h"
 #include "script/op_list.h"
 
@@ -20,9 +21,17 @@ inline float clampChannel(float value) {
 }
 
 // The output curve in double, rounded once; a NaN out of the power becomes 0.
-inline float encodeChannel(float value, float exponent) {
+inline float outputCurve(float value, float exponent) {
     const float encoded = float(255.0 * std::pow(double(value) / 255.0, double(exponent)));
     return encoded == encoded ? encoded : 0.0f;
+}
+
+// Neighbouring pixels often end with the same level-0 colour (a background, a plateau of light),
+// so the curve's results are remembered per rendering thread.
+thread_local constinit PowerMemo gOutputCurveMemo{};
+
+inline float encodeChannel(float value, float exponent) {
+    return gOutputCurveMemo.get(value, exponent, outputCurve);
 }
 
 }  // namespace
