@@ -77,6 +77,7 @@ class TerminalRun {
     }
 
     const std::string& output() const { return output_; }
+    bool started() const { return pid_ > 0; }
 
    private:
     int master_ = -1;
@@ -90,6 +91,7 @@ TEST(Terminal, EscapeBetweenRowsStopsTheLoopWithExitCodeZero) {
     TempDir dir;
     dir.write("big.txt", "S 3000,3000\nLC 255,255,255 D G2C,10%\n");
     TerminalRun run({"big.txt"}, dir.path());
+    if (!run.started()) GTEST_SKIP() << "no pseudo terminal here";
     ASSERT_TRUE(run.readUntil("Left 2998 lines", 20.0)) << run.output();
     run.send("\x1b");
     EXPECT_EQ(run.exitCode(20.0), 0);
@@ -104,6 +106,7 @@ TEST(Terminal, ArrowKeysDoNotStopTheLoop) {
     TempDir dir;
     dir.write("mid.txt", "S 600,300\nLC 255,255,255 D G2C,10%\n");
     TerminalRun run({"mid.txt"}, dir.path());
+    if (!run.started()) GTEST_SKIP() << "no pseudo terminal here";
     ASSERT_TRUE(run.readUntil("Left  298 lines", 20.0)) << run.output();
     run.send("\x1b[A");
     EXPECT_EQ(run.exitCode(30.0), 0);
@@ -114,6 +117,7 @@ TEST(Terminal, KeyPromptWaitsForOneKey) {
     TempDir dir;
     dir.write("bad.txt", "XY\n");
     TerminalRun run({"bad.txt"}, dir.path());
+    if (!run.started()) GTEST_SKIP() << "no pseudo terminal here";
     ASSERT_TRUE(run.readUntil("<< Hit any key to quit >> ", 20.0)) << run.output();
     usleep(200 * 1000);
     EXPECT_TRUE(run.stillRunning());

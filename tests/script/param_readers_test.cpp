@@ -87,7 +87,7 @@ TEST_F(ParamReadersTest, NumberStopsAfter120Characters) {
     EXPECT_EQ(rest(), std::string(10, '1'));
 
     // The sign counts toward the limit; a point after the limit is still taken, its digits are not.
-    openText("-" + std::string(124, '0') + ".5e1x");
+    openText(std::string("-").append(124, '0').append(".5e1x"));
     EXPECT_EQ(readNumber(&value), 0);
     EXPECT_EQ(value, 0.0f);
     EXPECT_EQ(rest(), "00000.5e1x");
