@@ -21,12 +21,12 @@ run: build
 	@echo "Picture written to $(BUILD)/pictures/$(EXAMPLE).bmp"
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 test-sanitize:
 	cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DPLOVANE_SANITIZE=ON
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
-	cd $(BUILD_ASAN) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD_ASAN) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 	$(BUILD_ASAN)/unit_tests --gtest_shuffle --gtest_brief=1
 
 bench:
