@@ -67,9 +67,9 @@ bool denotesSameFile(const std::string& output, const std::string& input) {
 // A picture of w x h pixels must be at least 1 x 1 and its rows and file must fit the 32-bit
 // fields of a 24-bit BMP.
 bool pictureSizeFits(int64_t width, int64_t height) {
-    if (width < 1 || height < 1) return false;
+    if (width < 1 || height < 1 || width > INT32_MAX || height > INT32_MAX) return false;
     const int64_t rowBytes = (3 * width + 3) / 4 * 4;
-    return width <= INT32_MAX && height <= INT32_MAX && rowBytes * height + 54 <= UINT32_MAX;
+    return height <= (int64_t{UINT32_MAX} - 54) / rowBytes;
 }
 
 [[noreturn]] void refusePictureSize(double width, double height) {
