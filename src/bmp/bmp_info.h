@@ -30,6 +30,17 @@ struct BmpInfo {
 };
 static_assert(std::is_trivially_destructible_v<BmpInfo>);
 
+/// Zeroes the six fields after bitsPerPixel, compression to colorsImportant: a 12-byte header
+/// has none of them, and a new picture writes them as 0.
+inline void clearCompressionFields(BmpInfo& info) {
+    info.compression = 0;
+    info.imageSize = 0;
+    info.xPelsPerMeter = 0;
+    info.yPelsPerMeter = 0;
+    info.colorsUsed = 0;
+    info.colorsImportant = 0;
+}
+
 struct PaletteEntry {
     uint8_t r = 0;
     uint8_t g = 0;

@@ -75,12 +75,7 @@ int readHeader12(BmpInfo& info) {
         gBufReader.close();
         return 13;
     }
-    info.compression = 0;
-    info.imageSize = 0;
-    info.xPelsPerMeter = 0;
-    info.yPelsPerMeter = 0;
-    info.colorsUsed = 0;
-    info.colorsImportant = 0;
+    clearCompressionFields(info);
     return 0;
 }
 

@@ -70,23 +70,11 @@ extern "C" void releaseErrorRows() {
 int writeHeaders() {
     BufWriter& out = gBufWriter;
     const BmpInfo& info = gBmpInfo;
-    if (out.writeByte('B') != 0) {
-        out.close();
-        return 1;
-    }
-    if (out.writeByte('M') != 0) {
-        out.close();
-        return 2;
-    }
-    out.writeDword(info.fileSize);         // rowBytes * height + dataOffset
-    out.writeWord(0);                      // reserved1
-    out.writeWord(0);                      // reserved2
-    out.writeDword(info.dataOffset);       // 54 for 24 bits per pixel
-    out.writeDword(info.headerSize);       // 40: first field of the information header
-    if (out.isClosed()) {
-        out.close();
-        return 5;
-    }
+    const int fileHeader = writeFileHeader(info.fileSize,     // rowBytes * height + dataOffset
+                                           0, 0,              // reserved1, reserved2
+                                           info.dataOffset,   // 54 for 24 bits per pixel
+                                           info.headerSize);  // 40
+    if (fileHeader != 0) return fileHeader;
     out.writeDword(static_cast<uint32_t>(info.width));
     out.writeDword(static_cast<uint32_t>(info.height));
     out.writeWord(info.planes);            // 1
@@ -105,6 +93,29 @@ int writeHeaders() {
 }
 
 }  // namespace
+
+int writeFileHeader(uint32_t fileSize, uint16_t reserved1, uint16_t reserved2, uint32_t dataOffset,
+                    uint32_t headerSize) {
+    BufWriter& out = gBufWriter;
+    if (out.writeByte('B') != 0) {
+        out.close();
+        return 1;
+    }
+    if (out.writeByte('M') != 0) {
+        out.close();
+        return 2;
+    }
+    out.writeDword(fileSize);
+    out.writeWord(reserved1);
+    out.writeWord(reserved2);
+    out.writeDword(dataOffset);   // first byte of the pixel rows
+    out.writeDword(headerSize);   // first field of the information header
+    if (out.isClosed()) {
+        out.close();
+        return 5;
+    }
+    return 0;
+}
 
 int setupOutputHeader(int colorCount, int32_t width, int32_t height) {
     BmpInfo& info = gBmpInfo;
@@ -143,12 +154,7 @@ int setupOutputHeader(int colorCount, int32_t width, int32_t height) {
     info.planes = 1;
     info.reserved1 = 0;
     info.reserved2 = 0;
-    info.compression = 0;
-    info.imageSize = 0;
-    info.xPelsPerMeter = 0;
-    info.yPelsPerMeter = 0;
-    info.colorsUsed = 0;
-    info.colorsImportant = 0;
+    clearCompressionFields(info);
     return 0;
 }
 
@@ -301,6 +307,17 @@ void outputPixel(const float rgb[3], int32_t x, int32_t y, uint8_t bgr[3]) {
     }
 }
 
+void writeEnginePixel(ColorF color, int32_t x, int32_t y) {
+    BufWriter& out = gBufWriter;
+    PixelEngine::evaluate(static_cast<float>(x), static_cast<float>(y), color);
+    const float rgb[3] = {color.r, color.g, color.b};
+    uint8_t bgr[3];
+    outputPixel(rgb, x, y, bgr);
+    out.writeByte(bgr[0]);
+    out.writeByte(bgr[1]);
+    out.writeByte(bgr[2]);
+}
+
 int generateImage(const char* name) {
     const BmpInfo& info = gBmpInfo;
     const int32_t width = info.width;
@@ -330,16 +347,7 @@ int generateImage(const char* name) {
         }
         consolePrintf("\rLeft%5d lines  ", static_cast<int>(y));
         consoleFlush();
-        for (int32_t x = 0; x < width; ++x) {
-            ColorF color = initial;
-            PixelEngine::evaluate(static_cast<float>(x), static_cast<float>(y), color);
-            const float rgb[3] = {color.r, color.g, color.b};
-            uint8_t bgr[3];
-            outputPixel(rgb, x, y, bgr);
-            out.writeByte(bgr[0]);
-            out.writeByte(bgr[1]);
-            out.writeByte(bgr[2]);
-        }
+        for (int32_t x = 0; x < width; ++x) writeEnginePixel(initial, x, y);
         for (uint16_t i = 0; i < info.rowPadding; ++i) out.writeByte(0);
         clearErrorRow(y);
     }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "engine/color.h"
 #include "engine/quantizer.h"
 
 namespace plovane {
@@ -27,6 +28,11 @@ struct OutputTable {
 // Owned by the bmp subsystem (bmp_writer.cpp).
 extern ErrorRows gErrorRows[3];
 extern OutputTable gOutputTable;
+
+/// Writes the 14-byte file header and the information header's size, its first field, to
+/// gBufWriter: 0, or 1, 2 or 5 when a write fails (the file is then closed).
+int writeFileHeader(uint32_t fileSize, uint16_t reserved1, uint16_t reserved2, uint32_t dataOffset,
+                    uint32_t headerSize);
 
 /// Fills gBmpInfo for a new picture; -1 for a colour count it does not know.
 int setupOutputHeader(int colorCount, int32_t width, int32_t height);
@@ -66,5 +72,9 @@ void prepareLevelTables();
 
 /// The three bytes B, G, R of a pixel whose engine colour is \a rgb, at column x of row y.
 void outputPixel(const float rgb[3], int32_t x, int32_t y, uint8_t bgr[3]);
+
+/// One pixel of the picture: the engine run on \a color (the input colour) at column x of row y,
+/// then the output stage; its three bytes go to gBufWriter.
+void writeEnginePixel(ColorF color, int32_t x, int32_t y);
 
 }  // namespace plovane

@@ -9,7 +9,7 @@
 #include "bmp/buf_file.h"
 #include "driver/console.h"
 #include "driver/platform.h"
-#include "engine/pixel_engine.h"
+#include "engine/color.h"
 
 namespace plovane {
 
@@ -40,23 +40,12 @@ OutputForm outputFormOf(const BmpInfo& in) {
 
 int writeOutputHeaders(const BmpInfo& in, const OutputForm& form) {
     BufWriter& out = gBufWriter;
-    if (out.writeByte('B') != 0) {
-        out.close();
-        return 1;
-    }
-    if (out.writeByte('M') != 0) {
-        out.close();
-        return 2;
-    }
-    out.writeDword(form.fileSize);     // rowBytes * rows + dataOffset
-    out.writeWord(in.reserved1);       // the input's reserved words, copied
-    out.writeWord(in.reserved2);
-    out.writeDword(form.dataOffset);   // 54, or 26 after a 12-byte header
-    out.writeDword(form.headerSize);
-    if (out.isClosed()) {
-        out.close();
-        return 5;
-    }
+    const int fileHeader = writeFileHeader(form.fileSize,     // rowBytes * rows + dataOffset
+                                           in.reserved1,      // the input's reserved words,
+                                           in.reserved2,      // copied
+                                           form.dataOffset,   // 54, or 26 after a 12-byte header
+                                           form.headerSize);
+    if (fileHeader != 0) return fileHeader;
     if (form.headerSize == 12) {
         out.writeWord(static_cast<uint16_t>(in.width));
         out.writeWord(static_cast<uint16_t>(in.height));
@@ -124,14 +113,8 @@ int convertImage(const char* outputName, const char* inputName) {
         decoder.startRow();
         for (int32_t x = 0; x < info.width; ++x) {
             const PaletteEntry pixel = decoder.nextPixel();
-            ColorF color{float(pixel.r), float(pixel.g), float(pixel.b), float(pixel.a)};
-            PixelEngine::evaluate(static_cast<float>(x), static_cast<float>(y), color);
-            const float rgb[3] = {color.r, color.g, color.b};
-            uint8_t bgr[3];
-            outputPixel(rgb, x, y, bgr);
-            out.writeByte(bgr[0]);
-            out.writeByte(bgr[1]);
-            out.writeByte(bgr[2]);
+            const ColorF color{float(pixel.r), float(pixel.g), float(pixel.b), float(pixel.a)};
+            writeEnginePixel(color, x, y);
         }
         decoder.endRow();
         for (uint32_t i = 0; i < form.fill; ++i) out.writeByte(0);

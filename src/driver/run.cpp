@@ -72,6 +72,14 @@ bool pictureSizeFits(int64_t width, int64_t height) {
     return height <= (int64_t{UINT32_MAX} - 54) / rowBytes;
 }
 
+// True when the file \a name is long enough for the header's first row of pixels.
+bool holdsFirstRow(const std::string& name, const BmpInfo& info) {
+    struct stat file;
+    if (stat(name.c_str(), &file) != 0) return false;
+    const uint64_t firstRowEnd = uint64_t{info.dataOffset} + uint64_t{info.rowBytes};
+    return static_cast<uint64_t>(file.st_size) >= firstRowEnd;
+}
+
 [[noreturn]] void refusePictureSize(double width, double height) {
     consolePrintf("\nInvalid picture size (%g,%g).\n", width, height);
     terminateProgram(1);
@@ -178,6 +186,12 @@ int run(int argc, char** argv) {
     const int64_t inputHeight = info.height < 0 ? -int64_t{info.height} : int64_t{info.height};
     if (!pictureSizeFits(info.width, inputHeight)) {
         refusePictureSize(double(info.width), double(inputHeight));
+    }
+    // The work and memory of a run grow with the picture's width, so a header is believed only
+    // when the file holds at least its first row: a tiny file cannot claim a huge picture.
+    if (!holdsFirstRow(names.inputBmpName, info)) {
+        consolePrintf("\nErrCode=%d\n", -2);
+        terminateProgram(1);
     }
     const int bitsPerPixel = info.bitsPerPixel;
     consolePrintf("size(%d,%d) %d-bit BMP \n", static_cast<int>(info.width),

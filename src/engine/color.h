@@ -14,4 +14,12 @@ struct ColorF {
 };
 static_assert(std::is_trivially_copyable_v<ColorF>);
 
+/// Multiplies all four channels, the weight included, by \a factor.
+inline void scaleColor(ColorF& c, float factor) {
+    c.r *= factor;
+    c.g *= factor;
+    c.b *= factor;
+    c.a *= factor;
+}
+
 }  // namespace plovane

@@ -1,5 +1,6 @@
 // Colour adjustments: filters, tints, white level, limits, threshold, extraction and colour keys.
 #include <cmath>
+#include <functional>
 
 #include "engine/op_table.h"
 #include "engine/render_state.h"
@@ -13,6 +14,24 @@ inline float limitUnit(float a) {
     if (a > 1.0f) return 1.0f;
     if (a < -1.0f) return -1.0f;
     return a;
+}
+
+// The level's colour held to K from one side: after the commit, each channel for which
+// beyond(accum, K - base) holds is set to K - base, and the coverage is pulled back into -1..1.
+template <typename Beyond>
+inline int limitLevel(Beyond beyond) {
+    RenderState& state = gRenderState;
+    commitPending(state);
+    LevelState& level = state.current();
+    const float* k = gCurrentOp.params;
+    const float limitR = k[0] - level.base.r;
+    const float limitG = k[1] - level.base.g;
+    const float limitB = k[2] - level.base.b;
+    if (beyond(level.accum.r, limitR)) level.accum.r = limitR;
+    if (beyond(level.accum.g, limitG)) level.accum.g = limitG;
+    if (beyond(level.accum.b, limitB)) level.accum.b = limitB;
+    level.accum.a = limitUnit(level.accum.a);
+    return 0;
 }
 
 }  // namespace
@@ -71,36 +90,10 @@ int opWhiteLevel() {
 }
 
 // LL K: the level's colour is at most K.
-int opLimitUpper() {
-    RenderState& state = gRenderState;
-    commitPending(state);
-    LevelState& level = state.current();
-    const float* k = gCurrentOp.params;
-    const float limitR = k[0] - level.base.r;
-    const float limitG = k[1] - level.base.g;
-    const float limitB = k[2] - level.base.b;
-    if (level.accum.r > limitR) level.accum.r = limitR;
-    if (level.accum.g > limitG) level.accum.g = limitG;
-    if (level.accum.b > limitB) level.accum.b = limitB;
-    level.accum.a = limitUnit(level.accum.a);
-    return 0;
-}
+int opLimitUpper() { return limitLevel(std::greater<float>{}); }
 
 // LB K: the level's colour is at least K.
-int opLimitLower() {
-    RenderState& state = gRenderState;
-    commitPending(state);
-    LevelState& level = state.current();
-    const float* k = gCurrentOp.params;
-    const float limitR = k[0] - level.base.r;
-    const float limitG = k[1] - level.base.g;
-    const float limitB = k[2] - level.base.b;
-    if (level.accum.r < limitR) level.accum.r = limitR;
-    if (level.accum.g < limitG) level.accum.g = limitG;
-    if (level.accum.b < limitB) level.accum.b = limitB;
-    level.accum.a = limitUnit(level.accum.a);
-    return 0;
-}
+int opLimitLower() { return limitLevel(std::less<float>{}); }
 
 // TH K: the level keeps what it gathered only where every channel moved at least as far from
 // base as K lies from it.

@@ -22,13 +22,6 @@ inline float distributionWeight() {
     return EvaluateDistribution(op.name, x, y, op.params, level.scale);
 }
 
-inline void scaleColor(ColorF& c, float factor) {
-    c.r *= factor;
-    c.g *= factor;
-    c.b *= factor;
-    c.a *= factor;
-}
-
 }  // namespace
 
 int opDistribution() {

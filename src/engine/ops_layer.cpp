@@ -78,19 +78,10 @@ int opMultiplyByLayer() {
     return 0;
 }
 
-namespace {
-inline void scaleAccum(ColorF& accum, float factor) {
-    accum.r *= factor;
-    accum.g *= factor;
-    accum.b *= factor;
-    accum.a *= factor;
-}
-}  // namespace
-
 // PM: the pending weight masks what the level holds.
 int opMaskByLayer() {
     RenderState& state = gRenderState;
-    scaleAccum(state.current().accum, state.pending.a);
+    scaleColor(state.current().accum, state.pending.a);
     state.pending = ColorF{};
     return 0;
 }
@@ -98,7 +89,7 @@ int opMaskByLayer() {
 // NM, RM: the inverse of the pending weight masks what the level holds.
 int opMaskByInverse() {
     RenderState& state = gRenderState;
-    scaleAccum(state.current().accum, 1 - state.pending.a);
+    scaleColor(state.current().accum, 1 - state.pending.a);
     state.pending = ColorF{};
     return 0;
 }
@@ -106,7 +97,7 @@ int opMaskByInverse() {
 // OW: as NM, but the layer stays, so that the next commit paints it over the level.
 int opMaskByInverseKeep() {
     RenderState& state = gRenderState;
-    scaleAccum(state.current().accum, 1 - state.pending.a);
+    scaleColor(state.current().accum, 1 - state.pending.a);
     return 0;
 }
 

@@ -66,6 +66,32 @@ void compileFit(const char* echo, FitAxis axis) {
     consolePrintf("%g ", ratio);
 }
 
+// CFX [x0,x1] and CFY [y0,y1]: none gives the picture's extent on that axis (its width or
+// height), one value an extent about the centre, both measured in picture widths. Equal ends end
+// the run with zeroMessage.
+void compileFrameAxis(const char* echo, float ImageSettings::*extentField, OpFn routine,
+                      const char* zeroMessage) {
+    float* p = gCompiler.params;
+    int n = readFrameValues(echo, p);
+    const float w = settings().width;
+    const float extent = settings().*extentField;
+    if (n == 0) {
+        p[0] = -(extent / 2) / w;
+        p[1] = (extent / 2) / w;
+        n = 2;
+    } else if (n == 1) {
+        const float given = p[0];
+        p[0] = -given / 2;
+        p[1] = given / 2;
+        n = 2;
+    }
+    if (p[0] == p[1]) {
+        consolePrintf("%s", zeroMessage);
+        terminateProgram(1);
+    }
+    appendOp(routine, "", static_cast<int16_t>(n), p);
+}
+
 }  // namespace
 
 // S w,h: the size of the picture to make; an input picture keeps its own size.
@@ -138,48 +164,11 @@ void compileLightPosition() {
     consolePrintf("%g,%g ", p[0], p[1]);
 }
 
-// CFX [x0,x1]: none gives the picture's width, one value a width about the centre.
 void compileFrameX() {
-    float* p = gCompiler.params;
-    int n = readFrameValues("FX ", p);
-    const float w = settings().width;
-    if (n == 0) {
-        p[0] = -(w / 2) / w;
-        p[1] = (w / 2) / w;
-        n = 2;
-    } else if (n == 1) {
-        const float width = p[0];
-        p[0] = -width / 2;
-        p[1] = width / 2;
-        n = 2;
-    }
-    if (p[0] == p[1]) {
-        consolePrintf("Frame Width Zero.\n");
-        terminateProgram(1);
-    }
-    appendOp(opFrameX, "", static_cast<int16_t>(n), p);
+    compileFrameAxis("FX ", &ImageSettings::width, opFrameX, "Frame Width Zero.\n");
 }
-
 void compileFrameY() {
-    float* p = gCompiler.params;
-    int n = readFrameValues("FY ", p);
-    const float w = settings().width;
-    const float h = settings().height;
-    if (n == 0) {
-        p[0] = -(h / 2) / w;
-        p[1] = (h / 2) / w;
-        n = 2;
-    } else if (n == 1) {
-        const float height = p[0];
-        p[0] = -height / 2;
-        p[1] = height / 2;
-        n = 2;
-    }
-    if (p[0] == p[1]) {
-        consolePrintf("Frame Height Zero.\n");
-        terminateProgram(1);
-    }
-    appendOp(opFrameY, "", static_cast<int16_t>(n), p);
+    compileFrameAxis("FY ", &ImageSettings::height, opFrameY, "Frame Height Zero.\n");
 }
 
 // CF [x0,y0,x1,y1]: none gives the whole picture, one a square, two a width and a height.

@@ -90,6 +90,18 @@ void compileInertWhole(const char* echo) {
     consolePrintf(" %d ", static_cast<int>(wholeNumberOf(v)));
 }
 
+// OG, PG: the value is stored as read; one that is not above 0 then ends the run with
+// underZero.
+void compileGammaSetting(float& setting, const char* underZero) {
+    const float v = readFractionOrEnd("G ");
+    setting = v;
+    if (!(v > 0)) {
+        consolePrintf("%s", underZero);
+        terminateProgram(1);
+    }
+    consolePrintf(" %g ", v);
+}
+
 }  // namespace
 
 void compileAspectFromSize() { compileBareOp("A ", opAspectFromSize); }
@@ -158,25 +170,8 @@ void compileCloseGamma() {
     gCompiler.restartState |= kCloseGammaBits;
 }
 
-void compileOutputGamma() {
-    const float v = readFractionOrEnd("G ");
-    settings().outputGamma = v;
-    if (!(v > 0)) {
-        consolePrintf("\nOG under Zero.\n");
-        terminateProgram(1);
-    }
-    consolePrintf(" %g ", v);
-}
-
-void compileGammaPG() {
-    const float v = readFractionOrEnd("G ");
-    settings().gammaPG = v;
-    if (!(v > 0)) {
-        consolePrintf("\nPG under Zero.\n");
-        terminateProgram(1);
-    }
-    consolePrintf(" %g ", v);
-}
+void compileOutputGamma() { compileGammaSetting(settings().outputGamma, "\nOG under Zero.\n"); }
+void compileGammaPG() { compileGammaSetting(settings().gammaPG, "\nPG under Zero.\n"); }
 
 void compileValueOM() {
     const float v = readFractionOrEnd("M ");

@@ -3,17 +3,16 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
 
 #include "distribution/math_tables.h"
+#include "support/test_support.h"
 
 namespace plovane {
 namespace {
@@ -358,12 +357,6 @@ TEST_F(DistEvalTest, DegenerateInputsNeverGiveNaN) {
         }
     }
     EXPECT_EQ(nanCount, 0);
-}
-
-void isolateConsole() {
-    std::fflush(stdout);
-    dup2(STDERR_FILENO, STDOUT_FILENO);
-    std::freopen("/dev/null", "r", stdin);
 }
 
 class DistEvalDeathTest : public DistEvalTest {};

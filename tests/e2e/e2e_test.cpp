@@ -163,7 +163,7 @@ TEST_F(EndToEnd, PictureSizes) {
     result = run({"frac.txt"});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(picture("frac.bmp").substr(0, 54), header24(3, 2));
-    for (const char* size : {"0,10", "10,0.5", "-3,4", "1e30,1", "100000,100000"}) {
+    for (const char* size : {"0,10", "10,0.5", "-3,4", "1e30,1", "1e10,1e10", "100000,100000"}) {
         SCOPED_TRACE(size);
         dir_.write("zero.txt", std::string("S ") + size + "\n");
         result = run({"zero.txt"});
@@ -273,6 +273,16 @@ TEST_F(EndToEnd, RejectedInputPicturesEndWithTheirCode) {
     add("zero width", [](BmpFileSpec& s) { s.width = 0; }, "\nInvalid picture size (0,5).\n");
     add("oversized", [](BmpFileSpec& s) { s.width = 100000; s.height = 100000; },
         "\nInvalid picture size (100000,100000).\n");
+    // A size the BMP fields can hold, claimed by a file far too small for even one row.
+    add("huge in a tiny file", [](BmpFileSpec& s) { s.width = 30000; s.height = 30000; },
+        "\nErrCode=-2\n");
+    add("wide one-bit in a tiny file",
+        [](BmpFileSpec& s) {
+            s.bitsPerPixel = 1;
+            s.palette = {PaletteEntry{0, 0, 0, 0}, PaletteEntry{255, 255, 255, 0}};
+            s.width = 1073741823;
+        },
+        "\nErrCode=-2\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         dir_.write("in.bmp", readFileBytes(writeBmpFile(c.spec)));

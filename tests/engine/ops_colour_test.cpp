@@ -8,37 +8,12 @@
 #include "engine/op_table.h"
 #include "engine/pixel_engine.h"
 #include "engine/render_state.h"
-#include "support/test_support.h"
+#include "support/engine_fixture.h"
 
 namespace plovane {
 namespace {
 
-void expectColor(const ColorF& actual, const ColorF& expected) {
-    EXPECT_EQ(actual.r, expected.r);
-    EXPECT_EQ(actual.g, expected.g);
-    EXPECT_EQ(actual.b, expected.b);
-    EXPECT_EQ(actual.a, expected.a);
-}
-
-// Runs one routine as the engine does after fetching its record.
-int runOp(OpFn routine, std::initializer_list<float> params = {}) {
-    gCurrentOp.routine = routine;
-    gCurrentOp.paramCount = static_cast<int16_t>(params.size());
-    int i = 0;
-    for (float p : params) gCurrentOp.params[i++] = p;
-    return routine();
-}
-
-class ColourOpsTest : public testing::Test {
-   protected:
-    void SetUp() override {
-        resetGlobals();
-        PixelEngine::prepare();
-        PixelEngine::reset();
-    }
-    static LevelState& top() { return gRenderState.levels[0]; }
-    static ColorF& pending() { return gRenderState.pending; }
-};
+class ColourOpsTest : public EngineTest {};
 
 // The operations that commit first see the pending layer as part of the level: each gives what
 // it gives on a level that already holds the layer.

@@ -13,41 +13,26 @@
 #include "engine/op_table.h"
 #include "engine/pixel_engine.h"
 #include "engine/render_state.h"
-#include "support/test_support.h"
+#include "support/engine_fixture.h"
 
 namespace plovane {
 namespace {
 
-void expectColor(const ColorF& actual, const ColorF& expected) {
-    EXPECT_FLOAT_EQ(actual.r, expected.r);
-    EXPECT_FLOAT_EQ(actual.g, expected.g);
-    EXPECT_FLOAT_EQ(actual.b, expected.b);
-    EXPECT_FLOAT_EQ(actual.a, expected.a);
-}
-
 // Runs one distribution routine as the engine does after fetching its record.
 int runDistribution(OpFn routine, const char* designator, std::initializer_list<float> params) {
-    gCurrentOp.routine = routine;
-    gCurrentOp.paramCount = static_cast<int16_t>(params.size());
-    int i = 0;
-    for (float p : params) gCurrentOp.params[i++] = p;
     std::strncpy(gCurrentOp.name, designator, sizeof gCurrentOp.name - 1);
     gCurrentOp.name[sizeof gCurrentOp.name - 1] = '\0';
-    return routine();
+    return runOp(routine, params);
 }
 
-class DistributionOpsTest : public testing::Test {
+class DistributionOpsTest : public EngineTest {
    protected:
     void SetUp() override {
-        resetGlobals();
-        PixelEngine::prepare();
-        PixelEngine::reset();
+        EngineTest::SetUp();
         // A centre at the origin keeps the offsets exact.
         top().centre = Point2{0, 0};
         at(0, 0);
     }
-    static LevelState& top() { return gRenderState.levels[0]; }
-    static ColorF& pending() { return gRenderState.pending; }
     static void at(float x, float y) { gRenderState.current().point = Point2{x, y}; }
     // The weight that D applies to a unit layer here.
     static float weight(const char* designator, std::initializer_list<float> params) {
@@ -66,8 +51,8 @@ TEST_F(DistributionOpsTest, LightLayerIsScaledByTheWeight) {
     at(0.25f, 0);
     top().accum = ColorF{7, 7, 7, 0.5f};
     EXPECT_EQ(runDistribution(opDistribution, "P1R", {1}), 0);
-    expectColor(pending(), ColorF{50, 62.5f, 63.75f, 0.25f});
-    expectColor(top().accum, ColorF{7, 7, 7, 0.5f});  // nothing is committed
+    expectColorNear(pending(), ColorF{50, 62.5f, 63.75f, 0.25f});
+    expectColorNear(top().accum, ColorF{7, 7, 7, 0.5f});  // nothing is committed
 }
 
 TEST_F(DistributionOpsTest, SuccessiveWeightsMultiply) {
@@ -75,7 +60,7 @@ TEST_F(DistributionOpsTest, SuccessiveWeightsMultiply) {
     pending() = ColorF{100, -100, 10, 1};
     runDistribution(opDistribution, "P1R", {1});
     runDistribution(opDistribution, "P1B", {1});
-    expectColor(pending(), ColorF{20, -20, 2, 0.2f});
+    expectColorNear(pending(), ColorF{20, -20, 2, 0.2f});
 }
 
 struct ApplyCase {
@@ -99,8 +84,8 @@ TEST_P(DistributionWeightTest, WeightsPendingAndForOverAlsoTheLevel) {
     pending() = ColorF{100, -50, 20, 0.5f};
     top().accum = ColorF{40, 80, -120, 1};
     EXPECT_EQ(runDistribution(c.routine, c.designator, {c.p0, c.p1}), 0);
-    expectColor(pending(), c.pending);
-    expectColor(top().accum, c.accum);
+    expectColorNear(pending(), c.pending);
+    expectColorNear(top().accum, c.accum);
 }
 
 // Weights: G2C at the light 1; P1R left of the light 0; P1RP with p0 0.5 and the period 1 at 0.25
@@ -154,7 +139,7 @@ TEST_F(DistributionOpsTest, OverOfFullWeightReplacesTheLevel) {
     pending() = ColorF{100, -50, 20, 1};
     runDistribution(opDistributionOver, "G2C", {0.1f});
     commitPending(gRenderState);
-    expectColor(top().accum, ColorF{100, -50, 20, 1});
+    expectColorNear(top().accum, ColorF{100, -50, 20, 1});
 }
 
 // Entries beyond paramCount are zeroed before the evaluator reads them: a stale p1 of 7 would
@@ -239,9 +224,9 @@ TEST_F(DistributionOpsTest, WorksOnTheCurrentLevel) {
     inner.accum = ColorF{10, 10, 10, 1};
     pending() = ColorF{1, 1, 1, 1};
     runDistribution(opDistributionOver, "P1R", {1});
-    expectColor(pending(), ColorF{0.25f, 0.25f, 0.25f, 0.25f});
-    expectColor(inner.accum, ColorF{7.5f, 7.5f, 7.5f, 0.75f});
-    expectColor(top().accum, ColorF{40, 80, -120, 1});
+    expectColorNear(pending(), ColorF{0.25f, 0.25f, 0.25f, 0.25f});
+    expectColorNear(inner.accum, ColorF{7.5f, 7.5f, 7.5f, 0.75f});
+    expectColorNear(top().accum, ColorF{40, 80, -120, 1});
 }
 
 }  // namespace

@@ -4,54 +4,21 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "driver/image_settings.h"
 #include "engine/op_table.h"
 #include "engine/pixel_engine.h"
 #include "engine/render_state.h"
-#include "support/test_support.h"
+#include "support/engine_fixture.h"
 
 namespace plovane {
 namespace {
 
-void expectColor(const ColorF& actual, const ColorF& expected) {
-    EXPECT_EQ(actual.r, expected.r);
-    EXPECT_EQ(actual.g, expected.g);
-    EXPECT_EQ(actual.b, expected.b);
-    EXPECT_EQ(actual.a, expected.a);
-}
-
-// Runs one routine as the engine does after fetching its record.
-int runOp(OpFn routine, std::initializer_list<float> params = {}) {
-    gCurrentOp.routine = routine;
-    gCurrentOp.paramCount = static_cast<int16_t>(params.size());
-    int i = 0;
-    for (float p : params) gCurrentOp.params[i++] = p;
-    return routine();
-}
-
-void append(OpFn routine, std::initializer_list<float> params = {}) {
-    ASSERT_EQ(gOpList.append(routine, "", static_cast<int16_t>(params.size()), params.begin()), 0);
-}
-
-class GammaInputOpsTest : public testing::Test {
+class GammaInputOpsTest : public EngineTest {
    protected:
-    void SetUp() override {
-        resetGlobals();
-        gImageSettings.outputGamma = 1.8f;
-        PixelEngine::prepare();
-        PixelEngine::reset();
-    }
-    static LevelState& top() { return gRenderState.levels[0]; }
-    static ColorF& pending() { return gRenderState.pending; }
+    GammaInputOpsTest() : EngineTest(1.8f) {}
     static void input(const ColorF& c) { gRenderState.inputColor = c; }
     // The input channel made linear with a gamma, as the input operations do.
     static float linear(float c, float gamma) {
         return float(255 * std::pow(double(c / 255), double(gamma)));
-    }
-    static ColorF evaluateList(ColorF color) {
-        gOpList.append(nullptr, "", 0, nullptr);
-        PixelEngine::evaluate(0, 0, color);
-        return color;
     }
 };
 

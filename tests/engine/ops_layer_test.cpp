@@ -8,37 +8,14 @@
 #include "engine/op_table.h"
 #include "engine/pixel_engine.h"
 #include "engine/render_state.h"
-#include "support/test_support.h"
+#include "support/engine_fixture.h"
 
 namespace plovane {
 namespace {
 
-void expectColor(const ColorF& actual, const ColorF& expected) {
-    EXPECT_EQ(actual.r, expected.r);
-    EXPECT_EQ(actual.g, expected.g);
-    EXPECT_EQ(actual.b, expected.b);
-    EXPECT_EQ(actual.a, expected.a);
-}
-
-// Runs one routine as the engine does after fetching its record.
-int runOp(OpFn routine, std::initializer_list<float> params = {}) {
-    gCurrentOp.routine = routine;
-    gCurrentOp.paramCount = static_cast<int16_t>(params.size());
-    int i = 0;
-    for (float p : params) gCurrentOp.params[i++] = p;
-    return routine();
-}
-
-class LayerOpsTest : public testing::Test {
+class LayerOpsTest : public EngineTest {
    protected:
-    void SetUp() override {
-        resetGlobals();
-        gImageSettings.outputGamma = 1.8f;
-        PixelEngine::prepare();
-        PixelEngine::reset();
-    }
-    static LevelState& top() { return gRenderState.levels[0]; }
-    static ColorF& pending() { return gRenderState.pending; }
+    LayerOpsTest() : EngineTest(1.8f) {}
 };
 
 TEST_F(LayerOpsTest, LightColourCommitsThenMeasuresTheLayerFromBase) {

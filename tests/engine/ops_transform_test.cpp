@@ -10,7 +10,7 @@
 #include "engine/op_table.h"
 #include "engine/pixel_engine.h"
 #include "engine/render_state.h"
-#include "support/test_support.h"
+#include "support/engine_fixture.h"
 
 namespace plovane {
 namespace {
@@ -18,29 +18,8 @@ namespace {
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-// Runs one routine as the engine does after fetching its record.
-int runOp(OpFn routine, std::initializer_list<float> params = {}) {
-    gCurrentOp.routine = routine;
-    gCurrentOp.paramCount = static_cast<int16_t>(params.size());
-    int i = 0;
-    for (float p : params) gCurrentOp.params[i++] = p;
-    return routine();
-}
-
-class TransformOpsTest : public testing::Test {
+class TransformOpsTest : public EngineTest {
    protected:
-    void SetUp() override {
-        resetGlobals();
-        PixelEngine::prepare();
-        resetAt(0, 0);
-    }
-    static void resetAt(float x, float y) {
-        gRenderState.pixelX = x;
-        gRenderState.pixelY = y;
-        PixelEngine::reset();
-    }
-    static LevelState& top() { return gRenderState.levels[0]; }
-    static LevelState& current() { return gRenderState.current(); }
     // The current point's offset from the current centre.
     static float offsetX() { return current().point.x - current().centre.x; }
     static float offsetY() { return current().point.y - current().centre.y; }

@@ -11,6 +11,7 @@
 #include "driver/image_settings.h"
 #include "engine/op_table.h"
 #include "engine/render_state.h"
+#include "support/engine_fixture.h"
 #include "support/test_support.h"
 
 namespace plovane {
@@ -19,24 +20,12 @@ namespace {
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-void append(OpFn routine, std::initializer_list<float> params = {}, const char* name = "") {
-    ASSERT_EQ(gOpList.append(routine, name, static_cast<int16_t>(params.size()), params.begin()),
-              0);
-}
-
 class PixelEngineTest : public testing::Test {
    protected:
     void SetUp() override {
         resetGlobals();
         gImageSettings.outputGamma = 1.8f;
         PixelEngine::prepare();
-    }
-
-    // Runs the list built so far, closed by the terminating record.
-    static ColorF evaluateList(ColorF color = ColorF{}, float x = 0, float y = 0) {
-        gOpList.append(nullptr, "", 0, nullptr);
-        PixelEngine::evaluate(x, y, color);
-        return color;
     }
 
     static void expectRgb(const ColorF& c, float r, float g, float b) {

@@ -8,40 +8,18 @@
 #include "driver/image_settings.h"
 #include "engine/op_table.h"
 #include "engine/pixel_engine.h"
+#include "support/engine_fixture.h"
 #include "support/test_support.h"
 
 namespace plovane {
 namespace {
 
-void expectColor(const ColorF& actual, const ColorF& expected) {
-    EXPECT_EQ(actual.r, expected.r);
-    EXPECT_EQ(actual.g, expected.g);
-    EXPECT_EQ(actual.b, expected.b);
-    EXPECT_EQ(actual.a, expected.a);
-}
-
-// Runs one routine as the engine does after fetching its record.
-int runOp(OpFn routine, std::initializer_list<float> params = {}) {
-    gCurrentOp.routine = routine;
-    gCurrentOp.paramCount = static_cast<int16_t>(params.size());
-    int i = 0;
-    for (float p : params) gCurrentOp.params[i++] = p;
-    return routine();
-}
-
-void append(OpFn routine, std::initializer_list<float> params = {}) {
-    ASSERT_EQ(gOpList.append(routine, "", static_cast<int16_t>(params.size()), params.begin()), 0);
-}
-
-class RenderStateTest : public testing::Test {
+class RenderStateTest : public EngineTest {
    protected:
+    RenderStateTest() : EngineTest(1.8f) {}
     void SetUp() override {
-        resetGlobals();
-        gImageSettings.outputGamma = 1.8f;
-        PixelEngine::prepare();
-        gRenderState.pixelX = 100;
-        gRenderState.pixelY = 50;
-        PixelEngine::reset();
+        EngineTest::SetUp();
+        resetAt(100, 50);
     }
 };
 

@@ -2,12 +2,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "driver/image_settings.h"
 #include "script/compiler.h"
+#include "support/script_fixture.h"
 #include "support/test_support.h"
 
 namespace plovane {
@@ -15,21 +15,8 @@ namespace {
 
 using testing::ElementsAre;
 
-constexpr const char* kPrompt = "\n<< Hit any key to quit >> ";
 constexpr float kGrey128 = 73.74724578857422f;  // 255 x (128 / 255)^1.8
 constexpr const char* kUnsure = "\nCannot assure parameter number (3 or 4). <line 1>\n";
-
-std::vector<std::string> opNames() {
-    std::vector<std::string> names = compiledOpNames();
-    if (!names.empty() && names.back() == "end") names.pop_back();
-    return names;
-}
-
-void compileIsolated(const std::string& script) {
-    isolateConsole();
-    ScriptCompiler::compileMemory(script.data(), script.size());
-    std::exit(0);
-}
 
 class ColourCommandTest : public testing::Test {
    protected:
@@ -154,22 +141,9 @@ TEST_F(ColourCommandTest, InitialColourIsSetOnceAcrossARestart) {
     EXPECT_EQ(gImageSettings.initialColor.a, 255.0f);
 }
 
-struct ErrorCase {
-    const char* script;
-    std::string output;
-};
+class ColourCommandDeathTest : public CompileErrorTest {};
 
-void PrintTo(const ErrorCase& c, std::ostream* out) { *out << testing::PrintToString(c.script); }
-
-class ColourCommandDeathTest : public testing::TestWithParam<ErrorCase> {
-   protected:
-    void SetUp() override { resetGlobals(); }
-};
-
-TEST_P(ColourCommandDeathTest, EndsWithTheMessageAndThePrompt) {
-    EXPECT_EXIT(compileIsolated(GetParam().script), testing::ExitedWithCode(1),
-                testing::Eq(GetParam().output + kPrompt));
-}
+TEST_P(ColourCommandDeathTest, EndsWithTheMessageAndThePrompt) { expectFatal(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, ColourCommandDeathTest,

@@ -2,31 +2,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "script/compiler.h"
+#include "support/script_fixture.h"
 #include "support/test_support.h"
 
 namespace plovane {
 namespace {
 
 using testing::ElementsAreArray;
-
-constexpr const char* kPrompt = "\n<< Hit any key to quit >> ";
-
-std::vector<std::string> opNames() {
-    std::vector<std::string> names = compiledOpNames();
-    if (!names.empty() && names.back() == "end") names.pop_back();
-    return names;
-}
-
-void compileIsolated(const std::string& script) {
-    isolateConsole();
-    ScriptCompiler::compileMemory(script.data(), script.size());
-    std::exit(0);
-}
 
 struct SpecCase {
     const char* script;
@@ -94,22 +80,9 @@ TEST(DistributionCommand, CoordinatesUseTheBlockScale) {
     EXPECT_EQ(std::string(compiledOp(2).name, 3), "G6C");
 }
 
-struct ErrorCase {
-    const char* script;
-    std::string output;
-};
+class DistributionCommandDeathTest : public CompileErrorTest {};
 
-void PrintTo(const ErrorCase& c, std::ostream* out) { *out << testing::PrintToString(c.script); }
-
-class DistributionCommandDeathTest : public testing::TestWithParam<ErrorCase> {
-   protected:
-    void SetUp() override { resetGlobals(); }
-};
-
-TEST_P(DistributionCommandDeathTest, EndsWithTheMessageAndThePrompt) {
-    EXPECT_EXIT(compileIsolated(GetParam().script), testing::ExitedWithCode(1),
-                testing::Eq(GetParam().output + kPrompt));
-}
+TEST_P(DistributionCommandDeathTest, EndsWithTheMessageAndThePrompt) { expectFatal(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, DistributionCommandDeathTest,

@@ -2,12 +2,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "driver/image_settings.h"
 #include "script/compiler.h"
+#include "support/script_fixture.h"
 #include "support/test_support.h"
 
 namespace plovane {
@@ -15,25 +15,6 @@ namespace {
 
 using testing::ElementsAre;
 using testing::ElementsAreArray;
-
-constexpr const char* kPrompt = "\n<< Hit any key to quit >> ";
-
-std::vector<std::string> opNames() {
-    std::vector<std::string> names = compiledOpNames();
-    if (!names.empty() && names.back() == "end") names.pop_back();
-    return names;
-}
-
-std::vector<float> paramsOf(int index) {
-    const OpRecord& op = compiledOp(index);
-    return std::vector<float>(op.params, op.params + op.paramCount);
-}
-
-void compileIsolated(const std::string& script) {
-    isolateConsole();
-    ScriptCompiler::compileMemory(script.data(), script.size());
-    std::exit(0);
-}
 
 class GeometryCommandTest : public testing::Test {
    protected:
@@ -244,22 +225,9 @@ TEST_F(GeometryCommandTest, MirrorsHaveNoParameters) {
     EXPECT_EQ(compiledOp(1).paramCount, 0);
 }
 
-struct ErrorCase {
-    const char* script;
-    std::string output;
-};
+class GeometryCommandDeathTest : public CompileErrorTest {};
 
-void PrintTo(const ErrorCase& c, std::ostream* out) { *out << testing::PrintToString(c.script); }
-
-class GeometryCommandDeathTest : public testing::TestWithParam<ErrorCase> {
-   protected:
-    void SetUp() override { resetGlobals(); }
-};
-
-TEST_P(GeometryCommandDeathTest, EndsWithTheMessageAndThePrompt) {
-    EXPECT_EXIT(compileIsolated(GetParam().script), testing::ExitedWithCode(1),
-                testing::Eq(GetParam().output + kPrompt));
-}
+TEST_P(GeometryCommandDeathTest, EndsWithTheMessageAndThePrompt) { expectFatal(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, GeometryCommandDeathTest,

@@ -2,32 +2,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "driver/image_settings.h"
 #include "script/compiler.h"
+#include "support/script_fixture.h"
 #include "support/test_support.h"
 
 namespace plovane {
 namespace {
 
 using testing::ElementsAre;
-
-constexpr const char* kPrompt = "\n<< Hit any key to quit >> ";
-
-std::vector<std::string> opNames() {
-    std::vector<std::string> names = compiledOpNames();
-    if (!names.empty() && names.back() == "end") names.pop_back();
-    return names;
-}
-
-void compileIsolated(const std::string& script) {
-    isolateConsole();
-    ScriptCompiler::compileMemory(script.data(), script.size());
-    std::exit(0);
-}
 
 class ImageFileCommandTest : public testing::Test {
    protected:
@@ -96,22 +82,9 @@ TEST_F(ImageFileCommandTest, ReferenceImageNumberIsNeverNegative) {
     }
 }
 
-struct ErrorCase {
-    std::string script;
-    std::string output;
-};
+class ImageFileCommandDeathTest : public CompileErrorTest {};
 
-void PrintTo(const ErrorCase& c, std::ostream* out) { *out << testing::PrintToString(c.script); }
-
-class ImageFileCommandDeathTest : public testing::TestWithParam<ErrorCase> {
-   protected:
-    void SetUp() override { resetGlobals(); }
-};
-
-TEST_P(ImageFileCommandDeathTest, EndsWithTheMessageAndThePrompt) {
-    EXPECT_EXIT(compileIsolated(GetParam().script), testing::ExitedWithCode(1),
-                testing::Eq(GetParam().output + kPrompt));
-}
+TEST_P(ImageFileCommandDeathTest, EndsWithTheMessageAndThePrompt) { expectFatal(GetParam()); }
 
 const std::string kUnsupported = "\nMulti on-memory Image Unsupported. (FE ";
 

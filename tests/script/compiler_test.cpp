@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <cstdlib>
 #include <iterator>
 #include <random>
 #include <string>
@@ -14,28 +13,13 @@
 #include "driver/image_settings.h"
 #include "script/op_list.h"
 #include "script/script_reader.h"
+#include "support/script_fixture.h"
 #include "support/test_support.h"
 
 namespace plovane {
 namespace {
 
 using testing::ElementsAre;
-
-constexpr const char* kPrompt = "\n<< Hit any key to quit >> ";
-
-// The compiled operations by name, without the terminating record.
-std::vector<std::string> opNames() {
-    std::vector<std::string> names = compiledOpNames();
-    if (!names.empty() && names.back() == "end") names.pop_back();
-    return names;
-}
-
-// For death tests: compiles with the console on the error stream and exits 0 when it returns.
-void compileIsolated(const std::string& script) {
-    isolateConsole();
-    ScriptCompiler::compileMemory(script.data(), script.size());
-    std::exit(0);
-}
 
 int occurrences(const std::string& text, const std::string& part) {
     int count = 0;
@@ -175,22 +159,9 @@ TEST_F(CompilerTest, SizeIsOneLetterAndSizEIsTheSwap) {
 
 // Errors of the loop ----------------------------------------------------------------------------
 
-struct ErrorCase {
-    std::string script;
-    std::string output;  // the whole console text before the prompt
-};
+class CompilerErrorDeathTest : public CompileErrorTest {};
 
-void PrintTo(const ErrorCase& c, std::ostream* out) { *out << testing::PrintToString(c.script); }
-
-class CompilerErrorDeathTest : public testing::TestWithParam<ErrorCase> {
-   protected:
-    void SetUp() override { resetGlobals(); }
-};
-
-TEST_P(CompilerErrorDeathTest, EndsWithTheMessageAndThePrompt) {
-    EXPECT_EXIT(compileIsolated(GetParam().script), testing::ExitedWithCode(1),
-                testing::Eq(GetParam().output + kPrompt));
-}
+TEST_P(CompilerErrorDeathTest, EndsWithTheMessageAndThePrompt) { expectFatal(GetParam()); }
 
 const std::string kSyntax = "\nSyntax: Unexpected Command or String : ";
 const std::string kNumber = "\nUnexpected Number Description.";

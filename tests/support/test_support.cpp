@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +27,9 @@ void resetGlobals() {
     InitMathTables();
     resetImageSettings();
     reserveOpListMemory();
+    // A fresh program's records are all zero, so a list that is run without being compiled ends
+    // at once; records left by an earlier test would run instead.
+    std::fill_n(gOpList.records_, kOpListCapacity, OpRecord{});
     gOpList.rewind();
     gCurrentOp = CurrentOp{};
     gRenderState = RenderState{};

@@ -8,8 +8,8 @@
 
 namespace plovane {
 
-/// Puts every global of the program back to its start state (settings, list, compiler, engine,
-/// reader, lead bytes) and makes sure the list's storage exists.
+/// Puts every global of the program back to its start state (settings, list and its records,
+/// compiler, engine, reader, lead bytes) and makes sure the list's storage exists.
 void resetGlobals();
 
 /// While alive, consolePrintf writes into text() instead of standard output.

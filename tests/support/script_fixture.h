@@ -1,0 +1,64 @@
+// Script test support: the compiled list by name and parameters, and the death test of a script
+// the compiler refuses.
+#pragma once
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "script/compiler.h"
+#include "script/op_list.h"
+#include "support/test_support.h"
+
+namespace plovane {
+
+/// What every fatal end prints last.
+inline constexpr const char* kPrompt = "\n<< Hit any key to quit >> ";
+
+/// The compiled operations by name, without the terminating record.
+inline std::vector<std::string> opNames() {
+    std::vector<std::string> names = compiledOpNames();
+    if (!names.empty() && names.back() == "end") names.pop_back();
+    return names;
+}
+
+/// The parameters of the compiled record at \a index.
+inline std::vector<float> paramsOf(int index) {
+    const OpRecord& op = compiledOp(index);
+    return std::vector<float>(op.params, op.params + op.paramCount);
+}
+
+/// For death tests: compiles with the console on the error stream and exits 0 when it returns.
+inline void compileIsolated(const std::string& script) {
+    isolateConsole();
+    ScriptCompiler::compileMemory(script.data(), script.size());
+    std::exit(0);
+}
+
+/// A script the compiler refuses, and the whole console text it prints before the prompt.
+struct ErrorCase {
+    std::string script;
+    std::string output;
+};
+
+inline void PrintTo(const ErrorCase& c, std::ostream* out) {
+    *out << testing::PrintToString(c.script);
+}
+
+/// The base of the error suites: each case compiles in a child process that must end with exit
+/// code 1 after printing exactly its output and the prompt.
+class CompileErrorTest : public testing::TestWithParam<ErrorCase> {
+   protected:
+    void SetUp() override { resetGlobals(); }
+
+    static void expectFatal(const ErrorCase& c) {
+        EXPECT_EXIT(compileIsolated(c.script), testing::ExitedWithCode(1),
+                    testing::Eq(c.output + kPrompt));
+    }
+};
+
+}  // namespace plovane
