@@ -280,7 +280,8 @@ TEST_F(EndToEnd, RejectedInputPicturesEndWithTheirCode) {
         [](BmpFileSpec& s) {
             s.bitsPerPixel = 1;
             s.palette = {PaletteEntry{0, 0, 0, 0}, PaletteEntry{255, 255, 255, 0}};
-            s.width = 1073741823;
+            s.width = 100000000;
+            s.height = 1;
         },
         "\nErrCode=-2\n");
     for (const Case& c : cases) {
