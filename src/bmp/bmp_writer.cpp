@@ -307,17 +307,6 @@ void outputPixel(const float rgb[3], int32_t x, int32_t y, uint8_t bgr[3]) {
     }
 }
 
-void writeEnginePixel(ColorF color, int32_t x, int32_t y) {
-    BufWriter& out = gBufWriter;
-    PixelEngine::evaluate(static_cast<float>(x), static_cast<float>(y), color);
-    const float rgb[3] = {color.r, color.g, color.b};
-    uint8_t bgr[3];
-    outputPixel(rgb, x, y, bgr);
-    out.writeByte(bgr[0]);
-    out.writeByte(bgr[1]);
-    out.writeByte(bgr[2]);
-}
-
 int generateImage(const char* name) {
     const BmpInfo& info = gBmpInfo;
     const int32_t width = info.width;

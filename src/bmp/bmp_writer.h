@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "bmp/buf_file.h"
 #include "engine/color.h"
+#include "engine/pixel_engine.h"
 #include "engine/quantizer.h"
 
 namespace plovane {
@@ -75,6 +77,15 @@ void outputPixel(const float rgb[3], int32_t x, int32_t y, uint8_t bgr[3]);
 
 /// One pixel of the picture: the engine run on \a color (the input colour) at column x of row y,
 /// then the output stage; its three bytes go to gBufWriter.
-void writeEnginePixel(ColorF color, int32_t x, int32_t y);
+inline void writeEnginePixel(ColorF color, int32_t x, int32_t y) {
+    BufWriter& out = gBufWriter;
+    PixelEngine::evaluate(static_cast<float>(x), static_cast<float>(y), color);
+    const float rgb[3] = {color.r, color.g, color.b};
+    uint8_t bgr[3];
+    outputPixel(rgb, x, y, bgr);
+    out.writeByte(bgr[0]);
+    out.writeByte(bgr[1]);
+    out.writeByte(bgr[2]);
+}
 
 }  // namespace plovane
