@@ -58,6 +58,21 @@ inline void addShare(int16_t& entry, double share) {
                                                        static_cast<uint16_t>(whole)));
 }
 
+// Every error a quantiser leaves (at most a step, 256) is far below this bound; only a huge OM
+// factor goes beyond it.
+constexpr float kSmallError = 16384.0f;
+constexpr double kFloorOffset = 1048576.0;   // 2^20
+
+// floor(share) for a share of a small error: |share| < 2^19, and share is a float plus 0.5. Moved
+// up by 2^20 the share stays exact unless it lies within 2^-33 below a whole number, which a float
+// plus 0.5 of this size never does; truncating the positive sum is then the floor.
+inline void addSmallShare(int16_t& entry, double share) {
+    const int32_t whole =
+        static_cast<int32_t>(share + kFloorOffset) - static_cast<int32_t>(kFloorOffset);
+    entry = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint16_t>(entry) +
+                                                       static_cast<uint16_t>(whole)));
+}
+
 extern "C" void releaseErrorRows() {
     for (ErrorRows& channel : gErrorRows) {
         std::free(channel.rows[0]);
@@ -266,10 +281,17 @@ inline void spreadError(int16_t* cur, int16_t* next, float t, int16_t q, int32_t
     // e x (OM + 1) x 4 is scaled by 7, 3, 5 and 1: the scaling by 4 is exact, so (f x 4) x 7
     // rounds as f x 28 does, which keeps one product off the chain from pixel to pixel.
     const float f = e * (gImageSettings.valueOM + 1);
-    addShare(cur[x + 1], f * 28 + 0.5);
-    if (x > 0) addShare(next[x - 1], f * 12 + 0.5);
-    addShare(next[x], f * 20 + 0.5);
-    addShare(next[x + 1], f * 4 + 0.5);
+    if (std::fabs(f) < kSmallError) {
+        addSmallShare(cur[x + 1], f * 28 + 0.5);
+        if (x > 0) addSmallShare(next[x - 1], f * 12 + 0.5);
+        addSmallShare(next[x], f * 20 + 0.5);
+        addSmallShare(next[x + 1], f * 4 + 0.5);
+    } else {
+        addShare(cur[x + 1], f * 28 + 0.5);
+        if (x > 0) addShare(next[x - 1], f * 12 + 0.5);
+        addShare(next[x], f * 20 + 0.5);
+        addShare(next[x + 1], f * 4 + 0.5);
+    }
     cur[x] = 0;
 }
 

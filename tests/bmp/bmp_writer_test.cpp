@@ -159,6 +159,53 @@ TEST_F(BmpWriterTest, LevelTableAgreesWithTheQuantiser) {
     }
 }
 
+// The diffusion as its rules read, with the library floor: the output stage must match it entry
+// for entry, for small and huge error factors alike.
+TEST_F(BmpWriterTest, DiffusionMatchesItsPlainFormula) {
+    constexpr int kWidth = 37;
+    constexpr int kRows = 6;
+    for (float om : {0.0f, 1.0f, -1.0f, 0.37f, 3e5f, -7e8f}) {
+        SCOPED_TRACE(om);
+        gImageSettings.valueOM = om;
+        prepareErrorRows(kWidth);
+        clearErrorRow(0);
+        clearErrorRow(1);
+        int16_t reference[2][kWidth + 2] = {};
+        auto add = [](int16_t& entry, double share) {
+            entry = static_cast<int16_t>(static_cast<uint16_t>(entry) +
+                                         static_cast<uint16_t>(static_cast<int64_t>(std::floor(share))));
+        };
+        uint32_t seed = 12345;
+        int mismatches = 0;
+        for (int y = kRows - 1; y >= 0; --y) {
+            int16_t* cur = reference[y & 1];
+            int16_t* next = reference[(y & 1) ^ 1];
+            for (int x = 0; x < kWidth; ++x) {
+                seed = seed * 1103515245u + 12345u;
+                const float v = static_cast<float>(seed >> 8 & 0xFFFF) / 256.0f - 0.3f;
+                float t = v + float(cur[x]) / 64;
+                if (t < -0.49) t = float(-0.49);
+                if (t > 255.49) t = float(255.49);
+                const int16_t q = QuantizeR(t);
+                float e = t - float(q);
+                e = e * (om + 1) * 4;
+                add(cur[x + 1], e * 7 + 0.5);
+                if (x > 0) add(next[x - 1], e * 3 + 0.5);
+                add(next[x], e * 5 + 0.5);
+                add(next[x + 1], e * 1 + 0.5);
+                cur[x] = 0;
+                if (diffuseError(QuantizeR, gErrorRows[0], v, x, y) != float(q)) ++mismatches;
+            }
+            for (int x = 0; x < kWidth + 1; ++x) {
+                if (gErrorRows[0].rows[(y & 1) ^ 1][x] != next[x]) ++mismatches;
+            }
+            clearErrorRow(y);
+            for (int x = 0; x < kWidth + 2; ++x) cur[x] = 0;
+        }
+        EXPECT_EQ(mismatches, 0);
+    }
+}
+
 TEST_F(BmpWriterTest, GeneratedFileOfOnePixel) {
     TempDir dir;
     setupOutputHeader(kColorCount24Bit, 1, 1);
