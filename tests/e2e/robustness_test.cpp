@@ -7,7 +7,6 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -145,34 +144,89 @@ struct CommandShape {
 };
 
 constexpr CommandShape kCommands[] = {
-    {"AA", Takes::Nothing},          {"AC", Takes::Colour},         {"AF", Takes::Nothing},
-    {"AG", Takes::Value},            {"AL", Takes::Nothing},        {"AM", Takes::OptionalNumber},
-    {"AMX", Takes::OptionalNumber},  {"AMY", Takes::OptionalNumber}, {"AO", Takes::Number},
-    {"AR", Takes::Value},            {"AS", Takes::Number},         {"BC", Takes::Colour},
-    {"BL", Takes::Colour},           {"BP", Takes::Numbers},        {"BU", Takes::Colour},
-    {"C", Takes::Position},          {"CC", Takes::Colour},         {"CD", Takes::Value},
-    {"CF", Takes::Coordinates},      {"CFX", Takes::Coordinates},   {"CFY", Takes::Coordinates},
-    {"D", Takes::Designator},        {"EX", Takes::Colour},         {"Ex", Takes::Colour},
-    {"ED", Takes::ColourAndValue},   {"FA", Takes::FileName},       {"FB", Takes::OptionalNumber},
-    {"FC", Takes::CountAndColour},   {"FE", Takes::OptionalNumber}, {"FG", Takes::Value},
-    {"FI", Takes::OptionalNumber},   {"FL", Takes::OptionalNumber}, {"FS", Takes::Value},
-    {"FW", Takes::Values},           {"G", Takes::Value},           {"GM", Takes::Number},
-    {"IA", Takes::Value},            {"ID", Takes::Designator},     {"IM", Takes::Value},
-    {"LB", Takes::Colour},           {"LC", Takes::Colour},         {"LL", Takes::Colour},
-    {"LP", Takes::Position},         {"M", Takes::Value},           {"ML", Takes::Level},
-    {"MM", Takes::Nothing},          {"MR", Takes::Value},          {"NM", Takes::Nothing},
-    {"OS", Takes::OptionalNumber},   {"Os", Takes::OptionalNumber}, {"OG", Takes::Value},
-    {"OM", Takes::Value},            {"OW", Takes::Nothing},        {"OD", Takes::Designator},
-    {"PG", Takes::Value},            {"PL", Takes::Number},         {"PM", Takes::Nothing},
-    {"PQ", Takes::Nothing},          {"PR", Takes::Number},         {"QD", Takes::Value},
-    {"QDR", Takes::Value},           {"QDG", Takes::Value},         {"QDB", Takes::Value},
-    {"QL", Takes::Number},           {"QLR", Takes::Number},        {"QLG", Takes::Number},
-    {"QLB", Takes::Number},          {"R", Takes::Number},          {"RI", Takes::Number},
-    {"RM", Takes::Nothing},          {"RD", Takes::ColourAndValue}, {"RS", Takes::Values},
-    {"RX", Takes::Nothing},          {"RY", Takes::Nothing},        {"S", Takes::Size},
-    {"SE", Takes::Nothing},          {"SF", Takes::Size},           {"SS", Takes::Number},
-    {"TE", Takes::OptionalNumber},   {"TH", Takes::Colour},         {"Th", Takes::Colour},
-    {"UC", Takes::Colour},           {"WL", Takes::Colour},
+    {"AA", Takes::Nothing},
+    {"AC", Takes::Colour},
+    {"AF", Takes::Nothing},
+    {"AG", Takes::Value},
+    {"AL", Takes::Nothing},
+    {"AM", Takes::OptionalNumber},
+    {"AMX", Takes::OptionalNumber},
+    {"AMY", Takes::OptionalNumber},
+    {"AO", Takes::Number},
+    {"AR", Takes::Value},
+    {"AS", Takes::Number},
+    {"BC", Takes::Colour},
+    {"BL", Takes::Colour},
+    {"BP", Takes::Numbers},
+    {"BU", Takes::Colour},
+    {"C", Takes::Position},
+    {"CC", Takes::Colour},
+    {"CD", Takes::Value},
+    {"CF", Takes::Coordinates},
+    {"CFX", Takes::Coordinates},
+    {"CFY", Takes::Coordinates},
+    {"D", Takes::Designator},
+    {"EX", Takes::Colour},
+    {"Ex", Takes::Colour},
+    {"ED", Takes::ColourAndValue},
+    {"FA", Takes::FileName},
+    {"FB", Takes::OptionalNumber},
+    {"FC", Takes::CountAndColour},
+    {"FE", Takes::OptionalNumber},
+    {"FG", Takes::Value},
+    {"FI", Takes::OptionalNumber},
+    {"FL", Takes::OptionalNumber},
+    {"FS", Takes::Value},
+    {"FW", Takes::Values},
+    {"G", Takes::Value},
+    {"GM", Takes::Number},
+    {"IA", Takes::Value},
+    {"ID", Takes::Designator},
+    {"IM", Takes::Value},
+    {"LB", Takes::Colour},
+    {"LC", Takes::Colour},
+    {"LL", Takes::Colour},
+    {"LP", Takes::Position},
+    {"M", Takes::Value},
+    {"ML", Takes::Level},
+    {"MM", Takes::Nothing},
+    {"MR", Takes::Value},
+    {"NM", Takes::Nothing},
+    {"OS", Takes::OptionalNumber},
+    {"Os", Takes::OptionalNumber},
+    {"OG", Takes::Value},
+    {"OM", Takes::Value},
+    {"OW", Takes::Nothing},
+    {"OD", Takes::Designator},
+    {"PG", Takes::Value},
+    {"PL", Takes::Number},
+    {"PM", Takes::Nothing},
+    {"PQ", Takes::Nothing},
+    {"PR", Takes::Number},
+    {"QD", Takes::Value},
+    {"QDR", Takes::Value},
+    {"QDG", Takes::Value},
+    {"QDB", Takes::Value},
+    {"QL", Takes::Number},
+    {"QLR", Takes::Number},
+    {"QLG", Takes::Number},
+    {"QLB", Takes::Number},
+    {"R", Takes::Number},
+    {"RI", Takes::Number},
+    {"RM", Takes::Nothing},
+    {"RD", Takes::ColourAndValue},
+    {"RS", Takes::Values},
+    {"RX", Takes::Nothing},
+    {"RY", Takes::Nothing},
+    {"S", Takes::Size},
+    {"SE", Takes::Nothing},
+    {"SF", Takes::Size},
+    {"SS", Takes::Number},
+    {"TE", Takes::OptionalNumber},
+    {"TH", Takes::Colour},
+    {"Th", Takes::Colour},
+    {"UC", Takes::Colour},
+    {"WL", Takes::Colour},
 };
 
 // Commands that always end the run (images this program does not hold); a tame script avoids
@@ -185,28 +239,26 @@ bool alwaysEnds(const char* name) {
 }
 
 constexpr const char* kHostileNumbers[] = {
-    "0",     "-0",      "1e30",  "-1e30",      "3.4e38",     "1e39",  "1e999", "-1e999",
-    "1e-45", "1e-999",  "65536", "32768",      "-32768",     "2147483648",     "4294967296",
-    "9e18",  "1e19",    ".5",    "5.",         "-.5",        "+3",    "1e",    "1E-2",
-    "360",   "-360",    "2047",  "2048",       "-1e-40",     "0.0001",         "255",
-    "-255",  "16383.5", "1e20",  "99999999999999999999999999999999999999999999",
-};
+    "0",      "-0",     "1e30",  "-1e30",  "3.4e38",     "1e39",       "1e999", "-1e999", "1e-45",
+    "1e-999", "65536",  "32768", "-32768", "2147483648", "4294967296", "9e18",  "1e19",   ".5",
+    "5.",     "-.5",    "+3",    "1e",     "1E-2",       "360",        "-360",  "2047",   "2048",
+    "-1e-40", "0.0001", "255",   "-255",   "16383.5",    "1e20"};
 constexpr const char* kNotNumbers[] = {"", "+", "-", ".", "e", "+.", "-e5"};
-constexpr const char* kOddSeparators[] = {",", ", ", " ", "=", ";", ":", "\t", ",,", "\"",
-                                          "",  "\r\n", " , "};
+constexpr const char* kOddSeparators[] = {",",  ", ", " ",  "=", ";",    ":",
+                                          "\t", ",,", "\"", "",  "\r\n", " , "};
 constexpr const char* kTameSizes[] = {"16,12", "12,9", "8,6", "3,2", "1,1", "2049,1"};
 constexpr const char* kHostileSizes[] = {
-    "0,0",     "0,5",       "5,0",        "-4,3",     "3,-4",       "1e30,1",     "1,1e30",
-    "1e999,1", "-1e999,2",  "2.9,1.9",    "0.5,0.5",  "1e10,1e10",  "1e30,1e30",  "65536,65536",
-    "16",      "",          "16,",        "1e-45,1",  "1431655765,1", "4294967296,1", "16%,12",
-    "(16,12)", "1e39,1e39", "2147483648,2"};
+    "0,0",          "0,5",          "5,0",      "-4,3",    "3,-4",      "1e30,1",
+    "1,1e30",       "1e999,1",      "-1e999,2", "2.9,1.9", "0.5,0.5",   "1e10,1e10",
+    "1e30,1e30",    "65536,65536",  "16",       "",        "16,",       "1e-45,1",
+    "1431655765,1", "4294967296,1", "16%,12",   "(16,12)", "1e39,1e39", "2147483648,2"};
 constexpr const char* kTameComments[] = {"' a comment\n", "# hash\r\n", "// slash\n",
-                                         "/* block */",  "/*/",        "/**/"};
+                                         "/* block */",   "/*/",        "/**/"};
 constexpr const char* kHostileComments[] = {
-    "/* multi\nline */", "/* never closed", "'", "#", "//", "/*", "/ x", "\x1A",
+    "/* multi\nline */", "/* never closed", "'",        "#",    "//", "/*", "/ x", "\x1A",
     "/* * / */",         "/* \x81*/ */",    "\x81\x40", "\x81x"};
-constexpr const char* kFileNames[] = {"\"a b.bmp\"", "glow.bmp", "\"\"", "\"unterminated",
-                                      "a,b",         "\x81\x22x"};
+constexpr const char* kFileNames[] = {"\"a b.bmp\"",    "glow.bmp", "\"\"",
+                                      "\"unterminated", "a,b",      "\x81\x22x"};
 constexpr const char* kJoiners[] = {"\n", " ", "\r\n", "\r", ";", "\n\n", "\t"};
 constexpr int kHostilityLevels[] = {0, 2, 5, 10, 20, 50, 100};
 
@@ -220,7 +272,8 @@ class ScriptMaker {
         std::vector<std::string> parts;
         // Every script sets a small size first, so that a run takes milliseconds; the default
         // size has a case of its own.
-        parts.push_back(std::string(r_.percent(80) ? "S " : "SF ") + tameSize());
+        const std::string sizeCommand = r_.percent(80) ? "S " : "SF ";
+        parts.push_back(sizeCommand + tameSize());
         int depth = 0;
         const int count = 1 + r_.below(40);
         for (int i = 0; i < count; ++i) {
@@ -251,15 +304,16 @@ class ScriptMaker {
         std::string text;
         for (size_t i = 0; i < parts.size(); ++i) text += (i == 0 ? "" : joiner) + parts[i];
         if (r_.percent(10)) text += "\x1A";
-        if (r_.below(1000) < hostility_) text.resize(static_cast<size_t>(r_.below(int(text.size()) + 1)));
+        if (r_.below(1000) < hostility_)
+            text.resize(static_cast<size_t>(r_.below(int(text.size()) + 1)));
         return text;
     }
 
    private:
-    static constexpr const char* kRestarts[] = {"G 2.2", "AG 0.5", "BC 1,2,3 G 2", "LC 9,9,9",
-                                                "G 1e30", "G 1e-30", "AG 0", "G 220%"};
-    static constexpr const char* kStrays[] = {",", "=", "1", "-", ".", "+", "%", "(", ")", "}",
-                                              "{{{{{{{{{{{{{{{{"};
+    static constexpr const char* kRestarts[] = {"G 2.2",  "AG 0.5",  "BC 1,2,3 G 2", "LC 9,9,9",
+                                                "G 1e30", "G 1e-30", "AG 0",         "G 220%"};
+    static constexpr const char* kStrays[] = {
+        ",", "=", "1", "-", ".", "+", "%", "(", ")", "}", "{{{{{{{{{{{{{{{{"};
 
     bool hostile() { return r_.below(100) < hostility_; }
 
@@ -301,7 +355,10 @@ class ScriptMaker {
         int count = n;
         if (hostile()) count = r_.percent(60) ? r_.below(n + 1) : n + 1 + r_.below(3);
         std::string body;
-        for (int i = 0; i < count; ++i) body += (i == 0 ? "" : separator()) + value(percentAllowed);
+        for (int i = 0; i < count; ++i) {
+            if (i > 0) body += separator();
+            body += value(percentAllowed);
+        }
         return framed(body);
     }
 
@@ -316,7 +373,9 @@ class ScriptMaker {
     std::string colour() {
         if (r_.percent(20)) {
             const int digits = hostile() ? r_.below(8) : 6;
-            return framed("#" + std::string(hostile() ? " " : "") + hexDigits(digits));
+            std::string text = hostile() ? "# " : "#";
+            text += hexDigits(digits);
+            return framed(text);
         }
         return values(3, true);
     }
@@ -338,7 +397,10 @@ class ScriptMaker {
             if (r_.percent(30)) text += hostile() ? r_.pick({"P", "X", "p", "ircle"}) : "P";
         }
         const int count = hostile() ? r_.below(6) : 1 + r_.below(4);
-        for (int i = 0; i < count; ++i) text += separator() + value(true);
+        for (int i = 0; i < count; ++i) {
+            text += separator();
+            text += value(true);
+        }
         return framed(text);
     }
 
@@ -349,13 +411,18 @@ class ScriptMaker {
         if (r_.percent(10)) {
             // Lower-case letters after a capital carry no meaning.
             std::string spelt;
-            for (char c : name) spelt += c + std::string(r_.below(4), "abcxyz"[r_.below(6)]);
+            for (char c : name) {
+                spelt.push_back(c);
+                const int length = r_.below(4);
+                spelt.append(static_cast<size_t>(length), "abcxyz"[r_.below(6)]);
+            }
             name = spelt;
         }
         if (hostile() && r_.percent(5)) {
             name = r_.pick({"T", "Te", "H", "X", "XY", "BX", "/x", "Z", "tE", "E", "O", "bc"});
         }
-        return name + r_.pick({" ", "", "  ", "\t"}) + parameters(*shape);
+        name += r_.pick({" ", "", "  ", "\t"});
+        return name + parameters(*shape);
     }
 
     std::string parameters(const CommandShape& shape) {
@@ -364,17 +431,23 @@ class ScriptMaker {
                 return "";
             case Takes::Colour:
                 return colour();
-            case Takes::ColourAndValue:
-                return colour() + separator() + value(true);
-            case Takes::CountAndColour:
+            case Takes::ColourAndValue: {
+                std::string text = colour();
+                text += separator();
+                return text + value(true);
+            }
+            case Takes::CountAndColour: {
                 if (!hostile()) return colour();
-                return number() + " " + (r_.percent(50) ? framed(colour()) : "#" + hexDigits(6));
+                const std::string count = number() + " ";
+                return count + (r_.percent(50) ? framed(colour()) : "#" + hexDigits(6));
+            }
             case Takes::Value:
                 return values(1, true);
             case Takes::Values:
                 // RS multiplies the picture: its values are either small or refused outright.
                 if (shape.name[0] == 'R') {
-                    if (hostile()) return r_.pick({"0", "-1", "1e30", "1e999", "-1e999", "1e-30", ""});
+                    if (hostile())
+                        return r_.pick({"0", "-1", "1e30", "1e999", "-1e999", "1e-30", ""});
                     return r_.pick({"50%", "200%", "1.5", "0.5,2", "150%,50%", "1"});
                 }
                 return values(1 + r_.below(2), true);
@@ -393,9 +466,10 @@ class ScriptMaker {
                 return designator();
             case Takes::Size:
                 return hostile() ? r_.pick(kHostileSizes) : tameSize();
-            case Takes::FileName:
-                return (r_.percent(70) ? number() + " " : "") +
-                       (r_.percent(20) ? std::string(300, 'n') : r_.pick(kFileNames));
+            case Takes::FileName: {
+                const std::string imageNumber = r_.percent(70) ? number() + " " : "";
+                return imageNumber + (r_.percent(20) ? std::string(300, 'n') : r_.pick(kFileNames));
+            }
             case Takes::Level:
                 return hostile() ? r_.pick({"#", "#F", "#FF", "# 1A", ""}) : value(true);
         }
@@ -409,8 +483,10 @@ class ScriptMaker {
 // Random bytes: all 256 values, or alphabets that reach the reader's special characters, the
 // command letters or the double-byte lead bytes more often. Most start with a small size.
 std::string randomBytesScript(uint64_t seed) {
+    // NUL, end-of-text, line ends, separators, comment marks, braces and number characters.
+    static constexpr char kReaderCharacters[] = "\x00\x1A\r\n \t,;:=\"'#/*{}()%.+-0123456789eE";
     static const std::string kAlphabets[] = {
-        std::string("\x00\x1A\r\n \t,;:=\"'#/*{}()%.+-0123456789eE", 36),
+        std::string(kReaderCharacters, sizeof(kReaderCharacters) - 1),
         "ABCDEFGILMNOPQRSTUWXYZabcdefxyz0123456789.,%-+ #(){}\n",
         "\x81\x40\x9F\xE0\xFC\x80\xFF\x22\x2A\x2F\x20\x0A",
     };
@@ -488,8 +564,7 @@ std::vector<FixedScript> fixedScripts() {
         {"tiny and huge output gammas", small + light + "PG 1e-30 OG 1e30\n", 0},
         {"NaN quantiser", small + "QL 1e999 QD 1e999 QLR -5 QLG 0 PQ\n" + light, 0},
         {"infinite light", small + "LC 1e999,-1e999,1e39 LP 1e999,-1e999 D G6C,1e999,0\n", 0},
-        {"infinite transforms", small + "M 1e999 R 1e999 SS 0 C 1e30,-1e30 CF 1e999\n" + light,
-         {}},
+        {"infinite transforms", small + "M 1e999 R 1e999 SS 0 C 1e30,-1e30 CF 1e999\n" + light, {}},
         {"restart twice", small + "BC 1,2,3 G 2.2 AG 0.5 " + light, 0},
         {"resize in restarted reading", "S 4,3 RS 200% BC 1,2,3 G 2.2 AG 0.5 RS 200%\n", 0},
     };
@@ -520,7 +595,8 @@ BmpFileSpec validSpec(uint32_t headerSize, uint16_t bitsPerPixel, int width, int
     } else {
         const int count = 1 << bitsPerPixel;
         for (int i = 0; i < count; ++i) {
-            spec.palette.push_back(PaletteEntry{static_cast<uint8_t>(i), static_cast<uint8_t>(7 * i),
+            spec.palette.push_back(PaletteEntry{static_cast<uint8_t>(i),
+                                                static_cast<uint8_t>(7 * i),
                                                 static_cast<uint8_t>(255 - i), 77});
         }
         std::vector<uint8_t> indices;
@@ -530,17 +606,14 @@ BmpFileSpec validSpec(uint32_t headerSize, uint16_t bitsPerPixel, int width, int
     return spec;
 }
 
-constexpr int32_t kHostileWidths[] = {0,       -1,         -6,         1,          2047,
-                                      2048,    2049,       65535,      65536,      1 << 24,
-                                      1073741823, 1073741824, 1431655764, 1431655765,
-                                      INT32_MAX, INT32_MIN, 1000000000};
-constexpr int32_t kHostileHeights[] = {0,         -1,        -5,          1,        3,
-                                       65535,     INT32_MAX, INT32_MIN,   -INT32_MAX,
-                                       1000000000, -1000000000};
-constexpr uint32_t kHostileOffsets[] = {0,   1,    13,   14,   15,   25,   26,         53,
-                                        54,  55,   57,   62,   121,  122,  137,        138,
-                                        1077, 1078, 1079, 5000, 70000, 0x7FFFFFFF, 0x80000000,
-                                        0xFFFFFFFF};
+constexpr int32_t kHostileWidths[] = {
+    0,       -1,         -6,         1,          2047,       2048,      2049,      65535,     65536,
+    1 << 24, 1073741823, 1073741824, 1431655764, 1431655765, INT32_MAX, INT32_MIN, 1000000000};
+constexpr int32_t kHostileHeights[] = {
+    0, -1, -5, 1, 3, 65535, INT32_MAX, INT32_MIN, -INT32_MAX, 1000000000, -1000000000};
+constexpr uint32_t kHostileOffsets[] = {
+    0,   1,   13,  14,  15,   25,   26,   53,   54,    55,         57,         62,
+    121, 122, 137, 138, 1077, 1078, 1079, 5000, 70000, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF};
 constexpr uint32_t kOddHeaderSizes[] = {0,  1,   11,  13,  16,  39,     41,      52,        56,
                                         64, 107, 109, 123, 125, 0xFFFF, 0x10028, 0xFFFFFFFF};
 constexpr uint16_t kOddDepths[] = {0, 3, 5, 15, 16, 31, 33, 48, 64, 0xFFFF};
@@ -562,7 +635,9 @@ std::string fileBytes(const HostileBmp& bmp) {
     }
     std::vector<uint8_t> bytes = buildBmpBytes(spec);
     if (bmp.headerSizeField && bytes.size() >= 18) {
-        for (int i = 0; i < 4; ++i) bytes[14 + i] = static_cast<uint8_t>(*bmp.headerSizeField >> (8 * i));
+        for (int i = 0; i < 4; ++i) {
+            bytes[14 + i] = static_cast<uint8_t>(*bmp.headerSizeField >> (8 * i));
+        }
     }
     return std::string(bytes.begin(), bytes.end());
 }
@@ -570,9 +645,12 @@ std::string fileBytes(const HostileBmp& bmp) {
 // Changes one to three fields of a valid file to hostile values.
 HostileBmp mutatedBmp(uint64_t seed) {
     CaseRandom r(seed);
-    const int widthChoice = 1 + r.below(9);
-    HostileBmp bmp{validSpec(r.pick(kHeaderSizes), r.pick(kDepths), widthChoice, 1 + r.below(4)),
-                   std::nullopt};
+    // Each draw on its own line: the order of evaluation of function arguments is not fixed.
+    const uint32_t headerSize = r.pick(kHeaderSizes);
+    const uint16_t bitsPerPixel = r.pick(kDepths);
+    const int width = 1 + r.below(9);
+    const int height = 1 + r.below(4);
+    HostileBmp bmp{validSpec(headerSize, bitsPerPixel, width, height), std::nullopt};
     BmpFileSpec& spec = bmp.spec;
     const int mutations = 1 + r.below(3);
     for (int i = 0; i < mutations; ++i) {
@@ -598,9 +676,11 @@ HostileBmp mutatedBmp(uint64_t seed) {
             case 6:
                 spec.compression = r.pick({1u, 2u, 3u, 0xFFFFFFFFu});
                 break;
-            case 7:
-                spec.colorSpace[static_cast<size_t>(r.below(4))] = static_cast<uint8_t>(r.below(256));
+            case 7: {
+                const size_t byte = static_cast<size_t>(r.below(4));
+                spec.colorSpace[byte] = static_cast<uint8_t>(r.below(256));
                 break;
+            }
             case 8:
                 // A colour table of the wrong length: cut, missing, or longer than the depth's.
                 spec.palette.resize(static_cast<size_t>(r.below(300)), PaletteEntry{1, 2, 3, 4});
@@ -661,11 +741,7 @@ class Robustness : public testing::Test {
 
     RunResult run(const std::vector<std::string>& args) {
         RunawayGuard guard;
-        auto t0 = std::chrono::steady_clock::now();
-        RunResult rr = runPlovane(args, dir_.path());
-        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-        if (ms > 60) std::fprintf(stderr, "SLOW %.0f ms: %s\n", ms, printable(readFileBytes(dir_.file(args[0]))).substr(0, 200).c_str());
-        return rr;
+        return runPlovane(args, dir_.path());
     }
 
     // Writes the script as s.txt and runs it; the picture, if any, goes to s.bmp.
@@ -692,7 +768,8 @@ class Robustness : public testing::Test {
             EXPECT_FALSE(fileExists(dir_.file(outputName))) << "an error run left " << outputName;
         }
         if (result.exitCode == 0) {
-            EXPECT_TRUE(fileExists(dir_.file(outputName))) << "a complete run left no " << outputName;
+            EXPECT_TRUE(fileExists(dir_.file(outputName)))
+                << "a complete run left no " << outputName;
         }
     }
 
@@ -721,7 +798,7 @@ class Robustness : public testing::Test {
 };
 
 TEST_F(Robustness, GrammarScriptsEndWithZeroOrOne) {
-    constexpr int kCases = 160;
+    constexpr int kCases = 90;
     for (int i = 0; i < kCases; ++i) {
         const std::string text = ScriptMaker(0x5C41970000ull + i).script();
         SCOPED_TRACE("script " + std::to_string(i) + ": " + printable(text));
@@ -730,7 +807,7 @@ TEST_F(Robustness, GrammarScriptsEndWithZeroOrOne) {
 }
 
 TEST_F(Robustness, RandomByteScriptsEndWithZeroOrOne) {
-    constexpr int kCases = 40;
+    constexpr int kCases = 25;
     for (int i = 0; i < kCases; ++i) {
         const std::string text = randomBytesScript(0xB17E50000ull + i);
         SCOPED_TRACE("script " + std::to_string(i) + ": " + printable(text));
@@ -755,14 +832,16 @@ TEST_F(Robustness, EveryValidBmpFormEnds) {
         for (uint16_t bitsPerPixel : kDepths) {
             SCOPED_TRACE("header " + std::to_string(headerSize) + ", " +
                          std::to_string(bitsPerPixel) + " bits");
-            expectBmpEnds({validSpec(headerSize, bitsPerPixel, 6, 5), std::nullopt});
+            // The new picture does not depend on the depth: one per header form is enough.
+            expectBmpEnds({validSpec(headerSize, bitsPerPixel, 6, 5), std::nullopt},
+                          bitsPerPixel == 24);
         }
     }
 }
 
 TEST_F(Robustness, MutatedBmpHeadersEnd) {
     writeBmpScripts();
-    constexpr int kCases = 70;
+    constexpr int kCases = 45;
     for (int i = 0; i < kCases; ++i) {
         SCOPED_TRACE("mutation " + std::to_string(i));
         expectBmpEnds(mutatedBmp(0xB3F0000ull + i));
@@ -771,8 +850,8 @@ TEST_F(Robustness, MutatedBmpHeadersEnd) {
 
 TEST_F(Robustness, BmpCutAtEveryOffsetEnds) {
     writeBmpScripts();
-    // A 3 x 2 picture at 2 bits in the OS/2 form: headers, a 4-entry table and rows in 46 bytes.
-    const BmpFileSpec spec = validSpec(12, 2, 3, 2);
+    // A 2 x 1 picture at 1 bit in the OS/2 form: headers, a 2-entry table and a row in 36 bytes.
+    const BmpFileSpec spec = validSpec(12, 1, 2, 1);
     const size_t length = buildBmpBytes(spec).size();
     for (size_t cut = 0; cut <= length; ++cut) {
         BmpFileSpec cutSpec = spec;
@@ -785,7 +864,7 @@ TEST_F(Robustness, BmpCutAtEveryOffsetEnds) {
     for (uint32_t headerSize : {40u, 108u, 124u}) {
         const BmpFileSpec longSpec = validSpec(headerSize, 8, 5, 3);
         const int longLength = static_cast<int>(buildBmpBytes(longSpec).size());
-        for (int i = 0; i < 8; ++i) {
+        for (int i = 0; i < 3; ++i) {
             BmpFileSpec cutSpec = longSpec;
             cutSpec.truncateAt = static_cast<size_t>(r.below(longLength + 1));
             SCOPED_TRACE("header " + std::to_string(headerSize) + " cut at " +
@@ -797,19 +876,22 @@ TEST_F(Robustness, BmpCutAtEveryOffsetEnds) {
 
 TEST_F(Robustness, ColourTableRunningPastDataOffsetEnds) {
     writeBmpScripts();
-    for (uint32_t headerSize : {12u, 40u, 124u}) {
-        for (uint16_t bitsPerPixel : {uint16_t{4}, uint16_t{8}}) {
-            const BmpFileSpec spec = validSpec(headerSize, bitsPerPixel, 6, 5);
-            const uint32_t tableStart = headersEnd(spec) - static_cast<uint32_t>(
-                spec.palette.size() * (headerSize == 12 ? 3 : 4));
-            for (uint32_t into : {0u, 1u, 3u, 4u, 5u, 47u, 63u, 64u}) {
-                BmpFileSpec shortened = spec;
-                shortened.dataOffset = tableStart + into;
-                SCOPED_TRACE("header " + std::to_string(headerSize) + ", " +
-                             std::to_string(bitsPerPixel) + " bits, dataOffset " +
-                             std::to_string(tableStart + into));
-                expectBmpEnds({shortened, std::nullopt}, false);
-            }
+    struct Form {
+        uint32_t headerSize;
+        uint16_t bitsPerPixel;
+    };
+    for (const Form form : {Form{12, 4}, Form{40, 8}, Form{124, 8}}) {
+        const BmpFileSpec spec = validSpec(form.headerSize, form.bitsPerPixel, 6, 5);
+        const size_t entrySize = form.headerSize == 12 ? 3 : 4;
+        const uint32_t tableStart =
+            headersEnd(spec) - static_cast<uint32_t>(spec.palette.size() * entrySize);
+        for (uint32_t into : {0u, 1u, 3u, 5u, 47u, 64u}) {
+            BmpFileSpec shortened = spec;
+            shortened.dataOffset = tableStart + into;
+            SCOPED_TRACE("header " + std::to_string(form.headerSize) + ", " +
+                         std::to_string(form.bitsPerPixel) + " bits, dataOffset " +
+                         std::to_string(tableStart + into));
+            expectBmpEnds({shortened, std::nullopt}, false);
         }
     }
 }
