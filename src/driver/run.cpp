@@ -72,12 +72,12 @@ bool pictureSizeFits(int64_t width, int64_t height) {
     return height <= (int64_t{UINT32_MAX} - 54) / rowBytes;
 }
 
-// True when the file \a name is long enough for the header's first row of pixels.
-bool holdsFirstRow(const std::string& name, const BmpInfo& info) {
+// True when the file \a name is long enough for \a rows stored rows of pixels.
+bool holdsRows(const std::string& name, const BmpInfo& info, uint64_t rows) {
     struct stat file;
     if (stat(name.c_str(), &file) != 0) return false;
-    const uint64_t firstRowEnd = uint64_t{info.dataOffset} + uint64_t{info.rowBytes};
-    return static_cast<uint64_t>(file.st_size) >= firstRowEnd;
+    const uint64_t end = uint64_t{info.dataOffset} + uint64_t{info.rowBytes} * rows;
+    return static_cast<uint64_t>(file.st_size) >= end;
 }
 
 [[noreturn]] void refusePictureSize(double width, double height) {
@@ -189,7 +189,7 @@ int run(int argc, char** argv) {
     }
     // The work and memory of a run grow with the picture's width, so a header is believed only
     // when the file holds at least its first row: a tiny file cannot claim a huge picture.
-    if (!holdsFirstRow(names.inputBmpName, info)) {
+    if (!holdsRows(names.inputBmpName, info, 1)) {
         consolePrintf("\nErrCode=%d\n", -2);
         terminateProgram(1);
     }
@@ -211,6 +211,13 @@ int run(int argc, char** argv) {
     int32_t width = truncToInt32(settings.width);
     int32_t height = truncToInt32(settings.height);
     if (!settings.inputImageRequested) truncatedSize(&width, &height);
+    // A conversion stops where the stored rows end; a new picture of the input's size would not,
+    // so then the header is believed only when the file holds all its rows.
+    if (!settings.inputImageRequested && !holdsRows(names.inputBmpName, gBmpInfo,
+                                                    static_cast<uint64_t>(inputHeight))) {
+        consolePrintf("\nErrCode=%d\n", -2);
+        terminateProgram(1);
+    }
     trialRun();
     consolePrintf("size(%d,%d) %dbit-BMP\n", static_cast<int>(width), static_cast<int>(height),
                   bitsPerPixel);

@@ -300,6 +300,23 @@ TEST_F(EndToEnd, RejectedInputPicturesEndWithTheirCode) {
                 testing::EndsWith("Cannot open RD file : none.bmp\n\nErrCode=-1\n" + kPrompt));
 }
 
+// A file that holds only some of its rows still converts (up to where it ends), but it cannot
+// make a new picture of the size its header claims.
+TEST_F(EndToEnd, TruncatedInputConvertsButDoesNotSizeANewPicture) {
+    BmpFileSpec spec = tinyBmpSpec();
+    spec.height = 1000000;
+    dir_.write("tall.bmp", readFileBytes(writeBmpFile(spec)));
+    dir_.write("fi.txt", "FI\n");
+    dir_.write("plain.txt", "BC 1,2,3\n");
+    const RunResult converted = run({"fi.txt", "tall.bmp"});
+    EXPECT_EQ(converted.exitCode, 0);
+    EXPECT_EQ(picture("fi.bmp").size(), 54u + 6 * 20);
+    const RunResult generated = run({"plain.txt", "tall.bmp"});
+    EXPECT_EQ(generated.exitCode, 1);
+    EXPECT_THAT(generated.output, testing::EndsWith("\nErrCode=-2\n" + kPrompt));
+    EXPECT_FALSE(fileExists(dir_.file("plain.bmp")));
+}
+
 // Every bundled example renders without error; its picture is compared with the recorded digest.
 TEST_F(EndToEnd, ExamplesRender) {
     const std::filesystem::path examples = std::filesystem::path(PLOVANE_SOURCE_DIR) / "examples";
