@@ -618,9 +618,9 @@ constexpr uint32_t kOddHeaderSizes[] = {0,  1,   11,  13,  16,  39,     41,     
                                         64, 107, 109, 123, 125, 0xFFFF, 0x10028, 0xFFFFFFFF};
 constexpr uint16_t kOddDepths[] = {0, 3, 5, 15, 16, 31, 33, 48, 64, 0xFFFF};
 
-// A file to test: a spec, and optionally another value for its header-size field (the spec's
-// builder would lay out that many header bytes, which for a value such as 0xFFFFFFFF cannot be
-// held in memory).
+// A file to test: its field description, and optionally another value for its header-size field
+// (the fixture builder would lay out that many header bytes, which for a value such as 0xFFFFFFFF
+// cannot be held in memory).
 struct HostileBmp {
     BmpFileSpec spec;
     std::optional<uint32_t> headerSizeField;
