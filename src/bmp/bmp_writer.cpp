@@ -43,34 +43,24 @@ float fromOrderedKey(int32_t key) {
     return v;
 }
 
-// Adds floor(share) to a 16-bit entry, wrapping as the 16-bit format does. The shares of any
-// error the quantiser leaves are far inside 32 bits, where the floor needs no branch; only a huge
-// error factor (OM) takes the general path.
-inline void addShare(int16_t& entry, double share) {
-    int32_t whole;
-    if (share > -2147483647.0 && share < 2147483647.0) {
-        const int32_t truncated = static_cast<int32_t>(share);
-        whole = truncated - static_cast<int32_t>(static_cast<double>(truncated) > share);
-    } else {
-        whole = truncToInt16Wrapped(floorExact(share));
-    }
+// Adds a whole share to a 16-bit entry, wrapping as the 16-bit format does.
+inline void addToEntry(int16_t& entry, int32_t whole) {
     entry = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint16_t>(entry) +
                                                        static_cast<uint16_t>(whole)));
 }
 
-// Every error a quantiser leaves (at most a step, 256) is far below this bound; only a huge OM
-// factor goes beyond it.
+// floor(share) for any share: only a huge error factor (OM) needs this path.
+inline int32_t floorOfShare(double share) { return truncToInt16Wrapped(floorExact(share)); }
+
+// Every error a quantiser leaves (at most a step, 256) is far below this bound.
 constexpr float kSmallError = 16384.0f;
 constexpr double kFloorOffset = 1048576.0;   // 2^20
 
 // floor(share) for a share of a small error: |share| < 2^19, and share is a float plus 0.5. Moved
 // up by 2^20 the share stays exact unless it lies within 2^-33 below a whole number, which a float
 // plus 0.5 of this size never does; truncating the positive sum is then the floor.
-inline void addSmallShare(int16_t& entry, double share) {
-    const int32_t whole =
-        static_cast<int32_t>(share + kFloorOffset) - static_cast<int32_t>(kFloorOffset);
-    entry = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint16_t>(entry) +
-                                                       static_cast<uint16_t>(whole)));
+inline int32_t floorOfSmallShare(double share) {
+    return static_cast<int32_t>(share + kFloorOffset) - static_cast<int32_t>(kFloorOffset);
 }
 
 extern "C" void releaseErrorRows() {
@@ -276,21 +266,24 @@ namespace {
 
 // The steps of diffuseError after the quantiser: the remainder, scaled, spread to the right and
 // to the next row, each share floored.
+// The four shares of f = e x (OM + 1), each floored: 7, 3, 5 and 1 sixteenths of f x 4 x 16. The
+// scaling by 4 is exact, so (f x 4) x 7 rounds as f x 28 does, which keeps one product off the
+// chain from pixel to pixel.
+template <int32_t (*floorOf)(double)>
+inline void spreadShares(int16_t* cur, int16_t* next, float f, int32_t x) {
+    addToEntry(cur[x + 1], floorOf(f * 28 + 0.5));
+    if (x > 0) addToEntry(next[x - 1], floorOf(f * 12 + 0.5));
+    addToEntry(next[x], floorOf(f * 20 + 0.5));
+    addToEntry(next[x + 1], floorOf(f * 4 + 0.5));
+}
+
 inline void spreadError(int16_t* cur, int16_t* next, float t, int16_t q, int32_t x) {
-    float e = t - float(q);
-    // e x (OM + 1) x 4 is scaled by 7, 3, 5 and 1: the scaling by 4 is exact, so (f x 4) x 7
-    // rounds as f x 28 does, which keeps one product off the chain from pixel to pixel.
+    const float e = t - float(q);
     const float f = e * (gImageSettings.valueOM + 1);
     if (std::fabs(f) < kSmallError) {
-        addSmallShare(cur[x + 1], f * 28 + 0.5);
-        if (x > 0) addSmallShare(next[x - 1], f * 12 + 0.5);
-        addSmallShare(next[x], f * 20 + 0.5);
-        addSmallShare(next[x + 1], f * 4 + 0.5);
+        spreadShares<floorOfSmallShare>(cur, next, f, x);
     } else {
-        addShare(cur[x + 1], f * 28 + 0.5);
-        if (x > 0) addShare(next[x - 1], f * 12 + 0.5);
-        addShare(next[x], f * 20 + 0.5);
-        addShare(next[x + 1], f * 4 + 0.5);
+        spreadShares<floorOfShare>(cur, next, f, x);
     }
     cur[x] = 0;
 }

@@ -72,12 +72,14 @@ bool pictureSizeFits(int64_t width, int64_t height) {
     return height <= (int64_t{UINT32_MAX} - 54) / rowBytes;
 }
 
-// True when the file \a name is long enough for \a rows stored rows of pixels.
-bool holdsRows(const std::string& name, const BmpInfo& info, uint64_t rows) {
+// Ends the run as for a file that ends before its pixel data unless the file \a name holds
+// \a rows stored rows of pixels.
+void requireStoredRows(const std::string& name, const BmpInfo& info, uint64_t rows) {
     struct stat file;
-    if (stat(name.c_str(), &file) != 0) return false;
     const uint64_t end = uint64_t{info.dataOffset} + uint64_t{info.rowBytes} * rows;
-    return static_cast<uint64_t>(file.st_size) >= end;
+    if (stat(name.c_str(), &file) == 0 && static_cast<uint64_t>(file.st_size) >= end) return;
+    consolePrintf("\nErrCode=%d\n", -2);
+    terminateProgram(1);
 }
 
 [[noreturn]] void refusePictureSize(double width, double height) {
@@ -189,10 +191,7 @@ int run(int argc, char** argv) {
     }
     // The work and memory of a run grow with the picture's width, so a header is believed only
     // when the file holds at least its first row: a tiny file cannot claim a huge picture.
-    if (!holdsRows(names.inputBmpName, info, 1)) {
-        consolePrintf("\nErrCode=%d\n", -2);
-        terminateProgram(1);
-    }
+    requireStoredRows(names.inputBmpName, info, 1);
     const int bitsPerPixel = info.bitsPerPixel;
     consolePrintf("size(%d,%d) %d-bit BMP \n", static_cast<int>(info.width),
                   static_cast<int>(inputHeight), bitsPerPixel);
@@ -213,10 +212,8 @@ int run(int argc, char** argv) {
     if (!settings.inputImageRequested) truncatedSize(&width, &height);
     // A conversion stops where the stored rows end; a new picture of the input's size would not,
     // so then the header is believed only when the file holds all its rows.
-    if (!settings.inputImageRequested && !holdsRows(names.inputBmpName, gBmpInfo,
-                                                    static_cast<uint64_t>(inputHeight))) {
-        consolePrintf("\nErrCode=%d\n", -2);
-        terminateProgram(1);
+    if (!settings.inputImageRequested) {
+        requireStoredRows(names.inputBmpName, gBmpInfo, static_cast<uint64_t>(inputHeight));
     }
     trialRun();
     consolePrintf("size(%d,%d) %dbit-BMP\n", static_cast<int>(width), static_cast<int>(height),

@@ -1,7 +1,6 @@
 // Pixel engine: the per-pixel reset, the run of the list, and the final combine and output gamma.
 #include "engine/pixel_engine.h"
 
-#include <cmath>
 
 #include "driver/image_settings.h"
 #include "engine/power_memo.h"
@@ -22,7 +21,7 @@ inline float clampChannel(float value) {
 
 // The output curve in double, rounded once; a NaN out of the power becomes 0.
 inline float outputCurve(float value, float exponent) {
-    const float encoded = float(255.0 * std::pow(double(value) / 255.0, double(exponent)));
+    const float encoded = signedPowerDouble(value, exponent);
     return encoded == encoded ? encoded : 0.0f;
 }
 

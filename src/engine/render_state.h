@@ -67,7 +67,8 @@ inline void commitPending(RenderState& state) {
 /// The division by 255 in float, the power and the product in double, not yet rounded: the block
 /// close adds it to pending in double, the input colour rounds it where it is stored.
 double signedPowerScaled(float value, float exponent);
-/// The whole conversion in double precision, from the first operand to the last, rounded once.
+/// The whole conversion in double precision, from the first operand to the last, rounded once:
+/// the colour parameters of the script and the output curve.
 float signedPowerDouble(float value, float exponent);
 
 }  // namespace plovane

@@ -1,7 +1,6 @@
 // Parameter readers: numbers, colours, fractions, coordinates and file names of the commands.
 #include "script/param_readers.h"
 
-#include <cmath>
 #include <cstdlib>
 
 #include "driver/console.h"
@@ -125,10 +124,7 @@ int readCoordsInto(float out[4], float divisor) {
 
 }  // namespace
 
-float gammaConvert(float v, float gamma) {
-    if (v < 0) return float(-(255.0 * std::pow(-double(v) / 255.0, double(gamma))));
-    return float(255.0 * std::pow(double(v) / 255.0, double(gamma)));
-}
+float gammaConvert(float v, float gamma) { return signedPowerDouble(v, gamma); }
 
 int readNumber(float* out) {
     char text[kNumberLimit + 8];
