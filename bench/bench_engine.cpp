@@ -31,8 +31,8 @@ void renderPicture(benchmark::State& state, const std::string& script) {
     }
     setConsoleSink(nullptr);
     state.counters["ns/pixel"] = benchmark::Counter(
-        static_cast<double>(width) * height, benchmark::Counter::kIsIterationInvariantRate |
-                                                 benchmark::Counter::kInvert);
+        static_cast<double>(width) * height,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_EmptyScriptDefaultPicture(benchmark::State& state) { renderPicture(state, "' empty\n"); }
@@ -66,9 +66,7 @@ constexpr const char* kTransformedLights =
     "  { R -45 RX LC 40,255,40 LP 80,-40 D G2C,90\n"
     "    { M 50% CFX 100 LC 60,80,255 LP 0,70 D G2C,90 } } }\n";
 
-void BM_NestedLightsDefaultPicture(benchmark::State& state) {
-    renderPicture(state, kNestedLights);
-}
+void BM_NestedLightsDefaultPicture(benchmark::State& state) { renderPicture(state, kNestedLights); }
 BENCHMARK(BM_NestedLightsDefaultPicture)->Unit(benchmark::kMillisecond);
 
 void BM_TransformedLightsDefaultPicture(benchmark::State& state) {

@@ -11,10 +11,10 @@ struct BmpInfo {
     uint32_t fileSize = 0;
     uint16_t reserved1 = 0;
     uint16_t reserved2 = 0;
-    uint32_t dataOffset = 0;      // first byte of the pixel rows, from the start of the file
-    uint32_t headerSize = 0;      // 12, 40, 108 or 124
+    uint32_t dataOffset = 0;  // first byte of the pixel rows, from the start of the file
+    uint32_t headerSize = 0;  // 12, 40, 108 or 124
     int32_t width = 0;
-    int32_t height = 0;           // negative for rows stored top-down
+    int32_t height = 0;  // negative for rows stored top-down
     uint16_t planes = 0;
     uint16_t bitsPerPixel = 0;
     uint32_t compression = 0;
@@ -23,10 +23,10 @@ struct BmpInfo {
     uint32_t yPelsPerMeter = 0;
     uint32_t colorsUsed = 0;
     uint32_t colorsImportant = 0;
-    int16_t colorCount = 0;       // 2, 4, 16, 256, or -1 for no colour table
-    uint16_t pixelsPerWord = 0;   // 32 / bitsPerPixel
-    uint32_t rowBytes = 0;        // bytes per stored row; wide so that no width overflows it
-    uint16_t rowPadding = 0;      // fill bytes at the end of a 24-bit row
+    int16_t colorCount = 0;      // 2, 4, 16, 256, or -1 for no colour table
+    uint16_t pixelsPerWord = 0;  // 32 / bitsPerPixel
+    uint32_t rowBytes = 0;       // bytes per stored row; wide so that no width overflows it
+    uint16_t rowPadding = 0;     // fill bytes at the end of a 24-bit row
 };
 static_assert(std::is_trivially_destructible_v<BmpInfo>);
 

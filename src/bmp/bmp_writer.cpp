@@ -23,7 +23,7 @@ constinit OutputTable gOutputTable{};
 namespace {
 
 constexpr ChannelQuantizer kQuantizers[3] = {QuantizeR, QuantizeG, QuantizeB};
-constexpr float kLowestLevelInput = static_cast<float>(-0.49);   // diffuseError's lower clamp
+constexpr float kLowestLevelInput = static_cast<float>(-0.49);    // diffuseError's lower clamp
 constexpr float kHighestLevelInput = static_cast<float>(255.49);  // and its upper one
 
 // The three channels' level tables; read-only while a picture is written.
@@ -45,8 +45,8 @@ float fromOrderedKey(int32_t key) {
 
 // Adds a whole share to a 16-bit entry, wrapping as the 16-bit format does.
 inline void addToEntry(int16_t& entry, int32_t whole) {
-    entry = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint16_t>(entry) +
-                                                       static_cast<uint16_t>(whole)));
+    entry = static_cast<int16_t>(
+        static_cast<uint16_t>(static_cast<uint16_t>(entry) + static_cast<uint16_t>(whole)));
 }
 
 // floor(share) for any share: only a huge error factor (OM) needs this path.
@@ -54,7 +54,7 @@ inline int32_t floorOfShare(double share) { return truncToInt16Wrapped(floorExac
 
 // Every error a quantiser leaves (at most a step, 256) is far below this bound.
 constexpr float kSmallError = 16384.0f;
-constexpr double kFloorOffset = 1048576.0;   // 2^20
+constexpr double kFloorOffset = 1048576.0;  // 2^20
 
 // floor(share) for a share of a small error: |share| < 2^19, and share is a float plus 0.5. Moved
 // up by 2^20 the share stays exact unless it lies within 2^-33 below a whole number, which a float
@@ -82,9 +82,9 @@ int writeHeaders() {
     if (fileHeader != 0) return fileHeader;
     out.writeDword(static_cast<uint32_t>(info.width));
     out.writeDword(static_cast<uint32_t>(info.height));
-    out.writeWord(info.planes);            // 1
-    out.writeWord(info.bitsPerPixel);      // 24
-    out.writeDword(info.compression);      // 0: none
+    out.writeWord(info.planes);        // 1
+    out.writeWord(info.bitsPerPixel);  // 24
+    out.writeDword(info.compression);  // 0: none
     out.writeDword(info.imageSize);
     out.writeDword(info.xPelsPerMeter);
     out.writeDword(info.yPelsPerMeter);
@@ -113,8 +113,8 @@ int writeFileHeader(uint32_t fileSize, uint16_t reserved1, uint16_t reserved2, u
     out.writeDword(fileSize);
     out.writeWord(reserved1);
     out.writeWord(reserved2);
-    out.writeDword(dataOffset);   // first byte of the pixel rows
-    out.writeDword(headerSize);   // first field of the information header
+    out.writeDword(dataOffset);  // first byte of the pixel rows
+    out.writeDword(headerSize);  // first field of the information header
     if (out.isClosed()) {
         out.close();
         return 5;
@@ -128,10 +128,18 @@ int setupOutputHeader(int colorCount, int32_t width, int32_t height) {
     if (c == kColorCount24Bit || c == 0) c = -1;
     uint16_t bits;
     switch (c) {
-        case 2: bits = 1; break;
-        case 4: bits = 2; break;
-        case 16: bits = 4; break;
-        case 256: bits = 8; break;
+        case 2:
+            bits = 1;
+            break;
+        case 4:
+            bits = 2;
+            break;
+        case 16:
+            bits = 4;
+            break;
+        case 256:
+            bits = 8;
+            break;
         default:
             if (c > 0) return -1;
             bits = 24;
@@ -145,13 +153,14 @@ int setupOutputHeader(int colorCount, int32_t width, int32_t height) {
     const uint64_t w = width > 0 ? static_cast<uint64_t>(width) : 0;
     if (bits == 24) {
         info.dataOffset = 54;
-        const uint64_t rowBytes = (3 * w + 3) / 4 * 4;   // rows fill to a multiple of 4 bytes
+        const uint64_t rowBytes = (3 * w + 3) / 4 * 4;  // rows fill to a multiple of 4 bytes
         info.rowBytes = static_cast<uint32_t>(rowBytes);
         info.rowPadding = static_cast<uint16_t>(rowBytes - 3 * w);
     } else {
         info.dataOffset = static_cast<uint32_t>(54 + 4 * c);
         info.pixelsPerWord = static_cast<uint16_t>(32 / bits);
-        info.rowBytes = static_cast<uint32_t>(4 * ((w + info.pixelsPerWord - 1) / info.pixelsPerWord));
+        info.rowBytes =
+            static_cast<uint32_t>(4 * ((w + info.pixelsPerWord - 1) / info.pixelsPerWord));
         info.rowPadding = 0;
     }
     const uint64_t h = height > 0 ? static_cast<uint64_t>(height) : 0;

@@ -11,8 +11,8 @@
 
 namespace plovane {
 
-constexpr int kColorCount24Bit = 1677;   // "16.7 million colours": 24 bits per pixel
-constexpr int kGenerateStopped = 27;     // the result of a loop stopped with ESC
+constexpr int kColorCount24Bit = 1677;  // "16.7 million colours": 24 bits per pixel
+constexpr int kGenerateStopped = 27;    // the result of a loop stopped with ESC
 
 /// Two rows of 16-bit error entries for one channel, one for even and one for odd picture rows,
 /// sized to the picture: the error carried to a pixel in 1/64 of a colour step.
@@ -58,11 +58,11 @@ float diffuseError(ChannelQuantizer quantizer, ErrorRows& rows, float v, int32_t
 /// interval holds at most one threshold: the table gives the same level as the quantiser for
 /// every float, with one comparison. Intervals it cannot describe fall back to the quantiser.
 struct LevelTable {
-    static constexpr int kSlots = 258;   // [-0.49, 0), then [k, k + 1) for k = 0..256
-    float threshold[kSlots] = {};        // first value of the interval that gets above
+    static constexpr int kSlots = 258;  // [-0.49, 0), then [k, k + 1) for k = 0..256
+    float threshold[kSlots] = {};       // first value of the interval that gets above
     int16_t below[kSlots] = {};
     int16_t above[kSlots] = {};
-    bool direct[kSlots] = {};            // the quantiser itself decides in this interval
+    bool direct[kSlots] = {};  // the quantiser itself decides in this interval
     ChannelQuantizer quantizer = nullptr;
 
     void build(ChannelQuantizer channelQuantizer);

@@ -16,12 +16,12 @@ namespace plovane {
 namespace {
 
 struct OutputForm {
-    uint32_t headerSize;   // 12 stays 12; every other form is written with 40 bytes
+    uint32_t headerSize;  // 12 stays 12; every other form is written with 40 bytes
     uint32_t dataOffset;
     uint32_t rowBytes;
     uint32_t fill;
     uint32_t fileSize;
-    uint32_t rows;         // |height|
+    uint32_t rows;  // |height|
 };
 
 OutputForm outputFormOf(const BmpInfo& in) {
@@ -40,17 +40,17 @@ OutputForm outputFormOf(const BmpInfo& in) {
 
 int writeOutputHeaders(const BmpInfo& in, const OutputForm& form) {
     BufWriter& out = gBufWriter;
-    const int fileHeader = writeFileHeader(form.fileSize,     // rowBytes * rows + dataOffset
-                                           in.reserved1,      // the input's reserved words,
-                                           in.reserved2,      // copied
-                                           form.dataOffset,   // 54, or 26 after a 12-byte header
+    const int fileHeader = writeFileHeader(form.fileSize,    // rowBytes * rows + dataOffset
+                                           in.reserved1,     // the input's reserved words,
+                                           in.reserved2,     // copied
+                                           form.dataOffset,  // 54, or 26 after a 12-byte header
                                            form.headerSize);
     if (fileHeader != 0) return fileHeader;
     if (form.headerSize == 12) {
         out.writeWord(static_cast<uint16_t>(in.width));
         out.writeWord(static_cast<uint16_t>(in.height));
         out.writeWord(in.planes);
-        out.writeWord(24);             // bitsPerPixel
+        out.writeWord(24);  // bitsPerPixel
         if (out.isClosed()) {
             out.close();
             return 14;
@@ -58,10 +58,10 @@ int writeOutputHeaders(const BmpInfo& in, const OutputForm& form) {
         return 0;
     }
     out.writeDword(static_cast<uint32_t>(in.width));
-    out.writeDword(static_cast<uint32_t>(in.height));   // a top-down input stays top-down
+    out.writeDword(static_cast<uint32_t>(in.height));  // a top-down input stays top-down
     out.writeWord(in.planes);
-    out.writeWord(24);                 // bitsPerPixel
-    for (int i = 0; i < 6; ++i) out.writeDword(0);   // compression, size, resolutions, colours
+    out.writeWord(24);                              // bitsPerPixel
+    for (int i = 0; i < 6; ++i) out.writeDword(0);  // compression, size, resolutions, colours
     if (out.isClosed()) {
         out.close();
         return 11;

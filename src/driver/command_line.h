@@ -9,9 +9,9 @@ namespace plovane {
 /// two characters when the second is ":", the extension starts at the last "." of the base part.
 struct NameParts {
     std::string drive;
-    std::string directory;   // up to and including the last separator
+    std::string directory;  // up to and including the last separator
     std::string base;
-    std::string extension;   // dot included; empty when there is none
+    std::string extension;  // dot included; empty when there is none
 
     std::string prefix() const { return drive + directory; }
 };

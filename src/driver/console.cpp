@@ -21,7 +21,8 @@ void consolePrintf(const char* fmt, ...) {
         if (length > 0) {
             const size_t start = gConsoleSink->size();
             gConsoleSink->resize(start + static_cast<size_t>(length) + 1);
-            std::vsnprintf(gConsoleSink->data() + start, static_cast<size_t>(length) + 1, fmt, args);
+            std::vsnprintf(gConsoleSink->data() + start, static_cast<size_t>(length) + 1, fmt,
+                           args);
             gConsoleSink->resize(start + static_cast<size_t>(length));
         }
     } else {

@@ -13,19 +13,19 @@ namespace plovane {
 struct ImageSettings {
     float width = 640.0f;
     float height = 400.0f;
-    float referenceWidth = 640.0f;       // the level-0 length unit of the compiler
-    float resizeFactor = 1.0f;           // reset at each compile
+    float referenceWidth = 640.0f;  // the level-0 length unit of the compiler
+    float resizeFactor = 1.0f;      // reset at each compile
     bool inputImageLoaded = false;
-    int32_t inputWidth = 0;              // the input picture's size in pixels, when loaded
+    int32_t inputWidth = 0;  // the input picture's size in pixels, when loaded
     int32_t inputHeight = 0;
-    bool inputImageRequested = false;    // reset at each compile
-    float outputGamma = 0.0f;            // reset at each compile; 0 means not set
-    float gammaPG = 1.0f;                // reset at each compile
-    float valueOM = 0.0f;                // reset at each compile
+    bool inputImageRequested = false;  // reset at each compile
+    float outputGamma = 0.0f;          // reset at each compile; 0 means not set
+    float gammaPG = 1.0f;              // reset at each compile
+    float valueOM = 0.0f;              // reset at each compile
     float quantLevels[3] = {32.0f, 64.0f, 32.0f};
     float quantStep[3] = {8.0f, 4.0f, 8.0f};
     float quantDither[3] = {0.0f, 0.0f, 0.0f};
-    ColorF initialColor{};               // the input colour of every generated pixel
+    ColorF initialColor{};  // the input colour of every generated pixel
 };
 static_assert(std::is_trivially_destructible_v<ImageSettings>);
 static_assert(std::is_trivially_copyable_v<ImageSettings>);

@@ -15,8 +15,8 @@ bool stdinIsTerminal();
 /// rest of what that key sent. Returns at once when standard input is not a terminal.
 void waitForKey();
 
-/// Puts the terminal into non-canonical, no-echo mode for a row loop (nothing when standard input is
-/// not a terminal). The mode is restored by endKeyPolling, at exit and on SIGINT and SIGTERM.
+/// Puts the terminal into non-canonical, no-echo mode for a row loop (nothing when standard input
+/// is not a terminal). The mode is restored by endKeyPolling, at exit and on SIGINT and SIGTERM.
 void beginKeyPolling();
 void endKeyPolling();
 

@@ -6,7 +6,8 @@
 namespace plovane {
 
 namespace {
-#define PLOVANE_OP(name) OpInfo{name, #name}
+#define PLOVANE_OP(name) \
+    OpInfo { name, #name }
 constexpr std::array kOps = {
     PLOVANE_OP(opBlockOpen),
     PLOVANE_OP(opBlockClose),

@@ -9,6 +9,7 @@
 
 namespace plovane {
 
+// clang-format off
 //    routine                       cmd        params   effect
 int opBlockOpen();              //  {          -        commit; open a level (-1 at level 15)
 int opBlockClose();             //  }          -        level result into pending; close (-1 at 0)
@@ -68,5 +69,7 @@ struct OpInfo {
 std::span<const OpInfo> allOps();
 /// Linear search; "" for an unknown routine and "end" for null.
 std::string_view opName(OpFn routine);
+
+// clang-format on
 
 }  // namespace plovane

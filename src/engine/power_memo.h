@@ -11,7 +11,7 @@ namespace plovane {
 
 struct PowerMemo {
     static constexpr int kEntries = 1024;
-    static constexpr uint32_t kEmpty = 0xFFFFFFFFu;   // a NaN pattern: no value is stored under it
+    static constexpr uint32_t kEmpty = 0xFFFFFFFFu;  // a NaN pattern: no value is stored under it
 
     uint32_t exponentBits = kEmpty;
     uint32_t keys[kEntries] = {};
@@ -28,7 +28,7 @@ struct PowerMemo {
         }
         uint32_t valueKey;
         std::memcpy(&valueKey, &value, sizeof(valueKey));
-        const uint32_t slot = (valueKey * 2654435761u) >> 22;   // 10 bits: kEntries slots
+        const uint32_t slot = (valueKey * 2654435761u) >> 22;  // 10 bits: kEntries slots
         if (keys[slot] == valueKey && valueKey != kEmpty) return values[slot];
         const float result = compute(value, exponent);
         keys[slot] = valueKey;

@@ -10,7 +10,7 @@
 
 namespace plovane {
 
-constexpr int kLevelCount = 16;   // levels 0..15: at most 15 blocks open at once
+constexpr int kLevelCount = 16;  // levels 0..15: at most 15 blocks open at once
 
 struct Point2 {
     float x = 0.0f;
@@ -21,17 +21,17 @@ struct Point2 {
 struct LevelState {
     ColorF accum{};
     ColorF base{};
-    Point2 point{};          // the sample point, level units
-    Point2 centre{};         // the centre of the block's frame
-    Point2 lightOffset{};    // origin of distributions relative to centre
-    float scale = 0.0f;      // pixels per level unit
-    float aspect = 1.0f;     // divisor of vertical distribution offsets
+    Point2 point{};        // the sample point, level units
+    Point2 centre{};       // the centre of the block's frame
+    Point2 lightOffset{};  // origin of distributions relative to centre
+    float scale = 0.0f;    // pixels per level unit
+    float aspect = 1.0f;   // divisor of vertical distribution offsets
     float shear = 0.0f;
     float gamma = 1.8f;
     float closeGamma = 1.8f;
     float fileGamma = 1.8f;
     float fileMix = 1.0f;
-    float storedAS = 0.0f;   // kept for AS, FS, IM and FW; nothing reads them
+    float storedAS = 0.0f;  // kept for AS, FS, IM and FW; nothing reads them
     float storedFS = 0.0f;
     float storedFW[2] = {0.0f, 0.0f};
     uint8_t storedIM = 0;
@@ -40,8 +40,8 @@ struct LevelState {
 /// One instance per rendering thread, owned by the engine.
 struct RenderState {
     int16_t level = 0;
-    ColorF pending{};                    // the pending layer of the current level
-    ColorF background{};                 // survives from pixel to pixel; a is unused
+    ColorF pending{};     // the pending layer of the current level
+    ColorF background{};  // survives from pixel to pixel; a is unused
     float pixelX = 0.0f;
     float pixelY = 0.0f;
     ColorF inputColor{};

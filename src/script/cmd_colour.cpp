@@ -12,7 +12,7 @@ namespace plovane {
 
 namespace {
 
-constexpr uint8_t kColourRead = 0x01;   // RestartState bit: a colour has been read
+constexpr uint8_t kColourRead = 0x01;  // RestartState bit: a colour has been read
 
 // BC, BL, BU, CC, EX, LB, LC, LL, TH, UC, WL: one colour in the level's gamma, one operation.
 void compileThreeValue(const char* echo, OpFn routine) {

@@ -16,7 +16,7 @@ namespace plovane {
 namespace {
 
 constexpr int kFileNameBuffer = 255;
-constexpr int kImageNumbers = 16;   // 0 is the input picture, 1 to 15 would be held in memory
+constexpr int kImageNumbers = 16;  // 0 is the input picture, 1 to 15 would be held in memory
 
 [[noreturn]] void refuseMemoryImage(int number) {
     consolePrintf("\nMulti on-memory Image Unsupported. (FE %d)\n", number);
@@ -104,7 +104,8 @@ void compileFileAssign() {
     char name[kFileNameBuffer];
     const int length = readFileName(name, kFileNameBuffer);
     if (length < 1) failAtLine("\nCannot Get Image File Name (len=%d)", length);
-    if (k < 0 || k >= kImageNumbers) failAtLine("\nInvalid File No. Assign : %d ", static_cast<int>(k));
+    if (k < 0 || k >= kImageNumbers)
+        failAtLine("\nInvalid File No. Assign : %d ", static_cast<int>(k));
     if (k == 0) failAtLine("\nCannot Assign File No. 0 ");
     failAtLine("\nCannot Assign Image File in MS-DOS Ver. ");
 }

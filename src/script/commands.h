@@ -3,6 +3,7 @@
 
 namespace plovane {
 
+// clang-format off
 // Colour commands (cmd_colour.cpp).
 void compileInitialColor();       // AC
 void compileBackground();         // BC
@@ -91,5 +92,7 @@ void compileImageBP();            // BP
 void compileImageML();            // ML
 void compileImageOS();            // OS
 void compileFileAssign();         // FA
+
+// clang-format on
 
 }  // namespace plovane

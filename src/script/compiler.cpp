@@ -21,11 +21,12 @@ ScriptReader& reader() { return gScriptReader; }
 
 struct CommandEntry {
     char second;
-    char third;   // 0: a two-letter command
+    char third;  // 0: a two-letter command
     void (*compile)();
 };
 
 // One row per command of a first letter. A three-letter command follows its two-letter one.
+// clang-format off
 constexpr CommandEntry kFamilyA[] = {
     {'A', 0, compileAspectFromSize},  // AA
     {'C', 0, compileInitialColor},    // AC K
@@ -170,6 +171,7 @@ constexpr CommandFamily kFamilies[26] = {
     {{}, nullptr, 0, nullptr},                           // Y
     {{}, nullptr, 0, nullptr},                           // Z
 };
+// clang-format on
 
 const CommandFamily* familyOf(int c) {
     if (c < 'A' || c > 'Z') return nullptr;

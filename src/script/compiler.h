@@ -13,15 +13,15 @@ namespace plovane {
 /// Compile-time state, alive for one compile call; the command families read and write it.
 struct CompilerState {
     int16_t level = 0;
-    float levelScale[kLevelCount] = {};   // LevelScale: divisor of coordinates without "%"
-    float levelGamma[kLevelCount] = {};   // LevelGamma: exponent of colour parameters
-    uint8_t restartState = 0;             // RestartState: a set of bits
-    int16_t referenceFileNumber = 0;      // ReferenceFileNumber, set by RI
-    float params[4] = {};                 // shared by all commands, not cleared between them
+    float levelScale[kLevelCount] = {};  // LevelScale: divisor of coordinates without "%"
+    float levelGamma[kLevelCount] = {};  // LevelGamma: exponent of colour parameters
+    uint8_t restartState = 0;            // RestartState: a set of bits
+    int16_t referenceFileNumber = 0;     // ReferenceFileNumber, set by RI
+    float params[4] = {};                // shared by all commands, not cleared between them
     int firstChar = ' ';
-    int secondChar = ' ';                 // shown in the syntax error message
-    bool restartRequested = false;        // set by G and AG; the loop restarts after the command
-    ImageSettings snapshot{};             // settings as the compile started, restored at a restart
+    int secondChar = ' ';           // shown in the syntax error message
+    bool restartRequested = false;  // set by G and AG; the loop restarts after the command
+    ImageSettings snapshot{};       // settings as the compile started, restored at a restart
 };
 static_assert(std::is_trivially_destructible_v<CompilerState>);
 

@@ -9,14 +9,14 @@ namespace plovane {
 /// An operation routine: reads gCurrentOp and gRenderState; 0 to go on, non-zero to end the run.
 using OpFn = int (*)();
 
-constexpr int kOpListCapacity = 2048;   // records that append accepts (indexes 0..2047)
-constexpr int kOpFetchLimit = 2047;     // records that fetchNext delivers (indexes 0..2046)
-constexpr int kOpNameLength = 8;        // a name of 8 characters is stored without terminator
+constexpr int kOpListCapacity = 2048;  // records that append accepts (indexes 0..2047)
+constexpr int kOpFetchLimit = 2047;    // records that fetchNext delivers (indexes 0..2046)
+constexpr int kOpNameLength = 8;       // a name of 8 characters is stored without terminator
 
 struct OpRecord {
-    OpFn routine;                        // null only in the terminating record
-    int16_t paramCount;                  // 0..4
-    int16_t nameLength;                  // 0..8
+    OpFn routine;        // null only in the terminating record
+    int16_t paramCount;  // 0..4
+    int16_t nameLength;  // 0..8
     char name[kOpNameLength];
     float params[4];
 };
@@ -26,16 +26,16 @@ static_assert(std::is_trivially_copyable_v<OpRecord>);
 struct CurrentOp {
     OpFn routine;
     int16_t paramCount;
-    char name[kOpNameLength + 1];        // the record's name, NUL-terminated
-    float params[4];                     // entries beyond paramCount keep earlier values
+    char name[kOpNameLength + 1];  // the record's name, NUL-terminated
+    float params[4];               // entries beyond paramCount keep earlier values
 };
 static_assert(std::is_trivially_destructible_v<CurrentOp>);
 
 /// The records are written by the compiler only and are read-only once compiled, so rendering
 /// threads share them; each thread reads them through its own cursor.
 struct OpList {
-    OpRecord* records_ = nullptr;        // kOpListCapacity records, obtained at start-up
-    int16_t cursor_ = 0;                 // the compiler's write cursor
+    OpRecord* records_ = nullptr;  // kOpListCapacity records, obtained at start-up
+    int16_t cursor_ = 0;           // the compiler's write cursor
 
     /// Sets the write cursor, and this thread's read cursor, to record 0. Nothing is erased.
     void rewind();

@@ -12,7 +12,7 @@ namespace plovane {
 
 namespace {
 
-constexpr int kNumberLimit = 120;   // characters of one number, counted over the whole number
+constexpr int kNumberLimit = 120;  // characters of one number, counted over the whole number
 
 ScriptReader& reader() { return gScriptReader; }
 

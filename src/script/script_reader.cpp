@@ -123,8 +123,15 @@ int ScriptReader::skipNameSeparators() {
 
 bool isNameSeparator(int c) {
     switch (c) {
-        case ' ': case ',': case '\t': case '\r': case '\n': case 0x1A:
-        case '=': case ';': case ':':
+        case ' ':
+        case ',':
+        case '\t':
+        case '\r':
+        case '\n':
+        case 0x1A:
+        case '=':
+        case ';':
+        case ':':
             return true;
         default:
             return false;

@@ -116,10 +116,10 @@ TEST_F(BmpWriterTest, ShareGoesRightAndDown) {
     const int16_t* cur = gErrorRows[0].rows[1];
     const int16_t* next = gErrorRows[0].rows[0];
     EXPECT_EQ(cur[1], 0);
-    EXPECT_EQ(cur[2], -112);   // floor(-16 x 7 + 0.5)
-    EXPECT_EQ(next[0], -48);   // x 3
-    EXPECT_EQ(next[1], -80);   // x 5
-    EXPECT_EQ(next[2], -16);   // x 1
+    EXPECT_EQ(cur[2], -112);  // floor(-16 x 7 + 0.5)
+    EXPECT_EQ(next[0], -48);  // x 3
+    EXPECT_EQ(next[1], -80);  // x 5
+    EXPECT_EQ(next[2], -16);  // x 1
 }
 
 // The output stage looks levels up in a step table; it must agree with the quantiser for every
@@ -131,9 +131,9 @@ TEST_F(BmpWriterTest, LevelTableAgreesWithTheQuantiser) {
         float dither;
     };
     const Settings cases[] = {
-        {32.0f, 8.0f, 0.0f},           {64.0f, 4.0f, 0.0f},       {32.01f, 256 / 32.01f, 0.0f},
-        {2.01f, 256 / 2.01f, 0.0f},    {0.01f, 1.0f, 0.0f},       {300.01f, 1.0f, 0.0f},
-        {32.0f, 8.0f, 0.5f},           {64.0f, 4.0f, -3.25f},     {256.01f, 1.0f, 0.3f},
+        {32.0f, 8.0f, 0.0f},        {64.0f, 4.0f, 0.0f},   {32.01f, 256 / 32.01f, 0.0f},
+        {2.01f, 256 / 2.01f, 0.0f}, {0.01f, 1.0f, 0.0f},   {300.01f, 1.0f, 0.0f},
+        {32.0f, 8.0f, 0.5f},        {64.0f, 4.0f, -3.25f}, {256.01f, 1.0f, 0.3f},
         {7.01f, 256 / 7.01f, 1e9f},
     };
     for (const Settings& c : cases) {
@@ -172,8 +172,9 @@ TEST_F(BmpWriterTest, DiffusionMatchesItsPlainFormula) {
         clearErrorRow(1);
         int16_t reference[2][kWidth + 2] = {};
         auto add = [](int16_t& entry, double share) {
-            entry = static_cast<int16_t>(static_cast<uint16_t>(entry) +
-                                         static_cast<uint16_t>(static_cast<int64_t>(std::floor(share))));
+            entry = static_cast<int16_t>(
+                static_cast<uint16_t>(entry) +
+                static_cast<uint16_t>(static_cast<int64_t>(std::floor(share))));
         };
         uint32_t seed = 12345;
         int mismatches = 0;

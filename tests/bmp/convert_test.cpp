@@ -35,8 +35,8 @@ class ConvertTest : public testing::Test {
 
     // Compiles \a script as the driver does for an input picture of \a width x \a height, and
     // converts \a input; returns the output file's bytes.
-    std::string convert(const std::string& script, const std::string& input, int width,
-                        int height, int* result = nullptr) {
+    std::string convert(const std::string& script, const std::string& input, int width, int height,
+                        int* result = nullptr) {
         gImageSettings.width = static_cast<float>(width);
         gImageSettings.height = static_cast<float>(height);
         gImageSettings.referenceWidth = static_cast<float>(width);
@@ -133,8 +133,8 @@ TEST_F(ConvertTest, LargeHeaderFormsAreWrittenInTheFortyByteForm) {
         BmpFileSpec spec = tinyBmpSpec();
         spec.headerSize = headerSize;
         const std::string out = convert(kCopy, writeBmpFile(spec), 6, 5);
-        EXPECT_THAT(console_, testing::StartsWith(headerSize == 108 ? "Win 95 Type\n"
-                                                                    : "Win 98 Type\n"));
+        EXPECT_THAT(console_,
+                    testing::StartsWith(headerSize == 108 ? "Win 95 Type\n" : "Win 98 Type\n"));
         EXPECT_EQ(u32At(out, 10), 54u);
         EXPECT_EQ(u32At(out, 14), 40u);
         const std::vector<uint8_t> expected = encodeRows24(tinyPicture());
@@ -164,8 +164,9 @@ TEST_F(ConvertTest, TopDownInputKeepsItsOrientationAndTrueRows) {
     out = convert(kUpperHalfWhite, writeBmpFile(topDown), 2, 4);
     EXPECT_EQ(static_cast<int32_t>(u32At(out, 22)), -4);
     EXPECT_EQ(out.substr(54), white + fill + white + fill + black + fill + black + fill);
-    EXPECT_EQ(console_, "Win 3.0 Type\n\rLeft    3 lines  \rLeft    2 lines  \rLeft    1 lines  "
-                        "\rLeft    0 lines  \n");
+    EXPECT_EQ(console_,
+              "Win 3.0 Type\n\rLeft    3 lines  \rLeft    2 lines  \rLeft    1 lines  "
+              "\rLeft    0 lines  \n");
 }
 
 TEST_F(ConvertTest, InputEndingEarlyFinishesTheRowAndStops) {

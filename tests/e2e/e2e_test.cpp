@@ -63,8 +63,8 @@ TEST_F(EndToEnd, CommentOnlyScriptRendersTheExactBlackDefaultPicture) {
     dir_.write("black.txt", "' nothing here\r\n// nor here\n{ /* a block */ }\n");
     const RunResult result = run({"black.txt"});
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.output, kBanner + "black.txt \n\n/{ / }\n \n(2 func.) => black.bmp \n" +
-                                 progressLines(400));
+    EXPECT_EQ(result.output,
+              kBanner + "black.txt \n\n/{ / }\n \n(2 func.) => black.bmp \n" + progressLines(400));
     const std::string expected = header24(640, 400) + std::string(640 * 400 * 3, '\0');
     EXPECT_EQ(picture("black.bmp"), expected);
 }
@@ -145,9 +145,9 @@ TEST_F(EndToEnd, ScriptErrorEndsWithItsLineAndWritesNothing) {
     dir_.write("bad.txt", "BC 1,2,3\n{\n  XY\n}\n");
     const RunResult result = run({"bad.txt"});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_THAT(result.output,
-                testing::EndsWith("\nSyntax: Unexpected Command or String : X  <line 3>\n" +
-                                  kPrompt));
+    EXPECT_THAT(
+        result.output,
+        testing::EndsWith("\nSyntax: Unexpected Command or String : X  <line 3>\n" + kPrompt));
     EXPECT_FALSE(fileExists(dir_.file("bad.bmp")));
 }
 
@@ -202,8 +202,8 @@ TEST_F(EndToEnd, NoFallbackScriptFound) {
     const RunResult result = run({"photo.bmp"});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_THAT(result.output, HasSubstr("\nCannot open source file (RD) : plovane.txt\n"));
-    EXPECT_THAT(result.output, HasSubstr("plovane.ini\nNo Source Script (PLOVANER.TXT/.INI) Found.\n" +
-                                         kPrompt));
+    EXPECT_THAT(result.output,
+                HasSubstr("plovane.ini\nNo Source Script (PLOVANER.TXT/.INI) Found.\n" + kPrompt));
 }
 
 TEST_F(EndToEnd, OutputThatWouldOverwriteTheInputIsRefused) {
@@ -217,9 +217,9 @@ TEST_F(EndToEnd, OutputThatWouldOverwriteTheInputIsRefused) {
             SCOPED_TRACE(script + args[1]);
             const RunResult result = run(args);
             EXPECT_EQ(result.exitCode, 1);
-            EXPECT_THAT(result.output,
-                        HasSubstr("\nOutput file would overwrite the input BMP : glow.bmp\n" +
-                                  kPrompt));
+            EXPECT_THAT(
+                result.output,
+                HasSubstr("\nOutput file would overwrite the input BMP : glow.bmp\n" + kPrompt));
             EXPECT_EQ(picture("glow.bmp"), bmp);
         }
     }
@@ -251,32 +251,63 @@ TEST_F(EndToEnd, RejectedInputPicturesEndWithTheirCode) {
         change(spec);
         cases.push_back({label, spec, message});
     };
-    add("signature", [](BmpFileSpec& s) { s.signature[0] = 'P'; }, "\nErrCode=1\n");
-    add("second byte", [](BmpFileSpec& s) { s.signature[1] = 'A'; }, "\nErrCode=2\n");
-    add("file header cut", [](BmpFileSpec& s) { s.truncateAt = 12; }, "\nErrCode=5\n");
-    add("header size", [](BmpFileSpec& s) { s.headerSize = 64; },
+    add(
+        "signature", [](BmpFileSpec& s) { s.signature[0] = 'P'; }, "\nErrCode=1\n");
+    add(
+        "second byte", [](BmpFileSpec& s) { s.signature[1] = 'A'; }, "\nErrCode=2\n");
+    add(
+        "file header cut", [](BmpFileSpec& s) { s.truncateAt = 12; }, "\nErrCode=5\n");
+    add(
+        "header size", [](BmpFileSpec& s) { s.headerSize = 64; },
         "Cannot treat 0040-type BMP.\n\nErrCode=6\n");
-    add("compression", [](BmpFileSpec& s) { s.compression = 1; }, "\nErrCode=10\n");
-    add("info header cut", [](BmpFileSpec& s) { s.truncateAt = 40; }, "\nErrCode=11\n");
-    add("planes", [](BmpFileSpec& s) { s.planes = 2; }, "\nErrCode=13\n");
-    add("os2 header cut", [](BmpFileSpec& s) { s.headerSize = 12; s.truncateAt = 22; },
+    add(
+        "compression", [](BmpFileSpec& s) { s.compression = 1; }, "\nErrCode=10\n");
+    add(
+        "info header cut", [](BmpFileSpec& s) { s.truncateAt = 40; }, "\nErrCode=11\n");
+    add(
+        "planes", [](BmpFileSpec& s) { s.planes = 2; }, "\nErrCode=13\n");
+    add(
+        "os2 header cut",
+        [](BmpFileSpec& s) {
+            s.headerSize = 12;
+            s.truncateAt = 22;
+        },
         "\nErrCode=14\n");
-    add("depth", [](BmpFileSpec& s) { s.bitsPerPixel = 16; }, "\nErrCode=15\n");
-    add("colour space", [](BmpFileSpec& s) { s.headerSize = 108; s.colorSpace = {0, 0, 0, 0}; },
+    add(
+        "depth", [](BmpFileSpec& s) { s.bitsPerPixel = 16; }, "\nErrCode=15\n");
+    add(
+        "colour space",
+        [](BmpFileSpec& s) {
+            s.headerSize = 108;
+            s.colorSpace = {0, 0, 0, 0};
+        },
         "\nErrCode=20\n");
-    add("data offset beyond the end",
+    add(
+        "data offset beyond the end",
         [](BmpFileSpec& s) {
             s.dataOffset = 100000;
             s.truncateAt = 200;
         },
         "\nErrCode=-2\n");
-    add("zero width", [](BmpFileSpec& s) { s.width = 0; }, "\nInvalid picture size (0,5).\n");
-    add("oversized", [](BmpFileSpec& s) { s.width = 100000; s.height = 100000; },
+    add(
+        "zero width", [](BmpFileSpec& s) { s.width = 0; }, "\nInvalid picture size (0,5).\n");
+    add(
+        "oversized",
+        [](BmpFileSpec& s) {
+            s.width = 100000;
+            s.height = 100000;
+        },
         "\nInvalid picture size (100000,100000).\n");
     // A size the BMP fields can hold, claimed by a file far too small for even one row.
-    add("huge in a tiny file", [](BmpFileSpec& s) { s.width = 30000; s.height = 30000; },
+    add(
+        "huge in a tiny file",
+        [](BmpFileSpec& s) {
+            s.width = 30000;
+            s.height = 30000;
+        },
         "\nErrCode=-2\n");
-    add("wide one-bit in a tiny file",
+    add(
+        "wide one-bit in a tiny file",
         [](BmpFileSpec& s) {
             s.bitsPerPixel = 1;
             s.palette = {PaletteEntry{0, 0, 0, 0}, PaletteEntry{255, 255, 255, 0}};
@@ -358,7 +389,8 @@ TEST_F(EndToEnd, ConversionExamplesRunOverTheSamplePicture) {
         const std::string converted = picture(std::string(name) + ".bmp");
         EXPECT_EQ(converted.size(), sample.size());
         EXPECT_EQ(converted.substr(0, 54), sample.substr(0, 54));
-        const std::filesystem::path digest = examples / "expected" / (std::string(name) + ".sha256");
+        const std::filesystem::path digest =
+            examples / "expected" / (std::string(name) + ".sha256");
         if (std::filesystem::exists(digest)) {
             EXPECT_EQ(sha256Hex(converted), readFileBytes(digest.string()).substr(0, 64));
         }

@@ -13,9 +13,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "distribution/math_tables.h"
 #include "driver/console.h"
 #include "driver/image_settings.h"
-#include "distribution/math_tables.h"
 #include "engine/op_table.h"
 #include "engine/render_state.h"
 #include "script/compiler.h"

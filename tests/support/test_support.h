@@ -58,7 +58,7 @@ std::string readFileBytes(const std::string& path);
 bool fileExists(const std::string& path);
 
 struct RunResult {
-    std::string output;   // standard output
+    std::string output;  // standard output
     int exitCode = -1;
 };
 
