@@ -5,8 +5,8 @@
 
 #include "bmp/bmp_writer.h"
 #include "bmp/convert.h"
-#include "driver/console.h"
-#include "driver/image_settings.h"
+#include "base/console.h"
+#include "program/image_settings.h"
 #include "script/compiler.h"
 #include "support/bmp_fixtures.h"
 #include "support/test_support.h"

@@ -6,8 +6,8 @@
 
 #include "bmp/bmp_info.h"
 #include "bmp/bmp_writer.h"
-#include "driver/console.h"
-#include "driver/image_settings.h"
+#include "base/console.h"
+#include "program/image_settings.h"
 #include "engine/pixel_engine.h"
 #include "script/compiler.h"
 #include "support/test_support.h"

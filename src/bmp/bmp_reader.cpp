@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "driver/console.h"
+#include "base/console.h"
 
 namespace plovane {
 

@@ -8,11 +8,11 @@
 
 #include "bmp/bmp_info.h"
 #include "bmp/buf_file.h"
-#include "driver/console.h"
-#include "driver/image_settings.h"
-#include "driver/platform.h"
-#include "driver/terminate.h"
-#include "engine/numeric_cast.h"
+#include "base/console.h"
+#include "program/image_settings.h"
+#include "base/platform.h"
+#include "base/terminate.h"
+#include "base/numeric_cast.h"
 #include "engine/pixel_engine.h"
 
 namespace plovane {

@@ -5,7 +5,7 @@
 #include <type_traits>
 
 #include "bmp/buf_file.h"
-#include "engine/color.h"
+#include "program/color.h"
 #include "engine/pixel_engine.h"
 #include "engine/quantizer.h"
 

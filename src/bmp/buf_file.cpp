@@ -1,7 +1,7 @@
 // Buffered binary files: opening, buffering and closing of the BMP input and output files.
 #include "bmp/buf_file.h"
 
-#include "driver/console.h"
+#include "base/console.h"
 
 namespace plovane {
 

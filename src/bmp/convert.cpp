@@ -7,9 +7,9 @@
 #include "bmp/bmp_reader.h"
 #include "bmp/bmp_writer.h"
 #include "bmp/buf_file.h"
-#include "driver/console.h"
-#include "driver/platform.h"
-#include "engine/color.h"
+#include "base/console.h"
+#include "base/platform.h"
+#include "program/color.h"
 
 namespace plovane {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "distribution/math_tables.h"
-#include "driver/console.h"
-#include "driver/terminate.h"
+#include "base/console.h"
+#include "base/terminate.h"
 
 namespace plovane {
 

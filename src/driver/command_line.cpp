@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "driver/console.h"
-#include "driver/terminate.h"
+#include "base/console.h"
+#include "base/terminate.h"
 
 namespace plovane {
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "script/op_list.h"
+#include "program/op_list.h"
 
 namespace plovane {
 

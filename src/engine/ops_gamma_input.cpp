@@ -1,7 +1,7 @@
 // Gamma and input-colour operations: per-level gammas, and the input pixel as base, layer or limit.
 #include <cmath>
 
-#include "engine/numeric_cast.h"
+#include "base/numeric_cast.h"
 #include "engine/op_table.h"
 #include "engine/power_memo.h"
 #include "engine/render_state.h"

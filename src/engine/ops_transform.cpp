@@ -2,7 +2,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "driver/image_settings.h"
+#include "program/image_settings.h"
 #include "engine/op_table.h"
 #include "engine/render_state.h"
 

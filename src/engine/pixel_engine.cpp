@@ -1,10 +1,10 @@
 // Pixel engine: the per-pixel reset, the run of the list, and the final combine and output gamma.
 #include "engine/pixel_engine.h"
 
-#include "driver/image_settings.h"
+#include "program/image_settings.h"
 #include "engine/power_memo.h"
 #include "engine/render_state.h"
-#include "script/op_list.h"
+#include "program/op_list.h"
 
 namespace plovane {
 

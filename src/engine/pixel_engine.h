@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "engine/color.h"
+#include "program/color.h"
 
 namespace plovane {
 

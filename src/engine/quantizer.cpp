@@ -1,8 +1,8 @@
 // Channel quantiser and the PQ operation.
 #include "engine/quantizer.h"
 
-#include "driver/image_settings.h"
-#include "engine/numeric_cast.h"
+#include "program/image_settings.h"
+#include "base/numeric_cast.h"
 #include "engine/op_table.h"
 #include "engine/render_state.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "engine/color.h"
+#include "program/color.h"
 
 namespace plovane {
 

@@ -1,7 +1,7 @@
 // Colour commands: the background, light and adjustment colours, and the initial colour.
-#include "driver/console.h"
-#include "driver/image_settings.h"
-#include "driver/terminate.h"
+#include "base/console.h"
+#include "program/image_settings.h"
+#include "base/terminate.h"
 #include "engine/op_table.h"
 #include "script/commands.h"
 #include "script/compiler.h"

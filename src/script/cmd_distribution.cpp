@@ -1,6 +1,6 @@
 // Distribution commands: a designator such as G6C and up to four coordinates.
-#include "driver/console.h"
-#include "driver/terminate.h"
+#include "base/console.h"
+#include "base/terminate.h"
 #include "engine/op_table.h"
 #include "script/commands.h"
 #include "script/compiler.h"

@@ -1,10 +1,10 @@
 // Image file commands: the input picture (image 0) and the refusal of every other image.
 #include <cstdint>
 
-#include "driver/console.h"
-#include "driver/image_settings.h"
-#include "driver/terminate.h"
-#include "engine/numeric_cast.h"
+#include "base/console.h"
+#include "program/image_settings.h"
+#include "base/terminate.h"
+#include "base/numeric_cast.h"
 #include "engine/op_table.h"
 #include "script/commands.h"
 #include "script/compiler.h"

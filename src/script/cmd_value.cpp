@@ -1,8 +1,8 @@
 // Value, gamma and output-setting commands.
-#include "driver/console.h"
-#include "driver/image_settings.h"
-#include "driver/terminate.h"
-#include "engine/numeric_cast.h"
+#include "base/console.h"
+#include "program/image_settings.h"
+#include "base/terminate.h"
+#include "base/numeric_cast.h"
 #include "engine/op_table.h"
 #include "script/commands.h"
 #include "script/compiler.h"

@@ -4,11 +4,11 @@
 
 #include <span>
 
-#include "driver/console.h"
-#include "driver/terminate.h"
+#include "base/console.h"
+#include "base/terminate.h"
 #include "engine/op_table.h"
 #include "script/commands.h"
-#include "script/op_list.h"
+#include "program/op_list.h"
 #include "script/script_reader.h"
 
 namespace plovane {

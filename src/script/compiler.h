@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "driver/image_settings.h"
+#include "program/image_settings.h"
 #include "engine/render_state.h"
 
 namespace plovane {

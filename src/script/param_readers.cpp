@@ -3,8 +3,8 @@
 
 #include <cstdlib>
 
-#include "driver/console.h"
-#include "engine/numeric_cast.h"
+#include "base/console.h"
+#include "base/numeric_cast.h"
 #include "engine/render_state.h"
 #include "script/script_reader.h"
 

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <string>
 
-#include "driver/console.h"
-#include "driver/terminate.h"
+#include "base/console.h"
+#include "base/terminate.h"
 
 namespace plovane {
 
@@ -45,6 +45,7 @@ int ScriptReader::start() {
     open_ = true;
     if (!gCloseRegistered) {
         std::atexit(closeScriptAtExit);
+        setCloseHook(closeScriptAtExit);
         gCloseRegistered = true;
     }
     current_ = 0;

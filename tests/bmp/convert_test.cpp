@@ -8,7 +8,7 @@
 
 #include "bmp/bmp_info.h"
 #include "bmp/buf_file.h"
-#include "driver/image_settings.h"
+#include "program/image_settings.h"
 #include "engine/pixel_engine.h"
 #include "support/bmp_fixtures.h"
 #include "support/test_support.h"

@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <limits>
 
-#include "driver/image_settings.h"
+#include "program/image_settings.h"
 #include "engine/op_table.h"
 #include "engine/pixel_engine.h"
 #include "engine/render_state.h"

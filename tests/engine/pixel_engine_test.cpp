@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <limits>
 
-#include "driver/image_settings.h"
+#include "program/image_settings.h"
 #include "engine/op_table.h"
 #include "engine/render_state.h"
 #include "support/engine_fixture.h"

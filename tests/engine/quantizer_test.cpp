@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "driver/image_settings.h"
+#include "program/image_settings.h"
 #include "engine/op_table.h"
 #include "engine/render_state.h"
 #include "support/test_support.h"

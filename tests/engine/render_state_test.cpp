@@ -5,7 +5,7 @@
 
 #include <initializer_list>
 
-#include "driver/image_settings.h"
+#include "program/image_settings.h"
 #include "engine/op_table.h"
 #include "engine/pixel_engine.h"
 #include "support/engine_fixture.h"

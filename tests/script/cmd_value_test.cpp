@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/image_settings.h"
+#include "program/image_settings.h"
 #include "script/compiler.h"
 #include "support/script_fixture.h"
 #include "support/test_support.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/image_settings.h"
-#include "script/op_list.h"
+#include "program/image_settings.h"
+#include "program/op_list.h"
 #include "script/script_reader.h"
 #include "support/script_fixture.h"
 #include "support/test_support.h"

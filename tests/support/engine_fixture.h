@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "driver/image_settings.h"
-#include "engine/color.h"
+#include "program/image_settings.h"
+#include "program/color.h"
 #include "engine/op_table.h"
 #include "engine/pixel_engine.h"
 #include "engine/render_state.h"
-#include "script/op_list.h"
+#include "program/op_list.h"
 #include "support/test_support.h"
 
 namespace plovane {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "script/compiler.h"
-#include "script/op_list.h"
+#include "program/op_list.h"
 #include "support/test_support.h"
 
 namespace plovane {

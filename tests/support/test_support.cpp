@@ -14,8 +14,8 @@
 #include <stdexcept>
 
 #include "distribution/math_tables.h"
-#include "driver/console.h"
-#include "driver/image_settings.h"
+#include "base/console.h"
+#include "program/image_settings.h"
 #include "engine/op_table.h"
 #include "engine/render_state.h"
 #include "script/compiler.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "script/op_list.h"
+#include "program/op_list.h"
 
 namespace plovane {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "engine/color.h"
+#include "program/color.h"
 
 namespace plovane {
 

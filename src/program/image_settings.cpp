@@ -1,5 +1,5 @@
 // ImageSettings: the one instance and its start values.
-#include "driver/image_settings.h"
+#include "program/image_settings.h"
 
 namespace plovane {
 

@@ -1,5 +1,5 @@
 // Platform layer on Linux: termios for the keyboard, /proc/self/exe for the program's directory.
-#include "driver/platform.h"
+#include "base/platform.h"
 
 #include <poll.h>
 #include <signal.h>

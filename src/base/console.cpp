@@ -1,5 +1,5 @@
 // Console output: formatted printing to standard output, with a string sink for tests.
-#include "driver/console.h"
+#include "base/console.h"
 
 #include <cstdarg>
 #include <cstdio>

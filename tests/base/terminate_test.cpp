@@ -1,5 +1,5 @@
 // Termination: the prompt, the exit code, and the script closed on the way out.
-#include "driver/terminate.h"
+#include "base/terminate.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Tests of the operation list: record layout, names, capacities and the fetch into CurrentOp.
-#include "script/op_list.h"
+#include "program/op_list.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

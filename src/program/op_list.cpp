@@ -1,11 +1,11 @@
 // Operation list: storage, append and rewind.
-#include "script/op_list.h"
+#include "program/op_list.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/console.h"
-#include "driver/terminate.h"
+#include "base/console.h"
+#include "base/terminate.h"
 
 namespace plovane {
 

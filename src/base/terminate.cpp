@@ -1,17 +1,22 @@
 // Termination: every error ends here, after the script is closed and a key has been pressed.
-#include "driver/terminate.h"
+#include "base/terminate.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "driver/console.h"
-#include "driver/platform.h"
-#include "script/script_reader.h"
+#include "base/console.h"
+#include "base/platform.h"
 
 namespace plovane {
 
+namespace {
+constinit CloseHook gCloseHook = nullptr;
+}  // namespace
+
+void setCloseHook(CloseHook hook) { gCloseHook = hook; }
+
 void terminateProgram(int code) {
-    gScriptReader.close();
+    if (gCloseHook != nullptr) gCloseHook();
     consolePrintf("\n<< Hit any key to quit >> ");
     consoleFlush();
     waitForKey();
