@@ -5,11 +5,14 @@ BUILD_BENCH  ?= build-bench
 EXAMPLE      ?= glow
 JOBS         ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test test-sanitize bench clean
+.PHONY: all packages build run test test-sanitize bench format-check clean
 
 all: build
 
-build:
+packages:
+	@tools/install_packages.sh build
+
+build: packages
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j $(JOBS)
 
@@ -23,7 +26,7 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
-test-sanitize:
+test-sanitize: packages
 	cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DPLOVANE_SANITIZE=ON
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
 	cd $(BUILD_ASAN) && ctest --output-on-failure --no-tests=error -j $(JOBS)
@@ -33,6 +36,11 @@ bench:
 	cmake -S . -B $(BUILD_BENCH) -DCMAKE_BUILD_TYPE=Release -DPLOVANE_BENCH=ON
 	cmake --build $(BUILD_BENCH) -j $(JOBS) --target plovane_bench
 	$(BUILD_BENCH)/plovane_bench
+
+# Every C++ file of the repository as the checked-in .clang-format style writes it.
+format-check:
+	@tools/install_packages.sh ci
+	clang-format --dry-run -Werror $$(git ls-files '*.cpp' '*.h')
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_BENCH)

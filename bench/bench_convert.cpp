@@ -3,9 +3,9 @@
 
 #include <string>
 
+#include "base/console.h"
 #include "bmp/bmp_writer.h"
 #include "bmp/convert.h"
-#include "base/console.h"
 #include "program/image_settings.h"
 #include "script/compiler.h"
 #include "support/bmp_fixtures.h"

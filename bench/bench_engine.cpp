@@ -4,11 +4,11 @@
 
 #include <string>
 
+#include "base/console.h"
 #include "bmp/bmp_info.h"
 #include "bmp/bmp_writer.h"
-#include "base/console.h"
-#include "program/image_settings.h"
 #include "engine/pixel_engine.h"
+#include "program/image_settings.h"
 #include "script/compiler.h"
 #include "support/test_support.h"
 

@@ -12,8 +12,8 @@ using CloseHook = void (*)();
 /// its close here, so that this layer needs to know nothing of it.
 void setCloseHook(CloseHook hook);
 
-/// Runs the close hook (the script), prints "\n<< Hit any key to quit >> ", waits for one key when standard
-/// input is a terminal, and exits with \a code.
+/// Runs the close hook (the script), prints "\n<< Hit any key to quit >> ", waits for one key when
+/// standard input is a terminal, and exits with \a code.
 [[noreturn]] void terminateProgram(int code);
 
 /// Exits at once with \a code: no prompt, no key (an unknown distribution function).

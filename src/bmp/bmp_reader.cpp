@@ -156,7 +156,7 @@ void readColorTable(const BmpInfo& info) {
         entry.a = entrySize == 4 ? static_cast<uint8_t>(gBufReader.readByte()) : uint8_t{255};
         // An entry cut off by the end of the file was not supplied; the skip below reports it.
         if (gBufReader.isClosed()) break;
-        gBmpPalette.entries[i] =
+        gBmpPalette.entries[static_cast<size_t>(i)] =
             alphaFromFile ? entry : PaletteEntry{entry.r, entry.g, entry.b, 255};
     }
 }

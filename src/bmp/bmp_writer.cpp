@@ -6,14 +6,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "bmp/bmp_info.h"
-#include "bmp/buf_file.h"
 #include "base/console.h"
-#include "program/image_settings.h"
+#include "base/numeric_cast.h"
 #include "base/platform.h"
 #include "base/terminate.h"
-#include "base/numeric_cast.h"
+#include "bmp/bmp_info.h"
+#include "bmp/buf_file.h"
 #include "engine/pixel_engine.h"
+#include "program/image_settings.h"
 
 namespace plovane {
 

@@ -5,9 +5,9 @@
 #include <type_traits>
 
 #include "bmp/buf_file.h"
-#include "program/color.h"
 #include "engine/pixel_engine.h"
 #include "engine/quantizer.h"
+#include "program/color.h"
 
 namespace plovane {
 

@@ -3,12 +3,12 @@
 
 #include <cstdint>
 
+#include "base/console.h"
+#include "base/platform.h"
 #include "bmp/bmp_info.h"
 #include "bmp/bmp_reader.h"
 #include "bmp/bmp_writer.h"
 #include "bmp/buf_file.h"
-#include "base/console.h"
-#include "base/platform.h"
 #include "program/color.h"
 
 namespace plovane {

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "distribution/math_tables.h"
 #include "base/console.h"
 #include "base/terminate.h"
+#include "distribution/math_tables.h"
 
 namespace plovane {
 

@@ -13,16 +13,19 @@ void InitMathTables() {
     // The step is the float nearest to pi/512; its product with i and the sine are double.
     const float step = 0.0061359233f;
     for (int i = 0; i < kSineTableSize; ++i) {
-        SineTable[i] = static_cast<Q14>(std::sin(i * static_cast<double>(step)) * 16384 + 0.5);
+        SineTable[static_cast<size_t>(i)] =
+            static_cast<Q14>(std::sin(i * static_cast<double>(step)) * 16384 + 0.5);
     }
     for (int i = 0; i < kExpFractionTableSize; ++i) {
-        ExpFractionTable[i] = static_cast<Q14>(std::exp(-i / 256.0) * 16384 + 0.5);
+        ExpFractionTable[static_cast<size_t>(i)] =
+            static_cast<Q14>(std::exp(-i / 256.0) * 16384 + 0.5);
     }
     // Built by repeated multiplication, not from exp: entries 6 and 8 differ from the rounded
     // exponential (40 and 6 instead of 41 and 5), and the pictures depend on them.
     ExpWholeTable[0] = kQ14One;
     for (int k = 1; k < kExpWholeTableSize; ++k) {
-        ExpWholeTable[k] = MulQ14(ExpWholeTable[k - 1], kQ14InverseE);
+        ExpWholeTable[static_cast<size_t>(k)] =
+            MulQ14(ExpWholeTable[static_cast<size_t>(k - 1)], kQ14InverseE);
     }
 }
 
@@ -88,7 +91,7 @@ Q14 ExpNegQ14(float e) {
     const int k = static_cast<int>(x);  // 0 to 10
     const float f = x - static_cast<float>(k);
     const int i = static_cast<int>(f * 16384 + 0.5);  // 0 to 16384
-    return MulQ14(expFraction(i), ExpWholeTable[k]);
+    return MulQ14(expFraction(i), ExpWholeTable[static_cast<size_t>(k)]);
 }
 
 Q14 PowQ14(Q14 a, int16_t n) {

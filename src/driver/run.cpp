@@ -7,20 +7,20 @@
 #include <cstdint>
 #include <string>
 
+#include "base/console.h"
+#include "base/numeric_cast.h"
+#include "base/platform.h"
+#include "base/terminate.h"
 #include "bmp/bmp_info.h"
 #include "bmp/bmp_reader.h"
 #include "bmp/bmp_writer.h"
 #include "bmp/convert.h"
 #include "distribution/math_tables.h"
 #include "driver/command_line.h"
-#include "base/console.h"
-#include "program/image_settings.h"
-#include "base/platform.h"
-#include "base/terminate.h"
-#include "base/numeric_cast.h"
 #include "engine/pixel_engine.h"
-#include "script/compiler.h"
+#include "program/image_settings.h"
 #include "program/op_list.h"
+#include "script/compiler.h"
 #include "script/script_reader.h"
 
 namespace plovane {

@@ -2,9 +2,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "program/image_settings.h"
 #include "engine/op_table.h"
 #include "engine/render_state.h"
+#include "program/image_settings.h"
 
 namespace plovane {
 
@@ -54,7 +54,8 @@ int opCentre() {
     const float y = gCurrentOp.params[1];
     const float dx = x - level.shear * y;
     const float dy = level.aspect * y;
-    const Point2 from = state.level == 0 ? level.centre : state.levels[state.level - 1].centre;
+    const Point2 from =
+        state.level == 0 ? level.centre : state.levels[static_cast<size_t>(state.level - 1)].centre;
     level.centre.x = from.x + dx;
     level.centre.y = from.y + dy;
     return 0;
@@ -126,7 +127,7 @@ int opRotate() {
         u = state.pixelX / level.scale - level.centre.x * k;
         v = state.pixelY / level.scale - level.centre.y * k;
     } else {
-        const LevelState& outer = state.levels[state.level - 1];
+        const LevelState& outer = state.levels[static_cast<size_t>(state.level - 1)];
         const float k = outer.scale / level.scale;
         u = (outer.point.x - level.centre.x) * k;
         v = (outer.point.y - level.centre.y) * k;

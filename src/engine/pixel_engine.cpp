@@ -1,9 +1,9 @@
 // Pixel engine: the per-pixel reset, the run of the list, and the final combine and output gamma.
 #include "engine/pixel_engine.h"
 
-#include "program/image_settings.h"
 #include "engine/power_memo.h"
 #include "engine/render_state.h"
+#include "program/image_settings.h"
 #include "program/op_list.h"
 
 namespace plovane {
@@ -47,8 +47,8 @@ int reset() {
     LevelState& top = state.levels[0];
     top.accum = ColorF{};
     top.base = ColorF{};
-    top.centre.x = (width - 1) * 0.5 / width;
-    top.centre.y = (height - 1) * 0.5 / width;
+    top.centre.x = float((width - 1) * 0.5 / width);
+    top.centre.y = float((height - 1) * 0.5 / width);
     top.lightOffset = Point2{};
     top.scale = width;
     top.aspect = 1.0f;

@@ -1,10 +1,10 @@
 // Channel quantiser and the PQ operation.
 #include "engine/quantizer.h"
 
-#include "program/image_settings.h"
 #include "base/numeric_cast.h"
 #include "engine/op_table.h"
 #include "engine/render_state.h"
+#include "program/image_settings.h"
 
 namespace plovane {
 

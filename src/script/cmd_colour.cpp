@@ -1,8 +1,8 @@
 // Colour commands: the background, light and adjustment colours, and the initial colour.
 #include "base/console.h"
-#include "program/image_settings.h"
 #include "base/terminate.h"
 #include "engine/op_table.h"
+#include "program/image_settings.h"
 #include "script/commands.h"
 #include "script/compiler.h"
 #include "script/param_readers.h"

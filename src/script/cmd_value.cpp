@@ -1,9 +1,9 @@
 // Value, gamma and output-setting commands.
 #include "base/console.h"
-#include "program/image_settings.h"
-#include "base/terminate.h"
 #include "base/numeric_cast.h"
+#include "base/terminate.h"
 #include "engine/op_table.h"
+#include "program/image_settings.h"
 #include "script/commands.h"
 #include "script/compiler.h"
 #include "script/param_readers.h"

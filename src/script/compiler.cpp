@@ -7,8 +7,8 @@
 #include "base/console.h"
 #include "base/terminate.h"
 #include "engine/op_table.h"
-#include "script/commands.h"
 #include "program/op_list.h"
+#include "script/commands.h"
 #include "script/script_reader.h"
 
 namespace plovane {

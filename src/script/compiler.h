@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "program/image_settings.h"
 #include "engine/render_state.h"
+#include "program/image_settings.h"
 
 namespace plovane {
 

@@ -171,7 +171,7 @@ bool isLeadByte(int c) {
 }
 
 namespace {
-void vreportAtLine(const char* fmt, va_list args) {
+[[gnu::format(printf, 1, 0)]] void vreportAtLine(const char* fmt, va_list args) {
     char message[512];
     std::vsnprintf(message, sizeof(message), fmt, args);
     consolePrintf("%s <line %d>\n", message, static_cast<int>(gScriptReader.lineNumber()));

@@ -8,8 +8,8 @@
 #include <map>
 
 #include "bmp/bmp_info.h"
-#include "program/image_settings.h"
 #include "engine/quantizer.h"
+#include "program/image_settings.h"
 #include "support/test_support.h"
 
 namespace plovane {

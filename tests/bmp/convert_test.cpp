@@ -8,8 +8,8 @@
 
 #include "bmp/bmp_info.h"
 #include "bmp/buf_file.h"
-#include "program/image_settings.h"
 #include "engine/pixel_engine.h"
+#include "program/image_settings.h"
 #include "support/bmp_fixtures.h"
 #include "support/test_support.h"
 
@@ -20,7 +20,8 @@ using testing::HasSubstr;
 
 uint32_t u32At(const std::string& bytes, size_t offset) {
     uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(bytes[offset + i]);
+    for (int i = 3; i >= 0; --i)
+        v = v << 8 | static_cast<uint8_t>(bytes[offset + static_cast<size_t>(i)]);
     return v;
 }
 

@@ -35,7 +35,7 @@ TEST_F(MathTablesTest, SineTableHoldsTheQuarterWave) {
     EXPECT_EQ(SineTable[256], 16384);
     for (int i = 1; i < kSineTableSize; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_GE(SineTable[i], SineTable[i - 1]);
+        EXPECT_GE(SineTable[size_t(i)], SineTable[size_t(i - 1)]);
     }
 }
 
@@ -46,7 +46,7 @@ TEST_F(MathTablesTest, ExpFractionTableFallsFromOneToInverseE) {
     EXPECT_EQ(ExpFractionTable[256], 6027);
     for (int i = 1; i < kExpFractionTableSize; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_LT(ExpFractionTable[i], ExpFractionTable[i - 1]);
+        EXPECT_LT(ExpFractionTable[size_t(i)], ExpFractionTable[size_t(i - 1)]);
     }
 }
 
@@ -83,9 +83,10 @@ TEST_F(MathTablesTest, TableLookupsAreInterpolateOverOneStep) {
         const auto x0 = static_cast<int16_t>(i * 64);
         const auto x1 = static_cast<int16_t>(i * 64 + 64);
         const auto angle = static_cast<int16_t>(a);
-        if (SinQ14(angle) != Interpolate(angle, x0, x1, SineTable[i], SineTable[i + 1]) ||
-            ExpQ14(angle) !=
-                Interpolate(angle, x0, x1, ExpFractionTable[i], ExpFractionTable[i + 1])) {
+        if (SinQ14(angle) !=
+                Interpolate(angle, x0, x1, SineTable[size_t(i)], SineTable[size_t(i + 1)]) ||
+            ExpQ14(angle) != Interpolate(angle, x0, x1, ExpFractionTable[size_t(i)],
+                                         ExpFractionTable[size_t(i + 1)])) {
             ADD_FAILURE() << "lookup differs from Interpolate at " << a;
             break;
         }

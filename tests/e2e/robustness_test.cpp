@@ -98,7 +98,8 @@ class RunawayGuard {
 // characters.
 std::string printable(const std::string& bytes) {
     std::string text;
-    for (unsigned char c : bytes) {
+    for (const char byte : bytes) {
+        const auto c = static_cast<unsigned char>(byte);
         if (text.size() >= 400) return text + "... (" + std::to_string(bytes.size()) + " bytes)";
         if (c >= 0x20 && c < 0x7F && c != '\\') {
             text.push_back(static_cast<char>(c));
@@ -330,7 +331,7 @@ class ScriptMaker {
         if (c < 6) return r_.pick(kHostileNumbers);
         if (c < 8) return std::to_string(r_.below(601) - 300);
         if (c < 9) return r_.pick(kNotNumbers);
-        return std::string(1 + r_.below(60), '7');
+        return std::string(static_cast<size_t>(1 + r_.below(60)), '7');
     }
 
     std::string value(bool percentAllowed) {
@@ -636,7 +637,8 @@ std::string fileBytes(const HostileBmp& bmp) {
     std::vector<uint8_t> bytes = buildBmpBytes(spec);
     if (bmp.headerSizeField && bytes.size() >= 18) {
         for (int i = 0; i < 4; ++i) {
-            bytes[14 + i] = static_cast<uint8_t>(*bmp.headerSizeField >> (8 * i));
+            bytes[static_cast<size_t>(14 + i)] =
+                static_cast<uint8_t>(*bmp.headerSizeField >> (8 * i));
         }
     }
     return std::string(bytes.begin(), bytes.end());
@@ -800,7 +802,7 @@ class Robustness : public testing::Test {
 TEST_F(Robustness, GrammarScriptsEndWithZeroOrOne) {
     constexpr int kCases = 90;
     for (int i = 0; i < kCases; ++i) {
-        const std::string text = ScriptMaker(0x5C41970000ull + i).script();
+        const std::string text = ScriptMaker(0x5C41970000ull + static_cast<unsigned>(i)).script();
         SCOPED_TRACE("script " + std::to_string(i) + ": " + printable(text));
         expectCleanEnd(runScript(text));
     }
@@ -809,7 +811,7 @@ TEST_F(Robustness, GrammarScriptsEndWithZeroOrOne) {
 TEST_F(Robustness, RandomByteScriptsEndWithZeroOrOne) {
     constexpr int kCases = 25;
     for (int i = 0; i < kCases; ++i) {
-        const std::string text = randomBytesScript(0xB17E50000ull + i);
+        const std::string text = randomBytesScript(0xB17E50000ull + static_cast<unsigned>(i));
         SCOPED_TRACE("script " + std::to_string(i) + ": " + printable(text));
         expectCleanEnd(runScript(text));
     }
@@ -844,7 +846,7 @@ TEST_F(Robustness, MutatedBmpHeadersEnd) {
     constexpr int kCases = 45;
     for (int i = 0; i < kCases; ++i) {
         SCOPED_TRACE("mutation " + std::to_string(i));
-        expectBmpEnds(mutatedBmp(0xB3F0000ull + i));
+        expectBmpEnds(mutatedBmp(0xB3F0000ull + static_cast<unsigned>(i)));
     }
 }
 

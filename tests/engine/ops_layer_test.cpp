@@ -4,10 +4,10 @@
 
 #include <initializer_list>
 
-#include "program/image_settings.h"
 #include "engine/op_table.h"
 #include "engine/pixel_engine.h"
 #include "engine/render_state.h"
+#include "program/image_settings.h"
 #include "support/engine_fixture.h"
 
 namespace plovane {

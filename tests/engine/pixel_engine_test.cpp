@@ -8,9 +8,9 @@
 #include <initializer_list>
 #include <limits>
 
-#include "program/image_settings.h"
 #include "engine/op_table.h"
 #include "engine/render_state.h"
+#include "program/image_settings.h"
 #include "support/engine_fixture.h"
 #include "support/test_support.h"
 

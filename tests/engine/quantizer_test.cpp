@@ -6,9 +6,9 @@
 #include <cmath>
 #include <limits>
 
-#include "program/image_settings.h"
 #include "engine/op_table.h"
 #include "engine/render_state.h"
+#include "program/image_settings.h"
 #include "support/test_support.h"
 
 namespace plovane {

@@ -5,9 +5,9 @@
 
 #include <initializer_list>
 
-#include "program/image_settings.h"
 #include "engine/op_table.h"
 #include "engine/pixel_engine.h"
+#include "program/image_settings.h"
 #include "support/engine_fixture.h"
 #include "support/test_support.h"
 

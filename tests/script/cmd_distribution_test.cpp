@@ -37,9 +37,9 @@ TEST_P(DistributionCommandTest, StoresTheDesignatorAsTheName) {
     const std::vector<std::string> names = opNames();
     ASSERT_FALSE(names.empty());
     const int index = static_cast<int>(names.size()) - 1;
-    EXPECT_EQ(names[index], c.op);
+    EXPECT_EQ(names[static_cast<size_t>(index)], c.op);
     const OpRecord& op = compiledOp(index);
-    EXPECT_EQ(std::string(op.name, op.nameLength), c.name);
+    EXPECT_EQ(std::string(op.name, static_cast<size_t>(op.nameLength)), c.name);
     EXPECT_THAT(std::vector<float>(op.params, op.params + op.paramCount),
                 ElementsAreArray(c.params));
 }

@@ -383,7 +383,7 @@ TEST_F(CompilerDeathTest, HostileScriptsEndCleanly) {
         } else {
             const int tokens = static_cast<int>(random() % 40);
             for (int i = 0; i < tokens; ++i) {
-                const unsigned pick = random() % (std::size(kTokens) + 2);
+                const auto pick = static_cast<unsigned>(random() % (std::size(kTokens) + 2));
                 if (pick == std::size(kTokens)) {
                     script += longName;
                 } else if (pick == std::size(kTokens) + 1) {

@@ -92,10 +92,10 @@ void removeTempFiles() {
 template <typename ValueAt>
 void packRow(std::vector<uint8_t>& out, int bits, int width, ValueAt valueAt) {
     const size_t start = out.size();
-    const size_t rowBytes = 4 * ((size_t(width) * bits + 31) / 32);
+    const size_t rowBytes = 4 * ((size_t(width) * size_t(bits) + 31) / 32);
     out.resize(start + rowBytes, 0);
     for (int x = 0; x < width; ++x) {
-        const size_t bit = size_t(x) * bits;
+        const size_t bit = size_t(x) * size_t(bits);
         const int shift = 8 - bits - int(bit % 8);
         out[start + bit / 8] |= static_cast<uint8_t>((valueAt(x) & ((1u << bits) - 1)) << shift);
     }
@@ -197,8 +197,9 @@ std::vector<uint8_t> encodeIndexRows(int bitsPerPixel, int width, int height,
                                      const std::vector<uint8_t>& indices) {
     std::vector<uint8_t> out;
     for (int row = 0; row < height; ++row) {
-        packRow(out, bitsPerPixel, width,
-                [&](int x) -> uint32_t { return indices[size_t(row) * width + x]; });
+        packRow(out, bitsPerPixel, width, [&](int x) -> uint32_t {
+            return indices[size_t(row) * size_t(width) + size_t(x)];
+        });
     }
     return out;
 }

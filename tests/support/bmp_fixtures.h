@@ -29,7 +29,9 @@ struct TestPicture {
     int height = 0;
     std::vector<PaletteEntry> pixels;  // width * height, row by row
 
-    const PaletteEntry& at(int x, int row) const { return pixels[size_t(row) * width + x]; }
+    const PaletteEntry& at(int x, int row) const {
+        return pixels[size_t(row) * size_t(width) + size_t(x)];
+    }
 };
 
 /// Every field of a BMP file, written in file order by buildBmpBytes. The defaults give a valid

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "program/image_settings.h"
-#include "program/color.h"
 #include "engine/op_table.h"
 #include "engine/pixel_engine.h"
 #include "engine/render_state.h"
+#include "program/color.h"
+#include "program/image_settings.h"
 #include "program/op_list.h"
 #include "support/test_support.h"
 

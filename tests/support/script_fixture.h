@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "script/compiler.h"
 #include "program/op_list.h"
+#include "script/compiler.h"
 #include "support/test_support.h"
 
 namespace plovane {

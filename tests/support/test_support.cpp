@@ -13,11 +13,11 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "distribution/math_tables.h"
 #include "base/console.h"
-#include "program/image_settings.h"
+#include "distribution/math_tables.h"
 #include "engine/op_table.h"
 #include "engine/render_state.h"
+#include "program/image_settings.h"
 #include "script/compiler.h"
 #include "script/script_reader.h"
 
