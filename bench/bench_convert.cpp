@@ -5,7 +5,8 @@
 
 #include "base/console.h"
 #include "bmp/bmp_writer.h"
-#include "bmp/convert.h"
+#include "output/output_stage.h"
+#include "output/row_loop.h"
 #include "program/image_settings.h"
 #include "script/compiler.h"
 #include "support/bmp_fixtures.h"

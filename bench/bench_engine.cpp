@@ -8,6 +8,8 @@
 #include "bmp/bmp_info.h"
 #include "bmp/bmp_writer.h"
 #include "engine/pixel_engine.h"
+#include "output/output_stage.h"
+#include "output/row_loop.h"
 #include "program/image_settings.h"
 #include "script/compiler.h"
 #include "support/test_support.h"

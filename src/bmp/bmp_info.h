@@ -30,6 +30,13 @@ struct BmpInfo {
 };
 static_assert(std::is_trivially_destructible_v<BmpInfo>);
 
+/// Bytes of one stored row of \a width pixels at \a bitsPerPixel: rows fill up to a whole
+/// number of dwords. In 64 bits, so that no width overflows it; a width below 1 gives 0.
+constexpr uint64_t storedRowBytes(int64_t width, uint32_t bitsPerPixel) {
+    const uint64_t pixels = width > 0 ? static_cast<uint64_t>(width) : 0;
+    return (pixels * bitsPerPixel + 31) / 32 * 4;
+}
+
 /// Zeroes the six fields after bitsPerPixel, compression to colorsImportant: a 12-byte header
 /// has none of them, and a new picture writes them as 0.
 inline void clearCompressionFields(BmpInfo& info) {

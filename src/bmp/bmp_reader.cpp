@@ -129,14 +129,8 @@ int16_t colorCountFor(uint16_t bitsPerPixel) {
 void computeRowLayout(BmpInfo& info) {
     const uint64_t width = info.width > 0 ? static_cast<uint64_t>(info.width) : 0;
     info.pixelsPerWord = static_cast<uint16_t>(32 / info.bitsPerPixel);
-    uint64_t rowBytes;
-    if (info.bitsPerPixel == 24) {
-        rowBytes = (3 * width + 3) & ~uint64_t{3};
-        info.rowPadding = static_cast<uint16_t>(rowBytes - 3 * width);
-    } else {
-        rowBytes = 4 * ((width + info.pixelsPerWord - 1) / info.pixelsPerWord);
-        info.rowPadding = 0;
-    }
+    const uint64_t rowBytes = storedRowBytes(info.width, info.bitsPerPixel);
+    info.rowPadding = info.bitsPerPixel == 24 ? static_cast<uint16_t>(rowBytes - 3 * width) : 0;
     info.rowBytes = static_cast<uint32_t>(rowBytes < kMaxRowBytes ? rowBytes : kMaxRowBytes);
 }
 

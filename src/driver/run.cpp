@@ -14,10 +14,10 @@
 #include "bmp/bmp_info.h"
 #include "bmp/bmp_reader.h"
 #include "bmp/bmp_writer.h"
-#include "bmp/convert.h"
 #include "distribution/math_tables.h"
 #include "driver/command_line.h"
 #include "engine/pixel_engine.h"
+#include "output/row_loop.h"
 #include "program/image_settings.h"
 #include "program/op_list.h"
 #include "script/compiler.h"
@@ -68,8 +68,8 @@ bool denotesSameFile(const std::string& output, const std::string& input) {
 // fields of a 24-bit BMP.
 bool pictureSizeFits(int64_t width, int64_t height) {
     if (width < 1 || height < 1 || width > INT32_MAX || height > INT32_MAX) return false;
-    const int64_t rowBytes = (3 * width + 3) / 4 * 4;
-    return height <= (int64_t{UINT32_MAX} - 54) / rowBytes;
+    const uint64_t rowBytes = storedRowBytes(width, 24);
+    return uint64_t(height) <= (uint64_t{UINT32_MAX} - 54) / rowBytes;
 }
 
 // Ends the run as for a file that ends before its pixel data unless the file \a name holds

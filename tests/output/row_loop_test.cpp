@@ -1,5 +1,5 @@
-// Conversion mode: input pictures of every form through the engine into 24-bit copies.
-#include "bmp/convert.h"
+// Row loop: new pictures, and input pictures of every form through the engine into 24-bit copies.
+#include "output/row_loop.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "bmp/bmp_info.h"
+#include "bmp/bmp_writer.h"
 #include "bmp/buf_file.h"
 #include "engine/pixel_engine.h"
 #include "program/image_settings.h"
@@ -189,6 +190,40 @@ TEST_F(ConvertTest, RejectedHeadersWriteNothing) {
     convert(kCopy, writeBmpFile(spec), 6, 5, &result);
     EXPECT_EQ(result, 10);
     EXPECT_FALSE(fileExists(output()));
+}
+
+class RowLoopTest : public testing::Test {
+   protected:
+    void SetUp() override { resetGlobals(); }
+};
+
+TEST_F(RowLoopTest, GeneratedFileOfOnePixel) {
+    TempDir dir;
+    setupOutputHeader(kColorCount24Bit, 1, 1);
+    gImageSettings.outputGamma = 1.8f;
+    ConsoleCapture console;
+    EXPECT_EQ(generateImage(dir.file("one.bmp").c_str()), 0);
+    EXPECT_EQ(console.text(), "\rLeft    0 lines  \n");
+    const std::string bytes = readFileBytes(dir.file("one.bmp"));
+    ASSERT_EQ(bytes.size(), 58u);
+    EXPECT_EQ(bytes.substr(54), std::string(4, '\0'));
+}
+
+TEST_F(RowLoopTest, UncreatableOutput) {
+    setupOutputHeader(kColorCount24Bit, 2, 2);
+    ConsoleCapture console;
+    EXPECT_EQ(generateImage("/nonexistent-dir/x.bmp"), -1);
+    EXPECT_EQ(console.text(), "Cannot open WR file : /nonexistent-dir/x.bmp\n");
+}
+
+TEST_F(RowLoopTest, WriteFailureDuringTheRows) {
+    // /dev/full takes the headers into its buffer and refuses the first full buffer.
+    setupOutputHeader(kColorCount24Bit, 2000, 4);
+    gImageSettings.outputGamma = 1.8f;
+    ConsoleCapture console;
+    EXPECT_EQ(generateImage("/dev/full"), -2);
+    // The failing row is finished; the next row stops at once, without the final line break.
+    EXPECT_EQ(console.text(), "\rLeft    3 lines  File writing error.(or Disk full)\n");
 }
 
 }  // namespace

@@ -1,0 +1,245 @@
+// Output stage: error diffusion onto the quantiser's levels, then the output table.
+#include "output/output_stage.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/console.h"
+#include "base/numeric_cast.h"
+#include "base/terminate.h"
+#include "program/image_settings.h"
+
+namespace plovane {
+
+constinit ErrorRows gErrorRows[3]{};
+constinit OutputTable gOutputTable{};
+constinit LevelTable gLevelTables[3]{};
+
+namespace {
+
+constexpr ChannelQuantizer kQuantizers[3] = {QuantizeR, QuantizeG, QuantizeB};
+constexpr float kLowestLevelInput = static_cast<float>(-0.49);    // diffuseError's lower clamp
+constexpr float kHighestLevelInput = static_cast<float>(255.49);  // and its upper one
+
+// Floats in their numeric order as integers, so that a search can step over every float.
+int32_t orderedKey(float v) {
+    int32_t bits;
+    std::memcpy(&bits, &v, sizeof(bits));
+    return bits >= 0 ? bits : -(bits & 0x7FFFFFFF);
+}
+
+float fromOrderedKey(int32_t key) {
+    const int32_t bits = key >= 0 ? key : (-key) | static_cast<int32_t>(0x80000000u);
+    float v;
+    std::memcpy(&v, &bits, sizeof(v));
+    return v;
+}
+
+// Adds a whole share to a 16-bit entry, wrapping as the 16-bit format does.
+inline void addToEntry(int16_t& entry, int32_t whole) {
+    entry = static_cast<int16_t>(
+        static_cast<uint16_t>(static_cast<uint16_t>(entry) + static_cast<uint16_t>(whole)));
+}
+
+// floor(share) for any share: only a huge error factor (OM) needs this path.
+inline int32_t floorOfShare(double share) { return truncToInt16Wrapped(floorExact(share)); }
+
+// Every error a quantiser leaves (at most a step, 256) is far below this bound.
+constexpr float kSmallError = 16384.0f;
+constexpr double kFloorOffset = 1048576.0;  // 2^20
+
+// floor(share) for a share of a small error: |share| < 2^19, and share is a float plus 0.5. Moved
+// up by 2^20 the share stays exact unless it lies within 2^-33 below a whole number, which a float
+// plus 0.5 of this size never does; truncating the positive sum is then the floor.
+inline int32_t floorOfSmallShare(double share) {
+    return static_cast<int32_t>(share + kFloorOffset) - static_cast<int32_t>(kFloorOffset);
+}
+
+extern "C" void releaseErrorRows() {
+    for (ErrorRows& channel : gErrorRows) {
+        std::free(channel.rows[0]);
+        std::free(channel.rows[1]);
+        channel = ErrorRows{};
+    }
+}
+
+}  // namespace
+
+void prepareErrorRows(int32_t width) {
+    static bool releaseRegistered = false;
+    // Column x + 1 of the last pixel is written too.
+    const int32_t length = (width > 0 ? width : 0) + 2;
+    for (ErrorRows& channel : gErrorRows) {
+        if (channel.length >= length) continue;
+        for (int16_t*& row : channel.rows) {
+            std::free(row);
+            row = static_cast<int16_t*>(std::calloc(static_cast<size_t>(length), sizeof(int16_t)));
+            if (row == nullptr) {
+                consolePrintf("\nMemory getting failed.\n");
+                terminateProgram(1);
+            }
+        }
+        channel.length = length;
+    }
+    if (!releaseRegistered) {
+        std::atexit(releaseErrorRows);
+        releaseRegistered = true;
+    }
+}
+
+void clearErrorRow(int32_t y) {
+    const size_t parity = static_cast<size_t>(y & 1);
+    for (ErrorRows& channel : gErrorRows) {
+        if (channel.rows[parity] != nullptr) {
+            std::memset(channel.rows[parity], 0,
+                        static_cast<size_t>(channel.length) * sizeof(int16_t));
+        }
+    }
+}
+
+void buildOutputTable() {
+    const float gamma = gImageSettings.gammaPG;
+    if (gamma == 1.0f) {
+        for (int i = 0; i < 256; ++i) gOutputTable.entries[i] = static_cast<int16_t>(i);
+        return;
+    }
+    const float k = 1 / gamma;
+    for (int i = 0; i < 256; ++i) {
+        const double value = 255.0 * std::pow(double(i) / 255.0, double(k)) + 0.5;
+        gOutputTable.entries[i] = truncToInt16Wrapped(value);
+    }
+}
+
+void LevelTable::build(ChannelQuantizer channelQuantizer) {
+    quantizer = channelQuantizer;
+    for (int slot = 0; slot < kSlots; ++slot) {
+        const float first = slot == 0 ? kLowestLevelInput : static_cast<float>(slot - 1);
+        const float end = slot == 0 ? 0.0f : static_cast<float>(slot);
+        const int32_t firstKey = orderedKey(first);
+        const int32_t lastKey = orderedKey(end) - 1;
+        const int16_t low = channelQuantizer(first);
+        const int16_t high = channelQuantizer(fromOrderedKey(lastKey));
+        below[slot] = low;
+        above[slot] = high;
+        direct[slot] = false;
+        if (low == high) {
+            threshold[slot] = end;
+            continue;
+        }
+        // The first float of the interval whose level is no longer the lowest one.
+        int32_t lo = firstKey;
+        int32_t hi = lastKey;
+        while (lo + 1 < hi) {
+            const int32_t mid = lo + (hi - lo) / 2;
+            if (channelQuantizer(fromOrderedKey(mid)) == low) {
+                lo = mid;
+            } else {
+                hi = mid;
+            }
+        }
+        threshold[slot] = fromOrderedKey(hi);
+        // More than two levels in one interval cannot be told by one threshold.
+        if (channelQuantizer(threshold[slot]) != high) direct[slot] = true;
+    }
+}
+
+int16_t LevelTable::level(float t) const {
+    int slot;
+    if (t >= 0.0f) {
+        slot = static_cast<int>(t) + 1;
+    } else if (t < 0.0f) {
+        slot = 0;
+    } else {
+        return quantizer(t);  // NaN
+    }
+    if (slot >= kSlots || direct[slot]) return quantizer(t);
+    // Dithered values hover about a threshold, so the choice is made without a branch.
+    const int16_t low = below[slot];
+    const int16_t high = above[slot];
+    const int16_t mask = static_cast<int16_t>(-static_cast<int16_t>(t >= threshold[slot]));
+    return static_cast<int16_t>(low ^ ((low ^ high) & mask));
+}
+
+void prepareLevelTables() {
+    for (int c = 0; c < 3; ++c) gLevelTables[c].build(kQuantizers[c]);
+}
+
+void prepareOutputStage(int32_t width) {
+    prepareErrorRows(width);
+    buildOutputTable();
+    prepareLevelTables();
+    clearErrorRow(0);
+    clearErrorRow(1);
+}
+
+namespace {
+
+// The steps of diffuseError after the quantiser: the remainder, scaled, spread to the right and
+// to the next row, each share floored.
+// The four shares of f = e x (OM + 1), each floored: 7, 3, 5 and 1 sixteenths of f x 4 x 16. The
+// scaling by 4 is exact, so (f x 4) x 7 rounds as f x 28 does, which keeps one product off the
+// chain from pixel to pixel.
+template <int32_t (*floorOf)(double)>
+inline void spreadShares(int16_t* cur, int16_t* next, float f, int32_t x) {
+    addToEntry(cur[x + 1], floorOf(f * 28 + 0.5));
+    if (x > 0) addToEntry(next[x - 1], floorOf(f * 12 + 0.5));
+    addToEntry(next[x], floorOf(f * 20 + 0.5));
+    addToEntry(next[x + 1], floorOf(f * 4 + 0.5));
+}
+
+inline void spreadError(int16_t* cur, int16_t* next, float t, int16_t q, int32_t x) {
+    const float e = t - float(q);
+    const float f = e * (gImageSettings.valueOM + 1);
+    if (std::fabs(f) < kSmallError) {
+        spreadShares<floorOfSmallShare>(cur, next, f, x);
+    } else {
+        spreadShares<floorOfShare>(cur, next, f, x);
+    }
+    cur[x] = 0;
+}
+
+// The value that reaches the quantiser: the pixel plus the error carried to it, clamped.
+inline float carriedValue(const int16_t* cur, float v, int32_t x) {
+    float t = v + float(cur[x]) / 64;
+    if (t < -0.49) t = kLowestLevelInput;
+    if (t > 255.49) t = kHighestLevelInput;
+    return t;
+}
+
+// One channel of one pixel: the value with the error carried to it, onto the table's level; the
+// remainder is spread to the neighbours.
+inline int16_t diffuseChannel(const LevelTable& table, ErrorRows& rows, float v, int32_t x,
+                              int32_t y) {
+    int16_t* cur = rows.rows[y & 1];
+    int16_t* next = rows.rows[(y & 1) ^ 1];
+    const float t = carriedValue(cur, v, x);
+    const int16_t q = table.level(t);
+    spreadError(cur, next, t, q, x);
+    return q;
+}
+
+}  // namespace
+
+float diffuseError(const LevelTable& table, ErrorRows& rows, float v, int32_t x, int32_t y) {
+    return float(diffuseChannel(table, rows, v, x, y));
+}
+
+void outputPixel(const float rgb[3], int32_t x, int32_t y, uint8_t bgr[3]) {
+    for (int c = 0; c < 3; ++c) {
+        const int16_t q = diffuseChannel(gLevelTables[c], gErrorRows[c], rgb[c], x, y);
+        // The clamp keeps the level within 0..255; the low byte indexes the table all the same.
+        const int16_t entry = gOutputTable.entries[static_cast<uint8_t>(q & 0xFF)];
+        bgr[2 - c] = static_cast<uint8_t>(entry & 0xFF);
+    }
+}
+
+void storeRow(const ColorF* colours, int32_t width, int32_t y, uint8_t* bytes) {
+    for (int32_t x = 0; x < width; ++x) {
+        const ColorF& colour = colours[x];
+        const float rgb[3] = {colour.r, colour.g, colour.b};
+        outputPixel(rgb, x, y, bytes + 3 * static_cast<size_t>(x));
+    }
+}
+
+}  // namespace plovane

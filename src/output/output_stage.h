@@ -1,0 +1,69 @@
+// Output stage: a row of evaluated colours onto the output levels by error diffusion, through the
+// output table, into the bytes of a stored row.
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+
+#include "engine/quantizer.h"
+#include "program/color.h"
+
+namespace plovane {
+
+/// Two rows of 16-bit error entries for one channel, one for even and one for odd picture rows,
+/// sized to the picture: the error carried to a pixel in 1/64 of a colour step.
+struct ErrorRows {
+    int16_t* rows[2] = {nullptr, nullptr};
+    int32_t length = 0;
+};
+static_assert(std::is_trivially_destructible_v<ErrorRows>);
+
+/// The byte written for each channel value 0..255 (low byte of the entry).
+struct OutputTable {
+    int16_t entries[256] = {};
+};
+
+/// A channel quantiser as a step table over the range diffuseError clamps to, -0.49 to 255.49.
+/// The quantiser is a non-decreasing step function whose steps are at least 1 apart, so each unit
+/// interval holds at most one threshold: the table gives the same level as the quantiser for
+/// every float, with one comparison. Intervals it cannot describe fall back to the quantiser.
+struct LevelTable {
+    static constexpr int kSlots = 258;  // [-0.49, 0), then [k, k + 1) for k = 0..256
+    float threshold[kSlots] = {};       // first value of the interval that gets above
+    int16_t below[kSlots] = {};
+    int16_t above[kSlots] = {};
+    bool direct[kSlots] = {};  // the quantiser itself decides in this interval
+    ChannelQuantizer quantizer = nullptr;
+
+    void build(ChannelQuantizer channelQuantizer);
+    int16_t level(float t) const;
+};
+
+// Owned by the output stage (output_stage.cpp); written before a picture, read while it is stored.
+extern ErrorRows gErrorRows[3];
+extern OutputTable gOutputTable;
+extern LevelTable gLevelTables[3];
+
+/// Sizes the error rows of the three channels for \a width pixels; "\nMemory getting failed.\n"
+/// and exit 1 when the memory cannot be had.
+void prepareErrorRows(int32_t width);
+void clearErrorRow(int32_t y);
+void buildOutputTable();
+/// Builds the three channels' level tables from the current settings.
+void prepareLevelTables();
+/// Everything the output stage needs before the first row of a picture of \a width pixels:
+/// the error rows (sized and cleared), the output table and the level tables.
+void prepareOutputStage(int32_t width);
+
+/// One channel of one pixel onto the output levels of \a table, spreading the remainder to the
+/// neighbours in \a rows: the level.
+float diffuseError(const LevelTable& table, ErrorRows& rows, float v, int32_t x, int32_t y);
+
+/// The three bytes B, G, R of a pixel whose engine colour is \a rgb, at column x of row y.
+void outputPixel(const float rgb[3], int32_t x, int32_t y, uint8_t bgr[3]);
+
+/// Row y of the picture, the engine colours \a colours[0..width), into \a bytes: B, G, R for each
+/// pixel from left to right. The fill of the stored row is not written.
+void storeRow(const ColorF* colours, int32_t width, int32_t y, uint8_t* bytes);
+
+}  // namespace plovane
