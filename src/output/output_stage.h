@@ -10,6 +10,14 @@
 
 namespace plovane {
 
+/// The memory that grows with the picture's width has a budget of 1 GiB. The widest picture is
+/// set by what one thread needs, the two error rows of each channel (12 bytes a column), so that
+/// it is the same at every thread count; the rows in flight take what is left.
+constexpr uint64_t kWidthMemoryBudget = uint64_t{1} << 30;
+constexpr uint64_t kErrorRowBytesPerColumn = 2 * 3 * sizeof(int16_t);
+constexpr int64_t kWidestPicture = kWidthMemoryBudget / kErrorRowBytesPerColumn;  // 89,478,485
+static_assert(kWidestPicture == 89478485);
+
 /// Two rows of 16-bit error entries for one channel, one for even and one for odd picture rows,
 /// sized to the picture: the error carried to a pixel in 1/64 of a colour step.
 struct ErrorRows {
