@@ -1,11 +1,12 @@
 # Thin wrapper around CMake: `make run` renders an example picture, `make test` runs every test.
 BUILD        ?= build
 BUILD_ASAN   ?= build-asan
+BUILD_TSAN   ?= build-tsan
 BUILD_BENCH  ?= build-bench
 EXAMPLE      ?= glow
 JOBS         ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all packages build run test test-sanitize bench format-check clean
+.PHONY: all packages build run test test-sanitize test-tsan bench format-check clean
 
 all: build
 
@@ -32,6 +33,13 @@ test-sanitize: packages
 	cd $(BUILD_ASAN) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 	$(BUILD_ASAN)/unit_tests --gtest_shuffle --gtest_brief=1
 
+# The row pipeline and the engine under ThreadSanitizer, on small pictures.
+TSAN_TESTS = RowThreads.Generated*:RowThreads.RunsThatStopEarly*:RowThreads.ACount*:RowLoop*:Convert*:OutputStage*:PixelEngine*
+test-tsan: packages
+	cmake -S . -B $(BUILD_TSAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOVANE_TSAN=ON
+	cmake --build $(BUILD_TSAN) -j $(JOBS)
+	TSAN_OPTIONS=halt_on_error=1 $(BUILD_TSAN)/unit_tests --gtest_filter='$(TSAN_TESTS)' --gtest_brief=1
+
 bench:
 	cmake -S . -B $(BUILD_BENCH) -DCMAKE_BUILD_TYPE=Release -DPLOVANE_BENCH=ON
 	cmake --build $(BUILD_BENCH) -j $(JOBS) --target plovane_bench
@@ -43,4 +51,4 @@ format-check:
 	clang-format --dry-run -Werror $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_BENCH)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_TSAN) $(BUILD_BENCH)

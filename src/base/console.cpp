@@ -31,6 +31,13 @@ void consolePrintf(const char* fmt, ...) {
     va_end(args);
 }
 
+void warningPrintf(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    std::vfprintf(stderr, fmt, args);
+    va_end(args);
+}
+
 void consoleFlush() { std::fflush(stdout); }
 
 void setConsoleSink(std::string* sink) { gConsoleSink = sink; }

@@ -8,6 +8,10 @@ namespace plovane {
 /// Formatted print to standard output (or to the test sink when one is set).
 [[gnu::format(printf, 1, 2)]] void consolePrintf(const char* fmt, ...);
 
+/// One warning line on standard error: a setting of the environment that is not used as given.
+/// The program's own messages never go there.
+[[gnu::format(printf, 1, 2)]] void warningPrintf(const char* fmt, ...);
+
 /// Flushes standard output; called before a key wait.
 void consoleFlush();
 

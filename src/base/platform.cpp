@@ -2,6 +2,7 @@
 #include "base/platform.h"
 
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -117,6 +118,14 @@ std::string executableDirectory() {
     const size_t slash = full.rfind('/');
     if (slash == std::string::npos) return std::string();
     return full.substr(0, slash + 1);
+}
+
+int availableCpuCount() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) != 0) return 1;
+    const int count = CPU_COUNT(&set);
+    return count > 0 ? count : 1;
 }
 
 }  // namespace plovane

@@ -24,6 +24,9 @@ void endKeyPolling();
 /// key (escape sequences included, which are discarded whole), -1 when no key is waiting.
 int pollKey();
 
+/// The number of CPUs this process may run on (its affinity mask), at least 1.
+int availableCpuCount();
+
 /// The directory of the running executable, ending in "/", or "" when it cannot be found.
 std::string executableDirectory();
 

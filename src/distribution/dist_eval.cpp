@@ -5,8 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "base/console.h"
-#include "base/terminate.h"
+#include "base/evaluation_fault.h"
 #include "distribution/math_tables.h"
 
 namespace plovane {
@@ -306,8 +305,8 @@ float EvaluateDistribution(const char* designator, float x, float y, const float
             if (direction == 'C') return roundedBox(shape, ax, ay);
             return sumTerms<bandAt>(shape, d, periodic, period);
         default:
-            consolePrintf("No corresponding function <%s>\n", designator);
-            exitWithoutPrompt(1);
+            raiseUnknownFunction(designator);
+            return 0.0f;
     }
 }
 

@@ -9,8 +9,8 @@ namespace plovane {
 /// stepped disc "Q" only). Called once per pixel for every distribution operation; it interprets
 /// the designator every time and keeps nothing between calls, so it is reentrant once the math
 /// tables are built. Normally 0 to 1; up to 2 with the periodic flag, down to -1 for "S" and "C".
-/// Never NaN: a NaN weight becomes 0. An unknown function letter prints "No corresponding
-/// function <designator>" and exits with status 1, without a prompt.
+/// Never NaN: a NaN weight becomes 0. An unknown function letter is raised as an evaluation
+/// fault (raiseUnknownFunction): it ends the run, or is recorded and the weight is 0.
 float EvaluateDistribution(const char* designator, float x, float y, const float params[4],
                            float unitScale);
 

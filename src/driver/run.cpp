@@ -3,8 +3,10 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "base/console.h"
@@ -26,6 +28,8 @@
 namespace plovane {
 
 namespace {
+
+constexpr int32_t kMaxRowThreads = 256;  // more workers than this only wait
 
 constexpr const char* kUsage[] = {
     "Usage ",
@@ -87,6 +91,22 @@ void requireStoredRows(const std::string& name, const BmpInfo& info, uint64_t ro
     terminateProgram(1);
 }
 
+// The threads that evaluate rows: PLOVANE_THREADS when it is a positive whole number, else as many
+// as the process may run on (with one warning line when the variable is set to anything else).
+int32_t rowThreads() {
+    const int32_t available = availableCpuCount();
+    const char* text = std::getenv("PLOVANE_THREADS");
+    if (text == nullptr) return available;
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text, &end, 10);
+    const bool whole = end != text && *end == '\0' && errno == 0;
+    if (whole && value > 0) return value > kMaxRowThreads ? kMaxRowThreads : int32_t(value);
+    warningPrintf("plovane: PLOVANE_THREADS=\"%s\" is not a positive whole number; using %d\n",
+                  text, static_cast<int>(available));
+    return available;
+}
+
 void trialRun() {
     PixelEngine::prepare();
     PixelEngine::reset();
@@ -109,6 +129,7 @@ void truncatedSize(int32_t* width, int32_t* height) {
 }
 
 void generate(const std::string& outputName, int32_t width, int32_t height) {
+    setRowThreads(rowThreads());
     setupOutputHeader(kColorCount24Bit, width, height);
     PixelEngine::prepare();
     generateImage(outputName.c_str());
@@ -221,6 +242,7 @@ int run(int argc, char** argv) {
     consolePrintf("=> %s \n", names.outputName.c_str());
     if (settings.inputImageRequested) {
         PixelEngine::prepare();
+        setRowThreads(rowThreads());
         convertImage(names.outputName.c_str(), names.inputBmpName.c_str());
     } else {
         generate(names.outputName, width, height);

@@ -38,6 +38,13 @@ namespace PixelEngine {
 
 int prepare() { return 0; }
 
+CarriedState carriedState() { return CarriedState{gRenderState, gCurrentOp}; }
+
+void setCarriedState(const CarriedState& state) {
+    gRenderState = state.render;
+    gCurrentOp = state.current;
+}
+
 int reset() {
     RenderState& state = gRenderState;
     const float width = gImageSettings.width;

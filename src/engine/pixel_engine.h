@@ -3,11 +3,28 @@
 
 #include <cstdint>
 
+#include "engine/render_state.h"
 #include "program/color.h"
+#include "program/op_list.h"
 
 namespace plovane {
 
+/// What a rendering thread carries from one pixel to the next: the background and the entries of
+/// the current record that later records do not overwrite. Every pixel runs the same records with
+/// the same parameters, so after any whole pixel this is the same; before a thread's first pixel
+/// it is what the trial run left. A thread that renders rows out of order starts each row from the
+/// state the one-thread order would have there.
+struct CarriedState {
+    RenderState render;
+    CurrentOp current;
+};
+static_assert(std::is_trivially_copyable_v<CarriedState>);
+
 namespace PixelEngine {
+
+/// This thread's carried state, and its replacement.
+CarriedState carriedState();
+void setCarriedState(const CarriedState& state);
 
 /// Makes the level slots addressable; keeps no per-pixel data. Call before the first reset.
 int prepare();

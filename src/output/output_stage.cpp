@@ -234,11 +234,24 @@ void outputPixel(const float rgb[3], int32_t x, int32_t y, uint8_t bgr[3]) {
     }
 }
 
-void storeRow(const ColorF* colours, int32_t width, int32_t y, uint8_t* bytes) {
-    for (int32_t x = 0; x < width; ++x) {
+void storePixels(const ColorF* colours, int32_t from, int32_t to, int32_t y, uint8_t* bytes) {
+    for (int32_t x = from; x < to; ++x) {
         const ColorF& colour = colours[x];
         const float rgb[3] = {colour.r, colour.g, colour.b};
         outputPixel(rgb, x, y, bytes + 3 * static_cast<size_t>(x));
+    }
+}
+
+void storeRow(const ColorF* colours, int32_t width, int32_t y, uint8_t* bytes) {
+    storePixels(colours, 0, width, y, bytes);
+    clearErrorRow(y);
+}
+
+void clearErrorRowTail(int32_t y, int32_t width) {
+    const size_t parity = static_cast<size_t>(y & 1);
+    const int32_t first = width > 0 ? width : 0;
+    for (ErrorRows& channel : gErrorRows) {
+        for (int32_t x = first; x < channel.length; ++x) channel.rows[parity][x] = 0;
     }
 }
 

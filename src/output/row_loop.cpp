@@ -3,63 +3,40 @@
 #include "output/row_loop.h"
 
 #include <cstdlib>
+#include <vector>
 
 #include "base/console.h"
+#include "base/evaluation_fault.h"
 #include "base/platform.h"
 #include "base/terminate.h"
 #include "bmp/bmp_info.h"
 #include "bmp/bmp_reader.h"
 #include "bmp/buf_file.h"
-#include "engine/pixel_engine.h"
 #include "output/output_stage.h"
+#include "output/row_ring.h"
 #include "program/image_settings.h"
 
 namespace plovane {
 
 namespace {
 
-// One row in flight: the input colours, evaluated in place, and the row's stored bytes. Sized to
-// the widest picture so far; released at exit.
-struct RowBuffers {
-    ColorF* colours = nullptr;
-    uint8_t* bytes = nullptr;
-    int64_t width = 0;
-    uint64_t rowBytes = 0;
-};
-constinit RowBuffers gRowBuffers{};
-
-extern "C" void releaseRowBuffers() {
-    std::free(gRowBuffers.colours);
-    std::free(gRowBuffers.bytes);
-    gRowBuffers = RowBuffers{};
-}
+constinit int32_t gRowThreads = 1;
 
 [[noreturn]] void refuseMemory() {
     consolePrintf("\nMemory getting failed.\n");
     terminateProgram(1);
 }
 
-void prepareRowBuffers(const BmpHeaderForm& form) {
-    static bool releaseRegistered = false;
-    RowBuffers& buffers = gRowBuffers;
-    const int64_t width = form.width > 0 ? form.width : 0;
-    if (width > buffers.width || width == 0) {
-        std::free(buffers.colours);
-        buffers.colours =
-            static_cast<ColorF*>(std::calloc(static_cast<size_t>(width) + 1, sizeof(ColorF)));
-        if (buffers.colours == nullptr) refuseMemory();
-        buffers.width = width;
-    }
-    if (form.rowBytes > buffers.rowBytes || buffers.bytes == nullptr) {
-        std::free(buffers.bytes);
-        buffers.bytes = static_cast<uint8_t*>(std::calloc(size_t{form.rowBytes} + 1, 1));
-        if (buffers.bytes == nullptr) refuseMemory();
-        buffers.rowBytes = form.rowBytes;
-    }
-    if (!releaseRegistered) {
-        std::atexit(releaseRowBuffers);
-        releaseRegistered = true;
-    }
+// Rows in flight take what the error rows leave of the width's budget: a few per worker, at
+// least one. A slot holds a row's input colours and its stored bytes.
+int32_t slotsFor(int32_t width, int32_t workers) {
+    const uint64_t columns = width > 0 ? static_cast<uint64_t>(width) : 1;
+    const uint64_t errorRows = kErrorRowBytesPerColumn * columns;
+    const uint64_t left = kWidthMemoryBudget > errorRows ? kWidthMemoryBudget - errorRows : 0;
+    const uint64_t fitting = left / ((sizeof(ColorF) + 3) * columns + 4);
+    const uint64_t wanted = 4 * static_cast<uint64_t>(workers);
+    const uint64_t slots = fitting < wanted ? fitting : wanted;
+    return slots > 1 ? static_cast<int32_t>(slots) : 1;
 }
 
 // The input colours of the next stored row: the constant, or the input picture's next row.
@@ -77,14 +54,6 @@ void fillRow(const RowSource& source, ColorF* colours, int32_t width) {
     decoder.endRow();
 }
 
-// The engine over row y: each colour goes in as the pixel's input colour and comes out as its
-// output colour.
-void evaluateRow(ColorF* colours, int32_t width, int32_t y) {
-    const float row = static_cast<float>(y);
-    for (int32_t x = 0; x < width; ++x)
-        PixelEngine::evaluate(static_cast<float>(x), row, colours[x]);
-}
-
 // The row's bytes, fill included, one at a time: a failed write closes the file within the row.
 void writeRow(const uint8_t* bytes, uint32_t rowBytes) {
     BufWriter& out = gBufWriter;
@@ -95,53 +64,78 @@ void closeSource(const RowSource& source) {
     if (source.kind == RowSource::Kind::InputPicture) gBufReader.close();
 }
 
-}  // namespace
-
-int writePicture(const char* name, const BmpHeaderForm& form, const RowSource& source) {
-    prepareOutputStage(form.width);
-    prepareRowBuffers(form);
+// The rows of the picture through the ring: ahead of the stored row, the next rows' input colours
+// are filled in (an input picture is read in order here) and published to the workers; then each
+// row is stored in order. ESC, the end of the input and a failed write are seen between stored
+// rows, as the rows are stored.
+int storeRows(const BmpHeaderForm& form, const RowSource& source, RowRing& ring) {
     BufWriter& out = gBufWriter;
-    if (out.open(name) != 0) return -1;
-    const int headerResult = writeBmpHeaders(form);
-    if (headerResult != 0) return headerResult;
-    if (out.bytesWritten() != form.dataOffset) consolePrintf("Assert fail : bmpstart!=fptr \n");
-
     const int32_t width = form.width;
     const int32_t rows = static_cast<int32_t>(form.rows);
-    const uint32_t pixelBytes = 3 * static_cast<uint32_t>(width > 0 ? width : 0);
-    ColorF* colours = gRowBuffers.colours;
-    uint8_t* bytes = gRowBuffers.bytes;
-    for (uint32_t i = pixelBytes; i < form.rowBytes; ++i) bytes[i] = 0;
+    const int32_t slots = ring.slotCount();
     const bool fromInput = source.kind == RowSource::Kind::InputPicture;
-    beginKeyPolling();
-    // Rows are stored bottom row first, unless the form is top-down; the engine sees every pixel
-    // at its true row either way.
+    // For each slot: the input had ended before its row was read.
+    std::vector<bool> inputEnded(static_cast<size_t>(slots), false);
+    int32_t filled = 0;
     for (int32_t stored = 0; stored < rows; ++stored) {
-        const int32_t y = source.topDown ? stored : rows - 1 - stored;
+        for (; filled < rows && filled - stored < slots; ++filled) {
+            inputEnded[static_cast<size_t>(filled % slots)] = fromInput && gBufReader.isClosed();
+            fillRow(source, ring.inputRow(filled), width);
+            ring.publish();
+        }
         if (pollKey() == kKeyEscape) {
+            ring.stop();
             endKeyPolling();
             out.close();
             closeSource(source);
             consolePrintf("\n");
             return kGenerateStopped;
         }
-        if ((fromInput && gBufReader.isClosed()) || out.isClosed()) {
+        if (inputEnded[static_cast<size_t>(stored % slots)] || out.isClosed()) {
+            ring.stop();
             endKeyPolling();
             return -2;
         }
         consolePrintf("\rLeft%5d lines  ", static_cast<int>(rows - 1 - stored));
         consoleFlush();
-        fillRow(source, colours, width);
-        evaluateRow(colours, width, y);
-        storeRow(colours, width, y, bytes);
+        EvaluationFault fault;
+        const uint8_t* bytes = ring.take(stored, fault);
+        if (fault.raised) {
+            ring.stop();
+            reportFault(fault);
+        }
         writeRow(bytes, form.rowBytes);
-        clearErrorRow(y);
     }
+    ring.stop();
     endKeyPolling();
     out.close();
     closeSource(source);
     consolePrintf("\n");
     return 0;
+}
+
+}  // namespace
+
+void setRowThreads(int32_t threads) { gRowThreads = threads > 0 ? threads : 1; }
+
+int writePicture(const char* name, const BmpHeaderForm& form, const RowSource& source) {
+    prepareOutputStage(form.width);
+    // One thread evaluates on the calling thread; more start that many workers, and the calling
+    // thread reads the input and writes the rows.
+    const int32_t workers = gRowThreads > 1 ? gRowThreads : 0;
+    RowRing ring;
+    if (ring.start(workers, slotsFor(form.width, workers), form.width,
+                   static_cast<int32_t>(form.rows), form.rowBytes, source.topDown) != 0) {
+        ring.stop();
+        refuseMemory();
+    }
+    BufWriter& out = gBufWriter;
+    if (out.open(name) != 0) return -1;
+    const int headerResult = writeBmpHeaders(form);
+    if (headerResult != 0) return headerResult;
+    if (out.bytesWritten() != form.dataOffset) consolePrintf("Assert fail : bmpstart!=fptr \n");
+    beginKeyPolling();
+    return storeRows(form, source, ring);
 }
 
 int generateImage(const char* name) {

@@ -22,6 +22,10 @@ struct RowSource {
     bool topDown = false;  // InputPicture: the first stored row is the top row
 };
 
+/// The threads that evaluate rows from now on: 1 evaluates on the calling thread in the order of a
+/// one-thread run, more start that many workers beside it. The bytes are the same at every count.
+void setRowThreads(int32_t threads);
+
 /// Stores the picture of \a form into the file \a name, bottom row first unless the form is
 /// top-down: each pixel's input colour comes from \a source, runs through the engine and the
 /// output stage. 0 when complete, kGenerateStopped after ESC, -1 when the file cannot be created,

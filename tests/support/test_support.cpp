@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -89,17 +90,23 @@ std::string readFileBytes(const std::string& path) {
 
 bool fileExists(const std::string& path) { return std::filesystem::exists(path); }
 
-RunResult runPlovane(const std::vector<std::string>& args, const std::string& directory) {
+RunResult runPlovane(const std::vector<std::string>& args, const std::string& directory,
+                     const std::vector<std::string>& environment) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) throw std::runtime_error("pipe failed");
+    // Standard error goes to a file, so that neither stream can fill up while the other is read.
+    std::FILE* errors = std::tmpfile();
+    if (errors == nullptr) throw std::runtime_error("tmpfile failed");
     const pid_t child = fork();
     if (child == 0) {
         dup2(pipeEnds[1], STDOUT_FILENO);
+        dup2(fileno(errors), STDERR_FILENO);
         close(pipeEnds[0]);
         close(pipeEnds[1]);
         const int devNull = open("/dev/null", O_RDONLY);
         dup2(devNull, STDIN_FILENO);
         if (chdir(directory.c_str()) != 0) _exit(126);
+        for (const std::string& entry : environment) putenv(strdup(entry.c_str()));
         std::vector<char*> argv;
         std::string program = PLOVANE_BINARY;
         argv.push_back(program.data());
@@ -121,6 +128,11 @@ RunResult runPlovane(const std::vector<std::string>& args, const std::string& di
     int status = 0;
     waitpid(child, &status, 0);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::rewind(errors);
+    for (int c = std::fgetc(errors); c != EOF; c = std::fgetc(errors)) {
+        result.errors.push_back(static_cast<char>(c));
+    }
+    std::fclose(errors);
     return result;
 }
 

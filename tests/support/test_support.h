@@ -59,11 +59,14 @@ bool fileExists(const std::string& path);
 
 struct RunResult {
     std::string output;  // standard output
+    std::string errors;  // standard error
     int exitCode = -1;
 };
 
 /// Runs the built plovane binary with \a args in \a directory, standard input from /dev/null.
-RunResult runPlovane(const std::vector<std::string>& args, const std::string& directory);
+/// \a environment entries ("NAME=value") are set for the run on top of the inherited ones.
+RunResult runPlovane(const std::vector<std::string>& args, const std::string& directory,
+                     const std::vector<std::string>& environment = {});
 
 /// Hex SHA-256 of \a bytes.
 std::string sha256Hex(const std::string& bytes);
