@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "base/evaluation_fault.h"
+#include "base/numeric_cast.h"
 #include "distribution/math_tables.h"
 
 namespace plovane {
@@ -35,30 +36,6 @@ inline float euclidean(float x, float y) { return sqrtF(x * x + y * y); }
 // without a look at the tables (ExpNegQ14 gives 0 there as well); NaN also gives 0.
 inline float expWeight(float e, float cutoff) {
     return e < cutoff ? 0.0f : Q14ToFloat(ExpNegQ14(e));
-}
-
-// Ceiling without a library call: truncate, then step up when the truncation lies below the value.
-// The sign is the value's, as the library's ceiling gives -0 for (-1, 0).
-inline double ceilExact(double v) {
-    if (!(std::fabs(v) < 0x1p52)) return v;  // whole already, infinite or NaN
-    const double t = static_cast<double>(static_cast<int64_t>(v));
-    return std::copysign(t < v ? t + 1 : t, v);
-}
-
-// A 16-bit angle from a value already scaled to 16384 per quarter turn: truncated toward zero into
-// 64 bits with saturation (NaN gives 0), then wrapped modulo 65536.
-inline int16_t wrapAngle(double v) {
-    int64_t whole;
-    if (!(v == v)) {
-        whole = 0;
-    } else if (v >= 0x1p63) {
-        whole = INT64_MAX;
-    } else if (v < -0x1p63) {
-        whole = INT64_MIN;
-    } else {
-        whole = static_cast<int64_t>(v);
-    }
-    return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint64_t>(whole)));
 }
 
 // The ramps keep n = 1 and n = 0 in float; other steepnesses go through the Q14 power.

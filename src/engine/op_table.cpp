@@ -9,17 +9,10 @@ namespace {
 #define PLOVANE_OP(name) \
     OpInfo { name, #name }
 constexpr std::array kOps = {
-    PLOVANE_OP(opBlockOpen),
-    PLOVANE_OP(opBlockClose),
     PLOVANE_OP(opLightColor),
     PLOVANE_OP(opAddColor),
     PLOVANE_OP(opBaseColor),
     PLOVANE_OP(opBackground),
-    PLOVANE_OP(opLayerDensity),
-    PLOVANE_OP(opMultiplyByLayer),
-    PLOVANE_OP(opMaskByLayer),
-    PLOVANE_OP(opMaskByInverse),
-    PLOVANE_OP(opMaskByInverseKeep),
     PLOVANE_OP(opColorFilter),
     PLOVANE_OP(opUniColor),
     PLOVANE_OP(opWhiteLevel),
@@ -29,6 +22,13 @@ constexpr std::array kOps = {
     PLOVANE_OP(opExtractColor),
     PLOVANE_OP(opKeyLayer),
     PLOVANE_OP(opKeyLevel),
+    PLOVANE_OP(opBlockOpen),
+    PLOVANE_OP(opBlockClose),
+    PLOVANE_OP(opLayerDensity),
+    PLOVANE_OP(opMultiplyByLayer),
+    PLOVANE_OP(opMaskByLayer),
+    PLOVANE_OP(opMaskByInverse),
+    PLOVANE_OP(opMaskByInverseKeep),
     PLOVANE_OP(opLightPosition),
     PLOVANE_OP(opCentre),
     PLOVANE_OP(opSetScale),
@@ -50,13 +50,13 @@ constexpr std::array kOps = {
     PLOVANE_OP(opCloseGamma),
     PLOVANE_OP(opFileGamma),
     PLOVANE_OP(opFileMix),
+    PLOVANE_OP(opQuantize),
     PLOVANE_OP(opBaseFromInput),
     PLOVANE_OP(opInputLayer),
     PLOVANE_OP(opLimitToInput),
     PLOVANE_OP(opStoreFS),
     PLOVANE_OP(opStoreIM),
     PLOVANE_OP(opStoreFW),
-    PLOVANE_OP(opQuantize),
 };
 #undef PLOVANE_OP
 }  // namespace

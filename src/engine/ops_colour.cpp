@@ -1,4 +1,5 @@
-// Colour adjustments: filters, tints, white level, limits, threshold, extraction and colour keys.
+// Colour operations: light, base and background colours, filters, tints, white level, limits,
+// threshold, extraction and colour keys.
 #include <cmath>
 #include <functional>
 
@@ -24,17 +25,56 @@ inline int limitLevel(Beyond beyond) {
     commitPending(state);
     LevelState& level = state.current();
     const float* k = gCurrentOp.params;
-    const float limitR = k[0] - level.base.r;
-    const float limitG = k[1] - level.base.g;
-    const float limitB = k[2] - level.base.b;
-    if (beyond(level.accum.r, limitR)) level.accum.r = limitR;
-    if (beyond(level.accum.g, limitG)) level.accum.g = limitG;
-    if (beyond(level.accum.b, limitB)) level.accum.b = limitB;
+    for (int c = 0; c < kColourChannels; ++c) {
+        const float limit = k[c] - level.base[c];
+        if (beyond(level.accum[c], limit)) level.accum[c] = limit;
+    }
     level.accum.a = limitUnit(level.accum.a);
     return 0;
 }
 
 }  // namespace
+
+// LC K: the new layer would move the level's colour from base to K at full weight.
+int opLightColor() {
+    RenderState& state = gRenderState;
+    commitPending(state);
+    const LevelState& level = state.current();
+    const float* k = gCurrentOp.params;
+    for (int c = 0; c < kColourChannels; ++c) state.pending[c] = k[c] - level.base[c];
+    state.pending.a = 1.0f;
+    return 0;
+}
+
+// BU K: K is added as it is, not as an offset from base; the pending layer is committed with it.
+int opAddColor() {
+    RenderState& state = gRenderState;
+    ColorF& accum = state.current().accum;
+    ColorF& p = state.pending;
+    const float* k = gCurrentOp.params;
+    for (int c = 0; c < kColourChannels; ++c) accum[c] = accum[c] + (p[c] + k[c]);
+    accum.a += p.a;
+    p = ColorF{};
+    return 0;
+}
+
+// BL K: layers built from now on are measured from K.
+int opBaseColor() {
+    ColorF& base = gRenderState.current().base;
+    const float* k = gCurrentOp.params;
+    base = ColorF{k[0], k[1], k[2], 0.0f};
+    return 0;
+}
+
+// BC K: sets the background and the level-0 base; inside a block it ends the run.
+int opBackground() {
+    RenderState& state = gRenderState;
+    if (state.level >= 1) return -1;
+    const float* k = gCurrentOp.params;
+    state.background = ColorF{k[0], k[1], k[2], 0.0f};
+    state.levels[0].base = ColorF{k[0], k[1], k[2], 0.0f};
+    return 0;
+}
 
 // CC K: the level's colour is multiplied by K / 255 channel by channel.
 int opColorFilter() {
@@ -42,9 +82,9 @@ int opColorFilter() {
     commitPending(state);
     LevelState& level = state.current();
     const float* k = gCurrentOp.params;
-    level.accum.r = (level.accum.r + level.base.r) * k[0] / 255 - level.base.r;
-    level.accum.g = (level.accum.g + level.base.g) * k[1] / 255 - level.base.g;
-    level.accum.b = (level.accum.b + level.base.b) * k[2] / 255 - level.base.b;
+    for (int c = 0; c < kColourChannels; ++c) {
+        level.accum[c] = (level.accum[c] + level.base[c]) * k[c] / 255 - level.base[c];
+    }
     return 0;
 }
 
@@ -53,6 +93,7 @@ int opUniColor() {
     RenderState& state = gRenderState;
     LevelState& level = state.current();
     ColorF& p = state.pending;
+    // The sum starts from the red term itself, not from 0, so that a red of -0 stays -0.
     float sum = level.accum.r + p.r + level.base.r;
     sum = sum + (level.accum.g + p.g + level.base.g);
     sum = sum + (level.accum.b + p.b + level.base.b);
@@ -61,9 +102,7 @@ int opUniColor() {
     p.b = 0.0f;
     const float grey = sum / 3 / 255;
     const float* k = gCurrentOp.params;
-    level.accum.r = k[0] * grey - level.base.r;
-    level.accum.g = k[1] * grey - level.base.g;
-    level.accum.b = k[2] * grey - level.base.b;
+    for (int c = 0; c < kColourChannels; ++c) level.accum[c] = k[c] * grey - level.base[c];
     level.accum.a = std::fabs(level.accum.a);
     if (level.accum.a > 1.0f) level.accum.a = 1.0f;
     return 0;
@@ -76,15 +115,12 @@ int opWhiteLevel() {
     commitPending(state);
     LevelState& level = state.current();
     const float* k = gCurrentOp.params;
-    float* accum[3] = {&level.accum.r, &level.accum.g, &level.accum.b};
-    float* base[3] = {&level.base.r, &level.base.g, &level.base.b};
-    float* background[3] = {&state.background.r, &state.background.g, &state.background.b};
-    for (int c = 0; c < 3; ++c) {
+    for (int c = 0; c < kColourChannels; ++c) {
         if (k[c] == 0.0f) continue;
         const float f = 255 / k[c];
-        *accum[c] = *accum[c] * f;
-        *base[c] = *base[c] * f;
-        if (state.level == 0) *background[c] = *background[c] * f;
+        level.accum[c] = level.accum[c] * f;
+        level.base[c] = level.base[c] * f;
+        if (state.level == 0) state.background[c] = state.background[c] * f;
     }
     return 0;
 }
@@ -102,10 +138,11 @@ int opThreshold() {
     commitPending(state);
     LevelState& level = state.current();
     const float* k = gCurrentOp.params;
-    if (std::fabs(k[0] - level.base.r) > std::fabs(level.accum.r) ||
-        std::fabs(k[1] - level.base.g) > std::fabs(level.accum.g) ||
-        std::fabs(k[2] - level.base.b) > std::fabs(level.accum.b)) {
-        level.accum = ColorF{};
+    for (int c = 0; c < kColourChannels; ++c) {
+        if (std::fabs(k[c] - level.base[c]) > std::fabs(level.accum[c])) {
+            level.accum = ColorF{};
+            break;
+        }
     }
     return 0;
 }
@@ -116,24 +153,24 @@ int opExtractColor() {
     RenderState& state = gRenderState;
     commitPending(state);
     LevelState& level = state.current();
+    ColorF& accum = level.accum;
     const float* k = gCurrentOp.params;
     const float d[3] = {k[0] - level.base.r, k[1] - level.base.g, k[2] - level.base.b};
     const float n = float(std::sqrt(double(d[0] * d[0] + d[1] * d[1] + d[2] * d[2])));
     if (n < 0.1) return 0;
     const float u[3] = {d[0] / n, d[1] / n, d[2] / n};
-    float* accum[3] = {&level.accum.r, &level.accum.g, &level.accum.b};
-    const float p = *accum[0] * u[0] + *accum[1] * u[1] + *accum[2] * u[2];
+    const float p = accum.r * u[0] + accum.g * u[1] + accum.b * u[2];
     float m = 0.0f;
-    for (int c = 0; c < 3; ++c) {
-        const float r = *accum[c] - p * u[c];
+    for (int c = 0; c < kColourChannels; ++c) {
+        const float r = accum[c] - p * u[c];
         if (std::fabs(u[c]) > 0.01) {
             const float q = -r / u[c];
             if (q > m) m = q;
         }
     }
     const float t = p - m;
-    for (int c = 0; c < 3; ++c) *accum[c] = u[c] * t;
-    level.accum.a = t / n;
+    for (int c = 0; c < kColourChannels; ++c) accum[c] = u[c] * t;
+    accum.a = t / n;
     return 0;
 }
 
@@ -144,10 +181,11 @@ int opKeyLayer() {
     const ColorF& p = state.pending;
     const float* k = gCurrentOp.params;
     const float tolerance = k[3];
-    if (std::fabs(k[0] - (p.r + level.base.r)) > tolerance ||
-        std::fabs(k[1] - (p.g + level.base.g)) > tolerance ||
-        std::fabs(k[2] - (p.b + level.base.b)) > tolerance) {
-        state.pending = ColorF{};
+    for (int c = 0; c < kColourChannels; ++c) {
+        if (std::fabs(k[c] - (p[c] + level.base[c])) > tolerance) {
+            state.pending = ColorF{};
+            break;
+        }
     }
     return 0;
 }
@@ -159,9 +197,11 @@ int opKeyLevel() {
     LevelState& level = state.current();
     const float* k = gCurrentOp.params;
     const float tolerance = k[3];
-    if (std::fabs(k[0] - (level.accum.r + level.base.r)) <= tolerance &&
-        std::fabs(k[1] - (level.accum.g + level.base.g)) <= tolerance &&
-        std::fabs(k[2] - (level.accum.b + level.base.b)) <= tolerance) {
+    bool matches = true;
+    for (int c = 0; c < kColourChannels && matches; ++c) {
+        matches = std::fabs(k[c] - (level.accum[c] + level.base[c])) <= tolerance;
+    }
+    if (matches) {
         level.accum = ColorF{};
     } else {
         state.pending = ColorF{};

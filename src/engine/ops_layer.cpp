@@ -1,4 +1,4 @@
-// Layer operations: light colours, base and background colours, densities and masks by layer.
+// Layer operations: blocks opened and closed, densities, and the level masked by a layer.
 #include <cmath>
 
 #include "engine/op_table.h"
@@ -6,48 +6,44 @@
 
 namespace plovane {
 
-// LC K: the new layer would move the level's colour from base to K at full weight.
-int opLightColor() {
+// {: the enclosing level's layer is committed, then the new level starts as a copy of it with an
+// empty accum and a closeGamma equal to the enclosing gamma.
+int opBlockOpen() {
     RenderState& state = gRenderState;
+    if (state.level >= kLevelCount - 1) return -1;
     commitPending(state);
-    const LevelState& level = state.current();
-    const float* k = gCurrentOp.params;
-    state.pending.r = k[0] - level.base.r;
-    state.pending.g = k[1] - level.base.g;
-    state.pending.b = k[2] - level.base.b;
-    state.pending.a = 1.0f;
+    const LevelState& outer = state.current();
+    ++state.level;
+    LevelState& inner = state.current();
+    inner = outer;
+    inner.accum = ColorF{};
+    inner.closeGamma = outer.gamma;
     return 0;
 }
 
-// BU K: K is added as it is, not as an offset from base; the pending layer is committed with it.
-int opAddColor() {
+// }: the block's accum joins the pending layer, converted by closeGamma / gamma when they differ,
+// and the weight is folded into 0..1. Nothing of the block is committed first.
+int opBlockClose() {
     RenderState& state = gRenderState;
-    ColorF& accum = state.current().accum;
+    if (state.level <= 0) return -1;
+    const LevelState& closing = state.current();
+    const ColorF& a = closing.accum;
     ColorF& p = state.pending;
-    const float* k = gCurrentOp.params;
-    accum.r = accum.r + (p.r + k[0]);
-    accum.g = accum.g + (p.g + k[1]);
-    accum.b = accum.b + (p.b + k[2]);
-    accum.a += p.a;
-    p = ColorF{};
-    return 0;
-}
-
-// BL K: layers built from now on are measured from K.
-int opBaseColor() {
-    ColorF& base = gRenderState.current().base;
-    const float* k = gCurrentOp.params;
-    base = ColorF{k[0], k[1], k[2], 0.0f};
-    return 0;
-}
-
-// BC K: sets the background and the level-0 base; inside a block it ends the run.
-int opBackground() {
-    RenderState& state = gRenderState;
-    if (state.level >= 1) return -1;
-    const float* k = gCurrentOp.params;
-    state.background = ColorF{k[0], k[1], k[2], 0.0f};
-    state.levels[0].base = ColorF{k[0], k[1], k[2], 0.0f};
+    if (closing.closeGamma == closing.gamma) {
+        p.r += a.r;
+        p.g += a.g;
+        p.b += a.b;
+        p.a += a.a;
+    } else {
+        const float e = closing.closeGamma / closing.gamma;
+        for (int c = 0; c < kColourChannels; ++c) {
+            p[c] = float(p[c] + signedPowerScaled(a[c], e));
+        }
+        p.a += a.a;
+    }
+    p.a = std::fabs(p.a);
+    if (p.a > 1.0f) p.a = 1.0f;
+    --state.level;
     return 0;
 }
 

@@ -18,7 +18,7 @@ constinit LevelTable gLevelTables[3]{};
 
 namespace {
 
-constexpr ChannelQuantizer kQuantizers[3] = {QuantizeR, QuantizeG, QuantizeB};
+constexpr ChannelQuantiser kQuantisers[3] = {QuantizeR, QuantizeG, QuantizeB};
 constexpr float kLowestLevelInput = static_cast<float>(-0.49);    // diffuseError's lower clamp
 constexpr float kHighestLevelInput = static_cast<float>(255.49);  // and its upper one
 
@@ -111,15 +111,15 @@ void buildOutputTable() {
     }
 }
 
-void LevelTable::build(ChannelQuantizer channelQuantizer) {
-    quantizer = channelQuantizer;
+void LevelTable::build(ChannelQuantiser channelQuantiser) {
+    quantiser = channelQuantiser;
     for (int slot = 0; slot < kSlots; ++slot) {
         const float first = slot == 0 ? kLowestLevelInput : static_cast<float>(slot - 1);
         const float end = slot == 0 ? 0.0f : static_cast<float>(slot);
         const int32_t firstKey = orderedKey(first);
         const int32_t lastKey = orderedKey(end) - 1;
-        const int16_t low = channelQuantizer(first);
-        const int16_t high = channelQuantizer(fromOrderedKey(lastKey));
+        const int16_t low = channelQuantiser(first);
+        const int16_t high = channelQuantiser(fromOrderedKey(lastKey));
         below[slot] = low;
         above[slot] = high;
         direct[slot] = false;
@@ -132,7 +132,7 @@ void LevelTable::build(ChannelQuantizer channelQuantizer) {
         int32_t hi = lastKey;
         while (lo + 1 < hi) {
             const int32_t mid = lo + (hi - lo) / 2;
-            if (channelQuantizer(fromOrderedKey(mid)) == low) {
+            if (channelQuantiser(fromOrderedKey(mid)) == low) {
                 lo = mid;
             } else {
                 hi = mid;
@@ -140,7 +140,7 @@ void LevelTable::build(ChannelQuantizer channelQuantizer) {
         }
         threshold[slot] = fromOrderedKey(hi);
         // More than two levels in one interval cannot be told by one threshold.
-        if (channelQuantizer(threshold[slot]) != high) direct[slot] = true;
+        if (channelQuantiser(threshold[slot]) != high) direct[slot] = true;
     }
 }
 
@@ -151,9 +151,9 @@ int16_t LevelTable::level(float t) const {
     } else if (t < 0.0f) {
         slot = 0;
     } else {
-        return quantizer(t);  // NaN
+        return quantiser(t);  // NaN
     }
-    if (slot >= kSlots || direct[slot]) return quantizer(t);
+    if (slot >= kSlots || direct[slot]) return quantiser(t);
     // Dithered values hover about a threshold, so the choice is made without a branch.
     const int16_t low = below[slot];
     const int16_t high = above[slot];
@@ -162,7 +162,7 @@ int16_t LevelTable::level(float t) const {
 }
 
 void prepareLevelTables() {
-    for (int c = 0; c < 3; ++c) gLevelTables[c].build(kQuantizers[c]);
+    for (int c = 0; c < 3; ++c) gLevelTables[c].build(kQuantisers[c]);
 }
 
 void prepareOutputStage(int32_t width) {

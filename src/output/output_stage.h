@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "engine/quantizer.h"
+#include "engine/quantiser.h"
 #include "program/color.h"
 
 namespace plovane {
@@ -41,9 +41,9 @@ struct LevelTable {
     int16_t below[kSlots] = {};
     int16_t above[kSlots] = {};
     bool direct[kSlots] = {};  // the quantiser itself decides in this interval
-    ChannelQuantizer quantizer = nullptr;
+    ChannelQuantiser quantiser = nullptr;
 
-    void build(ChannelQuantizer channelQuantizer);
+    void build(ChannelQuantiser channelQuantiser);
     int16_t level(float t) const;
 };
 

@@ -1,6 +1,5 @@
 // Colour commands: the background, light and adjustment colours, and the initial colour.
 #include "base/console.h"
-#include "base/terminate.h"
 #include "engine/op_table.h"
 #include "program/image_settings.h"
 #include "script/commands.h"
@@ -18,7 +17,7 @@ constexpr uint8_t kColourRead = 0x01;  // RestartState bit: a colour has been re
 void compileThreeValue(const char* echo, OpFn routine) {
     consolePrintf("%s", echo);
     float* p = gCompiler.params;
-    if (readColor3(p, currentGamma()) != 0) terminateProgram(1);
+    requireParameters(readColor3(p, currentGamma()));
     appendOp(routine, "", 3, p);
     consolePrintf("%g,%g,%g ", p[0], p[1], p[2]);
     gCompiler.restartState |= kColourRead;
@@ -28,10 +27,9 @@ void compileThreeValue(const char* echo, OpFn routine) {
 void compileFourValue(const char* echo, OpFn routine) {
     consolePrintf("%s", echo);
     float* p = gCompiler.params;
-    if (readColor3(p, currentGamma()) != 0) terminateProgram(1);
+    requireParameters(readColor3(p, currentGamma()));
     ScriptReader& reader = gScriptReader;
-    reader.skipSeparators();
-    if (readNumber(&p[3]) != 0) failAtLine("\n4th parameter not found.");
+    requireParameters(readListedNumber(&p[3], 3));
     reader.skipSeparators();
     if (reader.peek() == '%') {
         reader.next();
@@ -67,7 +65,7 @@ void compileKeyLevel() { compileFourValue("D ", opKeyLevel); }
 void compileInitialColor() {
     consolePrintf("C ");
     float* p = gCompiler.params;
-    if (readColor3(p, 1.0f) != 0) terminateProgram(1);
+    requireParameters(readColor3(p, 1.0f));
     setInitialColor(p);
     consolePrintf("%g,%g,%g ", p[0], p[1], p[2]);
     gCompiler.restartState |= kColourRead;
@@ -79,12 +77,11 @@ void compileFileColor() {
     consolePrintf("C");
     float* p = gCompiler.params;
     int32_t count = 0;
-    if (readColorWithCount(&count, p, 1.0f) != 0) terminateProgram(1);
+    requireParameters(readColorWithCount(&count, p, 1.0f));
     if (count >= 1) consolePrintf("%d", static_cast<int>(count));
     if (count == 0) setInitialColor(p);
     if (count >= 1) {
-        consolePrintf("\nMulti on-memory Image Unsupported. (FC %d)\n", static_cast<int>(count));
-        terminateProgram(1);
+        failWithoutLine("\nMulti on-memory Image Unsupported. (FC %d)\n", static_cast<int>(count));
     }
     consolePrintf(" %g,%g,%g ", p[0], p[1], p[2]);
     gCompiler.restartState |= kColourRead;

@@ -1,9 +1,8 @@
-// Geometry and size commands: picture size, positions, centres, frames, scales and rotations.
+// Geometry commands: picture size, positions, centres, frames, scales, aspect, shear, rotations.
 #include <cmath>
 
 #include "base/console.h"
 #include "base/numeric_cast.h"
-#include "base/terminate.h"
 #include "engine/op_table.h"
 #include "program/image_settings.h"
 #include "script/commands.h"
@@ -42,9 +41,8 @@ void compileFit(const char* echo, FitAxis axis) {
     if (readOptionalNumber(&number) != 0) number = 0.0f;
     const int32_t k = wholeNumberOf(number);
     if (k >= 1) {
-        consolePrintf("\nCannot Assign on-memory Image %d (AM%d).\n", static_cast<int>(k),
-                      static_cast<int>(k));
-        terminateProgram(1);
+        failWithoutLine("\nCannot Assign on-memory Image %d (AM%d).\n", static_cast<int>(k),
+                        static_cast<int>(k));
     }
     if (k < 0 || !settings().inputImageLoaded) return;
     const float inputWidth = static_cast<float>(settings().inputWidth);
@@ -85,10 +83,7 @@ void compileFrameAxis(const char* echo, float ImageSettings::*extentField, OpFn 
         p[1] = given / 2;
         n = 2;
     }
-    if (p[0] == p[1]) {
-        consolePrintf("%s", zeroMessage);
-        terminateProgram(1);
-    }
+    if (p[0] == p[1]) failWithoutLine("%s", zeroMessage);
     appendOp(routine, "", static_cast<int16_t>(n), p);
 }
 
@@ -98,7 +93,7 @@ void compileFrameAxis(const char* echo, float ImageSettings::*extentField, OpFn 
 void compileSize() {
     consolePrintf(" ");
     float* p = gCompiler.params;
-    if (readTwoNumbers(p) != 0) terminateProgram(1);
+    requireParameters(readTwoNumbers(p));
     if (!settings().inputImageLoaded) {
         settings().width = p[0];
         settings().height = p[1];
@@ -111,7 +106,7 @@ void compileSize() {
 void compileSizeForced() {
     consolePrintf("F ");
     float* p = gCompiler.params;
-    if (readTwoNumbers(p) != 0) terminateProgram(1);
+    requireParameters(readTwoNumbers(p));
     settings().width = p[0];
     settings().height = p[1];
     setLevelScale(p[0]);
@@ -131,7 +126,7 @@ void compileSwapSize() {
 void compileSetScale() {
     consolePrintf("S ");
     float* p = gCompiler.params;
-    if (readOneNumber(p) != 0) terminateProgram(1);
+    requireParameters(readOneNumber(p));
     p[0] = p[0] * settings().resizeFactor;
     appendOp(opSetScale, "", 1, p);
     setLevelScale(p[0]);
@@ -141,7 +136,7 @@ void compileSetScale() {
 void compileResize() {
     consolePrintf("S ");
     float* p = gCompiler.params;
-    if (readFractionPair(p) != 0) terminateProgram(1);
+    requireParameters(readFractionPair(p));
     settings().width *= p[0];
     settings().height *= p[1];
     settings().resizeFactor *= p[0];
@@ -151,7 +146,7 @@ void compileResize() {
 
 void compileCentre() {
     float* p = gCompiler.params;
-    if (readPosition(p, currentScale()) != 0) terminateProgram(1);
+    requireParameters(readPosition(p, currentScale()));
     appendOp(opCentre, "", 2, p);
     consolePrintf(" %g,%g ", p[0], p[1]);
 }
@@ -159,7 +154,7 @@ void compileCentre() {
 void compileLightPosition() {
     consolePrintf("P ");
     float* p = gCompiler.params;
-    if (readPosition(p, currentScale()) != 0) terminateProgram(1);
+    requireParameters(readPosition(p, currentScale()));
     appendOp(opLightPosition, "", 2, p);
     consolePrintf("%g,%g ", p[0], p[1]);
 }
@@ -198,20 +193,14 @@ void compileFrame() {
     } else if (n == 3) {
         p[3] = 0.0f;
     }
-    if (p[2] == p[0]) {
-        consolePrintf("Frame Width X Zero.\n");
-        terminateProgram(1);
-    }
-    if (p[3] == p[1]) {
-        consolePrintf("Frame Height Y Zero.\n");
-        terminateProgram(1);
-    }
+    if (p[2] == p[0]) failWithoutLine("Frame Width X Zero.\n");
+    if (p[3] == p[1]) failWithoutLine("Frame Height Y Zero.\n");
     appendOp(opFrame, "", 4, p);
 }
 
 void compileScaleBy() {
     float* p = gCompiler.params;
-    if (readFraction(p) != 0) terminateProgram(1);
+    requireParameters(readFraction(p));
     appendOp(opScaleBy, "", 1, p);
     updateLevelScale(p[0]);
     consolePrintf("%g %% ", p[0] * 100);
@@ -225,7 +214,7 @@ void compileFitImageY() { compileFit("MY ", FitAxis::Y); }
 void compileRotate() {
     consolePrintf(" ");
     float degrees = 0.0f;
-    if (readOneNumber(&degrees) != 0) terminateProgram(1);
+    requireParameters(readOneNumber(&degrees));
     ScriptReader& reader = gScriptReader;
     if (reader.peek() == 0xDF) reader.next();  // a degree mark of the single-byte code page
     reader.skipSeparators();
@@ -240,14 +229,18 @@ void compileRotate() {
     appendOp(opRotate, "", 2, p);
 }
 
-void compileMirrorX() {
-    consolePrintf("X ");
-    appendOp(opMirrorX, "", 0, gCompiler.params);
-}
+void compileMirrorX() { compileBareOp("X ", opMirrorX); }
+void compileMirrorY() { compileBareOp("Y ", opMirrorY); }
 
-void compileMirrorY() {
-    consolePrintf("Y ");
-    appendOp(opMirrorY, "", 0, gCompiler.params);
+void compileAspectFromSize() { compileBareOp("A ", opAspectFromSize); }
+void compileAspect() { compileFractionOp("R ", opAspect, Echo::Percent); }
+void compileShear() { compileFractionOp("A ", opShear, Echo::Percent); }
+
+void compileStoreAS() {
+    float* p = gCompiler.params;
+    p[0] = readNumberOrEnd("S ");
+    appendOp(opStoreAS, "", 1, p);
+    consolePrintf("%g ", p[0]);
 }
 
 }  // namespace plovane

@@ -1,9 +1,9 @@
-// Image file commands: the input picture (image 0) and the refusal of every other image.
+// Image file commands: the input picture (image 0) as base, layer or limit, the refusal of every
+// other image, and the stored values of the file commands.
 #include <cstdint>
 
 #include "base/console.h"
 #include "base/numeric_cast.h"
-#include "base/terminate.h"
 #include "engine/op_table.h"
 #include "program/image_settings.h"
 #include "script/commands.h"
@@ -19,8 +19,7 @@ constexpr int kFileNameBuffer = 255;
 constexpr int kImageNumbers = 16;  // 0 is the input picture, 1 to 15 would be held in memory
 
 [[noreturn]] void refuseMemoryImage(int number) {
-    consolePrintf("\nMulti on-memory Image Unsupported. (FE %d)\n", number);
-    terminateProgram(1);
+    failWithoutLine("\nMulti on-memory Image Unsupported. (FE %d)\n", number);
 }
 
 [[noreturn]] void refuseReferenceImage() { refuseMemoryImage(gCompiler.referenceFileNumber); }
@@ -41,7 +40,7 @@ void compileInputOp(const char* echo, OpFn routine, float absent) {
 void compileReferenceImage() {
     consolePrintf("I ");
     float v = 0.0f;
-    if (readOneNumber(&v) != 0) terminateProgram(1);
+    requireParameters(readOneNumber(&v));
     const int32_t k = wholeNumberOf(v);
     if (k >= 0) gCompiler.referenceFileNumber = static_cast<int16_t>(k > INT16_MAX ? INT16_MAX : k);
     consolePrintf(" %d ", static_cast<int>(k));
@@ -77,13 +76,13 @@ void compileImageAL() {
 
 void compileImageBP() {
     consolePrintf("P ");
-    if (readTwoNumbers(gCompiler.params) != 0) terminateProgram(1);
+    requireParameters(readTwoNumbers(gCompiler.params));
     refuseReferenceImage();
 }
 
 void compileImageML() {
     consolePrintf("L ");
-    if (readLevelValue(gCompiler.params, currentGamma()) != 0) terminateProgram(1);
+    requireParameters(readLevelValue(gCompiler.params, currentGamma()));
     refuseReferenceImage();
 }
 
@@ -108,6 +107,18 @@ void compileFileAssign() {
         failAtLine("\nInvalid File No. Assign : %d ", static_cast<int>(k));
     if (k == 0) failAtLine("\nCannot Assign File No. 0 ");
     failAtLine("\nCannot Assign Image File in MS-DOS Ver. ");
+}
+
+// FS, IM, FW: stored for their level; nothing reads them.
+void compileStoreFS() { compileFractionOp("S ", opStoreFS, Echo::Spaced); }
+void compileStoreIM() { compileFractionOp("M ", opStoreIM, Echo::Plain); }
+
+void compileStoreFW() {
+    consolePrintf("W ");
+    float* p = gCompiler.params;
+    requireParameters(readFractionPair(p));
+    appendOp(opStoreFW, "", 2, p);
+    consolePrintf("%g%%,%g%% ", p[0] * 100, p[1] * 100);
 }
 
 }  // namespace plovane

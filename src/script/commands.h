@@ -4,29 +4,41 @@
 namespace plovane {
 
 // clang-format off
+// Grouped by family: the handlers of script/cmd_<family>.cpp, whose operations run in
+// engine/ops_<family>.cpp (op_table.h lists them by the same families).
+
 // Colour commands (cmd_colour.cpp).
-void compileInitialColor();       // AC
-void compileBackground();         // BC
-void compileBaseColor();          // BL
-void compileAddColor();           // BU
-void compileColorFilter();        // CC
-void compileExtractColor();       // EX
-void compileKeyLayer();           // ED
-void compileFileColor();          // FC
-void compileLimitLower();         // LB
 void compileLightColor();         // LC
-void compileLimitUpper();         // LL
-void compileKeyLevel();           // RD
-void compileThreshold();          // TH
+void compileAddColor();           // BU
+void compileBaseColor();          // BL
+void compileBackground();         // BC
+void compileColorFilter();        // CC
 void compileUniColor();           // UC
 void compileWhiteLevel();         // WL
+void compileLimitUpper();         // LL
+void compileLimitLower();         // LB
+void compileThreshold();          // TH
+void compileExtractColor();       // EX
+void compileKeyLayer();           // ED
+void compileKeyLevel();           // RD
+void compileInitialColor();       // AC  (no operation)
+void compileFileColor();          // FC  (no operation)
 
-// Geometry and size commands (cmd_geometry.cpp).
-void compileSize();               // S
-void compileSizeForced();         // SF
-void compileSwapSize();           // SE
+// Layer commands (cmd_layer.cpp).
+void compileBlockOpen();          // {
+void compileBlockClose();         // }
+void compileLayerDensity();       // CD
+void compileMultiplyByLayer();    // MM
+void compileMaskByLayer();        // PM
+void compileMaskByInverse();      // NM, RM
+void compileMaskByInverseKeep();  // OW
+
+// Geometry commands (cmd_geometry.cpp).
+void compileSize();               // S   (no operation)
+void compileSizeForced();         // SF  (no operation)
+void compileSwapSize();           // SE  (no operation)
 void compileSetScale();           // SS
-void compileResize();             // RS
+void compileResize();             // RS  (no operation)
 void compileCentre();             // C
 void compileLightPosition();      // LP
 void compileFrame();              // CF
@@ -39,37 +51,27 @@ void compileFitImageY();          // AMY
 void compileRotate();             // R
 void compileMirrorX();            // RX
 void compileMirrorY();            // RY
+void compileAspectFromSize();     // AA
+void compileAspect();             // AR
+void compileShear();              // IA
+void compileStoreAS();            // AS
 
 // Distribution commands (cmd_distribution.cpp).
 void compileDistribution();         // D
 void compileDistributionInverse();  // ID
 void compileDistributionOver();     // OD
 
-// Value, gamma and output-setting commands (cmd_value.cpp).
-void compileAspectFromSize();     // AA
-void compileCloseGamma();         // AG
-void compileInertAO();            // AO
-void compileAspect();             // AR
-void compileStoreAS();            // AS
-void compileLayerDensity();       // CD
-void compileFileGamma();          // FG
-void compileStoreFS();            // FS
-void compileStoreFW();            // FW
+// Gamma commands (cmd_gamma.cpp).
 void compileGamma();              // G
-void compileGeneratingMask();     // GM
-void compileShear();              // IA
-void compileStoreIM();            // IM
-void compileMultiplyByLayer();    // MM
+void compileCloseGamma();         // AG
+void compileFileGamma();          // FG
 void compileFileMix();            // MR
-void compileMaskByInverse();      // NM, RM
-void compileOutputGamma();        // OG
-void compileValueOM();            // OM
-void compileMaskByInverseKeep();  // OW
-void compileGammaPG();            // PG
-void compileInertPL();            // PL
-void compileMaskByLayer();        // PM
+void compileOutputGamma();        // OG  (no operation)
+void compileGammaPG();            // PG  (no operation)
+
+// Output commands (cmd_output.cpp).
 void compileQuantize();           // PQ
-void compileInertPR();            // PR
+void compileValueOM();            // OM  (no operation, as all below)
 void compileQuantDither();        // QD
 void compileQuantDitherR();       // QDR
 void compileQuantDitherG();       // QDG
@@ -78,12 +80,19 @@ void compileQuantLevels();        // QL
 void compileQuantLevelsR();       // QLR
 void compileQuantLevelsG();       // QLG
 void compileQuantLevelsB();       // QLB
+void compileGeneratingMask();     // GM
+void compileInertAO();            // AO
+void compileInertPL();            // PL
+void compileInertPR();            // PR
 
 // Image file commands (cmd_image_file.cpp).
-void compileReferenceImage();     // RI
 void compileBaseFromInput();      // FB
 void compileInputLayer();         // FI
 void compileLimitToInput();       // FL
+void compileStoreFS();            // FS
+void compileStoreIM();            // IM
+void compileStoreFW();            // FW
+void compileReferenceImage();     // RI  (no operation, as all below)
 void compileTestImage();          // TE
 void compileFileExtra();          // FE
 void compileImageAF();            // AF

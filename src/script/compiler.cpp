@@ -2,13 +2,13 @@
 // tables of letters, the restart rule and the end-of-script record.
 #include "script/compiler.h"
 
+#include <cstdio>
 #include <span>
 
 #include "base/console.h"
-#include "base/terminate.h"
-#include "engine/op_table.h"
 #include "program/op_list.h"
 #include "script/commands.h"
+#include "script/param_readers.h"
 #include "script/script_reader.h"
 
 namespace plovane {
@@ -180,7 +180,8 @@ const CommandFamily* familyOf(int c) {
     return &family;
 }
 
-// Recognises the command whose first letter c has been read and echoed, and runs it.
+// Recognises, within the family of a first letter already read and echoed, the command that the
+// following letters name, and runs it.
 void runCommand(const CommandFamily& family) {
     if (family.special != 0) {
         const int look = reader().peek();
@@ -237,27 +238,13 @@ void skipBlockComment() {
     }
 }
 
-void openBlock() {
-    CompilerState& state = gCompiler;
-    if (state.level == kLevelCount - 1) failAtLine("\nLevel Nesting Over.");
-    appendOp(opBlockOpen, "", 0, nullptr);
-    ++state.level;
-    state.levelScale[state.level] = state.levelScale[state.level - 1];
-    state.levelGamma[state.level] = state.levelGamma[state.level - 1];
-}
-
-void closeBlock() {
-    CompilerState& state = gCompiler;
-    if (state.level == 0) failAtLine("\nLevel Under Zero.");
-    appendOp(opBlockClose, "", 0, nullptr);
-    --state.level;
-}
-
-void printCharForError(int c) {
+// A character of the syntax message: itself when printable, else (a control character, the end of
+// the file) its code in hexadecimal.
+void describeChar(int c, char (&text)[8]) {
     if (c < 0x20) {
-        consolePrintf("%02Xh ", static_cast<unsigned>(c) & 0xFFFFu);
+        std::snprintf(text, sizeof(text), "%02Xh ", static_cast<unsigned>(c) & 0xFFFFu);
     } else {
-        consolePrintf("%c", c);
+        std::snprintf(text, sizeof(text), "%c", c);
     }
 }
 
@@ -315,11 +302,11 @@ int compileOpened(const char* scriptName, const char* memoryText, size_t memoryS
             failSyntax();
         }
         if (c == '{') {
-            openBlock();
+            compileBlockOpen();
             continue;
         }
         if (c == '}') {
-            closeBlock();
+            compileBlockClose();
             continue;
         }
         const CommandFamily* family = familyOf(c);
@@ -371,7 +358,7 @@ int compileMemory(const char* text, size_t size) {
 
 }  // namespace ScriptCompiler
 
-void appendOp(int (*routine)(), const char* name, int16_t paramCount, const float* params) {
+void appendOp(OpFn routine, const char* name, int16_t paramCount, const float* params) {
     gOpList.append(routine, name, paramCount, params);
 }
 
@@ -391,11 +378,56 @@ void updateLevelScale(float factor) {
 void requestRestart() { gCompiler.restartRequested = true; }
 
 void failSyntax() {
-    consolePrintf("\nSyntax: Unexpected Command or String : ");
-    printCharForError(gCompiler.firstChar);
-    printCharForError(gCompiler.secondChar);
-    consolePrintf(" <line %d>\n", static_cast<int>(reader().lineNumber()));
-    terminateProgram(1);
+    char first[8];
+    char second[8];
+    describeChar(gCompiler.firstChar, first);
+    describeChar(gCompiler.secondChar, second);
+    failAtLine("\nSyntax: Unexpected Command or String : %s%s", first, second);
+}
+
+namespace {
+
+void printValue(Echo how, float v) {
+    switch (how) {
+        case Echo::Plain:
+            consolePrintf("%g ", v);
+            break;
+        case Echo::Spaced:
+            consolePrintf(" %g ", v);
+            break;
+        case Echo::Percent:
+            consolePrintf("%g%% ", v * 100);
+            break;
+    }
+}
+
+}  // namespace
+
+void compileFractionOp(const char* echo, OpFn routine, Echo how) {
+    consolePrintf("%s", echo);
+    float* p = gCompiler.params;
+    requireParameters(readFraction(p));
+    appendOp(routine, "", 1, p);
+    printValue(how, p[0]);
+}
+
+void compileBareOp(const char* echo, OpFn routine) {
+    consolePrintf("%s", echo);
+    appendOp(routine, "", 0, gCompiler.params);
+}
+
+float readFractionOrEnd(const char* echo) {
+    consolePrintf("%s", echo);
+    float v = 0.0f;
+    requireParameters(readFraction(&v));
+    return v;
+}
+
+float readNumberOrEnd(const char* echo) {
+    consolePrintf("%s", echo);
+    float v = 0.0f;
+    requireParameters(readOneNumber(&v));
+    return v;
 }
 
 }  // namespace plovane

@@ -7,6 +7,7 @@
 
 #include "engine/render_state.h"
 #include "program/image_settings.h"
+#include "program/op_list.h"
 
 namespace plovane {
 
@@ -37,7 +38,7 @@ int compileMemory(const char* text, size_t size);
 }  // namespace ScriptCompiler
 
 /// Appends a record; records beyond the list's capacity are dropped, as the loop never tests it.
-void appendOp(int (*routine)(), const char* name, int16_t paramCount, const float* params);
+void appendOp(OpFn routine, const char* name, int16_t paramCount, const float* params);
 
 /// The current level's LevelScale and LevelGamma.
 float currentScale();
@@ -52,5 +53,20 @@ void requestRestart();
 
 /// "\nSyntax: Unexpected Command or String : " with the first and second characters.
 [[noreturn]] void failSyntax();
+
+// The shapes of command that several families share. Each first prints \a echo, the rest of the
+// command's name as the script is echoed.
+
+/// How a command prints the value it read.
+enum class Echo { Plain, Spaced, Percent };
+
+/// One fraction (n% is n / 100) and one operation that takes it.
+void compileFractionOp(const char* echo, OpFn routine, Echo how);
+/// No parameter and one operation.
+void compileBareOp(const char* echo, OpFn routine);
+/// One fraction, for a command that sets a value; the run ends when it is missing.
+float readFractionOrEnd(const char* echo);
+/// One number, for a command that sets a value; the run ends when it is missing.
+float readNumberOrEnd(const char* echo);
 
 }  // namespace plovane

@@ -80,16 +80,19 @@ int readHexColor(float out[3]) {
     return 0;
 }
 
-// The n-th value of a list, with its message when it is missing.
-int readListedColorValue(float* out, int index) {
+// The message of a missing value by its place in the list; -1 for the caller to return.
+int reportMissing(int index) {
     static const char* const kMissing[] = {"\nNo parameter found.", "\n2nd parameter not found.",
                                            "\n3rd parameter not found.",
                                            "\n4th parameter not found."};
+    reportAtLine("%s", kMissing[index]);
+    return -1;
+}
+
+// The n-th value of a list, with its message when it is missing.
+int readListedColorValue(float* out, int index) {
     reader().skipSeparators();
-    if (readColorValue(out) != 0) {
-        reportAtLine("%s", kMissing[index]);
-        return -1;
-    }
+    if (readColorValue(out) != 0) return reportMissing(index);
     return 0;
 }
 
@@ -100,15 +103,6 @@ void scaleCoordinate(float* value, float divisor) {
     } else {
         *value = *value / divisor;
     }
-}
-
-int readPlainListed(float* out, int index) {
-    reader().skipSeparators();
-    if (readNumber(out) != 0) {
-        reportAtLine(index == 0 ? "\nNo parameter found." : "\n2nd parameter not found.");
-        return -1;
-    }
-    return 0;
 }
 
 int readCoordsInto(float out[4], float divisor) {
@@ -154,6 +148,12 @@ int readNumber(float* out) {
     return 0;
 }
 
+int readListedNumber(float* out, int index) {
+    reader().skipSeparators();
+    if (readNumber(out) != 0) return reportMissing(index);
+    return 0;
+}
+
 int readColor3(float out[3], float gamma) {
     frameStart();
     if (reader().peek() == '#') {
@@ -179,10 +179,7 @@ int readColorWithCount(int32_t* count, float out[4], float gamma) {
         if (readHexColor(v) != 0) return -1;
         form = Form::Colour;
     } else {
-        if (readNumber(&v[0]) != 0) {
-            reportAtLine("\nNo parameter found.");
-            return -1;
-        }
+        if (readNumber(&v[0]) != 0) return reportMissing(0);
         if (takePercent()) {
             v[0] = float(v[0] * 2.55);
             form = Form::Colour;
@@ -213,10 +210,7 @@ int readColorWithCount(int32_t* count, float out[4], float gamma) {
             if (readListedColorValue(&v[2], 2) != 0) return -1;
             reader().skipSeparators();
             if (readNumber(&v[3]) != 0) {
-                if (form == Form::Count) {
-                    reportAtLine("\n4th parameter not found.");
-                    return -1;
-                }
+                if (form == Form::Count) return reportMissing(3);
                 form = Form::Colour;
             } else {
                 if (form == Form::Undecided) {
@@ -247,8 +241,7 @@ int readLevelValue(float* out, float gamma) {
         reader().skipSeparators();
         if (readHexComponent(out, true) != 0) return -1;
     } else if (readColorValue(out) != 0) {
-        reportAtLine("\nNo parameter found.");
-        return -1;
+        return reportMissing(0);
     }
     frameEnd();
     *out = gammaConvert(*out, gamma);
@@ -258,7 +251,7 @@ int readLevelValue(float* out, float gamma) {
 int readPosition(float out[2], float divisor) {
     frameStart();
     for (int i = 0; i < 2; ++i) {
-        if (readPlainListed(&out[i], i) != 0) return -1;
+        if (readListedNumber(&out[i], i) != 0) return -1;
         scaleCoordinate(&out[i], divisor);
     }
     frameEnd();
@@ -267,10 +260,7 @@ int readPosition(float out[2], float divisor) {
 
 int readFraction(float* out) {
     frameStart();
-    if (readNumber(out) != 0) {
-        reportAtLine("\nNo parameter found.");
-        return -1;
-    }
+    if (readNumber(out) != 0) return reportMissing(0);
     if (takePercent()) *out = float(*out * 0.01);
     frameEnd();
     return 0;
@@ -278,10 +268,7 @@ int readFraction(float* out) {
 
 int readFractionPair(float out[2]) {
     frameStart();
-    if (readNumber(&out[0]) != 0) {
-        reportAtLine("\nNo parameter found.");
-        return -1;
-    }
+    if (readNumber(&out[0]) != 0) return reportMissing(0);
     if (takePercent()) out[0] = float(out[0] * 0.01);
     out[1] = 0.0f;
     reader().skipSeparators();
@@ -293,7 +280,7 @@ int readFractionPair(float out[2]) {
 
 int readCoords(float out[4], float divisor) {
     const int count = readCoordsInto(out, divisor);
-    if (count == 0) reportAtLine("\nNo parameter found.");
+    if (count == 0) reportMissing(0);
     return count;
 }
 
@@ -302,7 +289,7 @@ int readCoordsQuiet(float out[4], float divisor) { return readCoordsInto(out, di
 int readTwoNumbers(float out[2]) {
     frameStart();
     for (int i = 0; i < 2; ++i) {
-        if (readPlainListed(&out[i], i) != 0) return -1;
+        if (readListedNumber(&out[i], i) != 0) return -1;
     }
     frameEnd();
     return 0;
@@ -310,10 +297,7 @@ int readTwoNumbers(float out[2]) {
 
 int readOneNumber(float* out) {
     frameStart();
-    if (readNumber(out) != 0) {
-        reportAtLine("\nNo parameter found.");
-        return -1;
-    }
+    if (readNumber(out) != 0) return reportMissing(0);
     frameEnd();
     return 0;
 }

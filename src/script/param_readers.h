@@ -9,6 +9,10 @@ namespace plovane {
 /// no separator skipping. -1, output unchanged, when no digit was read.
 int readNumber(float* out);
 
+/// Separators, then the value at place \a index (0..3) of a list: -1 with "\nNo parameter found."
+/// or "\n2nd (3rd, 4th) parameter not found." when it is missing.
+int readListedNumber(float* out, int index);
+
 // The framed readers below skip separators, take an optional "(", read their values with
 // separators between them, and take an optional ")". Each prints its message and returns -1 on
 // failure. Colour values are gamma-converted with \a gamma; coordinates without "%" are divided

@@ -193,4 +193,18 @@ void failAtLine(const char* fmt, ...) {
     terminateProgram(1);
 }
 
+void failWithoutLine(const char* fmt, ...) {
+    char message[512];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(message, sizeof(message), fmt, args);
+    va_end(args);
+    consolePrintf("%s", message);
+    terminateProgram(1);
+}
+
+void requireParameters(int readResult) {
+    if (readResult != 0) terminateProgram(1);
+}
+
 }  // namespace plovane

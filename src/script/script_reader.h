@@ -59,5 +59,11 @@ bool isLeadByte(int c);
 [[gnu::format(printf, 1, 2)]] void reportAtLine(const char* fmt, ...);
 /// As reportAtLine, then ends the run with exit code 1.
 [[noreturn, gnu::format(printf, 1, 2)]] void failAtLine(const char* fmt, ...);
+/// Prints \a fmt as it stands, for the messages that carry no line, and ends the run with exit
+/// code 1.
+[[noreturn, gnu::format(printf, 1, 2)]] void failWithoutLine(const char* fmt, ...);
+/// The parameter readers print their message and return non-zero when a value is missing; a
+/// command that cannot go on without its values hands their result here, which ends the run then.
+void requireParameters(int readResult);
 
 }  // namespace plovane

@@ -8,7 +8,7 @@
 #include <map>
 
 #include "bmp/bmp_info.h"
-#include "engine/quantizer.h"
+#include "engine/quantiser.h"
 #include "program/image_settings.h"
 #include "support/test_support.h"
 

@@ -15,6 +15,96 @@ namespace {
 
 class ColourOpsTest : public EngineTest {};
 
+// Lights, base and background, in an engine that renders with the default output gamma.
+class ColourRenderTest : public EngineTest {
+   protected:
+    ColourRenderTest() : EngineTest(1.8f) {}
+};
+
+TEST_F(ColourRenderTest, LightColourCommitsThenMeasuresTheLayerFromBase) {
+    top().base = ColorF{100, 50, 0, 0};
+    pending() = ColorF{1, 2, 3, 0.5f};
+    EXPECT_EQ(runOp(opLightColor, {255, 0, 10}), 0);
+    expectColor(top().accum, ColorF{1, 2, 3, 0.5f});
+    expectColor(pending(), ColorF{155, -50, 10, 1});
+}
+
+// A layer of the base colour changes no colour but still adds its weight to the coverage.
+TEST_F(ColourRenderTest, LightOfTheBaseColourAddsOnlyCoverage) {
+    top().base = ColorF{100, 50, 0, 0};
+    runOp(opLightColor, {100, 50, 0});
+    expectColor(pending(), ColorF{0, 0, 0, 1});
+    commitPending(gRenderState);
+    expectColor(top().accum, ColorF{0, 0, 0, 1});
+}
+
+TEST_F(ColourRenderTest, SecondLightCommitsTheFirstAtFullWeight) {
+    top().base = ColorF{10, 10, 10, 0};
+    runOp(opLightColor, {200, 100, 50});
+    runOp(opLightColor, {0, 0, 0});
+    expectColor(top().accum, ColorF{190, 90, 40, 1});  // the level's colour is the first light
+    expectColor(pending(), ColorF{-10, -10, -10, 1});  // measured from the unchanged base
+}
+
+TEST_F(ColourRenderTest, AddColourAddsKAsItIsWithThePendingLayer) {
+    top().base = ColorF{100, 100, 100, 0};
+    EXPECT_EQ(runOp(opAddColor, {50, 50, 50}), 0);
+    expectColor(top().accum, ColorF{50, 50, 50, 0});
+
+    top().accum = ColorF{1, 1, 1, 0.25f};
+    pending() = ColorF{10, 20, 30, 0.5f};
+    runOp(opAddColor, {5, 5, 5});
+    expectColor(top().accum, ColorF{16, 26, 36, 0.75f});
+    expectColor(pending(), ColorF{});
+}
+
+TEST_F(ColourRenderTest, BaseColourChangesOnlyBase) {
+    top().base = ColorF{1, 1, 1, 0};
+    top().accum = ColorF{2, 2, 2, 0.5f};
+    pending() = ColorF{3, 3, 3, 1};
+    EXPECT_EQ(runOp(opBaseColor, {200, 0, 5}), 0);
+    expectColor(top().base, ColorF{200, 0, 5, 0});
+    expectColor(top().accum, ColorF{2, 2, 2, 0.5f});
+    expectColor(pending(), ColorF{3, 3, 3, 1});
+}
+
+// The output starts from the background, not from the level-0 base: BL after LC keeps the offset
+// of 255, BL before it makes the offset 55.
+TEST_F(ColourRenderTest, BaseColourBeforeOrAfterTheLightDecidesTheOffset) {
+    gImageSettings.outputGamma = 1.0f;  // e = 1: the output is the linear colour
+    for (bool baseFirst : {false, true}) {
+        SCOPED_TRACE(baseFirst);
+        const float base[3] = {200, 0, 0};
+        const float light[3] = {255, 0, 0};
+        gOpList.rewind();
+        if (baseFirst) gOpList.append(opBaseColor, "", 3, base);
+        gOpList.append(opLightColor, "", 3, light);
+        if (!baseFirst) gOpList.append(opBaseColor, "", 3, base);
+        gOpList.append(nullptr, "", 0, nullptr);
+        ColorF color{};
+        PixelEngine::evaluate(0, 0, color);
+        EXPECT_EQ(color.r, baseFirst ? 55.0f : 255.0f);
+    }
+}
+
+TEST_F(ColourRenderTest, BackgroundSetsBackgroundAndTheTopBase) {
+    top().accum = ColorF{1, 2, 3, 0.5f};
+    pending() = ColorF{4, 5, 6, 1};
+    EXPECT_EQ(runOp(opBackground, {10, 20, 30}), 0);
+    expectColor(gRenderState.background, ColorF{10, 20, 30, 0});
+    expectColor(top().base, ColorF{10, 20, 30, 0});
+    expectColor(top().accum, ColorF{1, 2, 3, 0.5f});
+    expectColor(pending(), ColorF{4, 5, 6, 1});
+}
+
+TEST_F(ColourRenderTest, BackgroundInsideABlockStopsWithoutEffect) {
+    runOp(opBlockOpen);
+    EXPECT_EQ(runOp(opBackground, {10, 20, 30}), -1);
+    expectColor(gRenderState.background, ColorF{});
+    expectColor(top().base, ColorF{});
+    expectColor(gRenderState.levels[1].base, ColorF{});
+}
+
 // The operations that commit first see the pending layer as part of the level: each gives what
 // it gives on a level that already holds the layer.
 TEST_F(ColourOpsTest, CommittingOperationsTakeThePendingLayerIn) {

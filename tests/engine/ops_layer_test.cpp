@@ -1,5 +1,4 @@
-// Tests of the layer operations: light colour, added colour, base, background, density and the
-// masks by layer.
+// Tests of the layer operations: blocks opened and closed, density and the masks by layer.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -18,89 +17,192 @@ class LayerOpsTest : public EngineTest {
     LayerOpsTest() : EngineTest(1.8f) {}
 };
 
-TEST_F(LayerOpsTest, LightColourCommitsThenMeasuresTheLayerFromBase) {
-    top().base = ColorF{100, 50, 0, 0};
-    pending() = ColorF{1, 2, 3, 0.5f};
-    EXPECT_EQ(runOp(opLightColor, {255, 0, 10}), 0);
-    expectColor(top().accum, ColorF{1, 2, 3, 0.5f});
-    expectColor(pending(), ColorF{155, -50, 10, 1});
+class BlockOpsTest : public EngineTest {
+   protected:
+    BlockOpsTest() : EngineTest(1.8f) {}
+    void SetUp() override {
+        EngineTest::SetUp();
+        resetAt(100, 50);
+    }
+};
+
+TEST_F(BlockOpsTest, BlockOpenCommitsThenCopiesTheEnclosingLevel) {
+    LevelState& outer = gRenderState.levels[0];
+    outer.accum = ColorF{5, 5, 5, 0.5f};
+    outer.base = ColorF{1, 2, 3, 0};
+    outer.point = Point2{0.1f, 0.2f};
+    outer.centre = Point2{0.3f, 0.4f};
+    outer.lightOffset = Point2{0.5f, 0.6f};
+    outer.scale = 320;
+    outer.aspect = 2;
+    outer.shear = 0.5f;
+    outer.gamma = 2.2f;
+    outer.fileGamma = 1.4f;
+    outer.fileMix = 0.5f;
+    outer.storedAS = 7;
+    outer.storedFS = 8;
+    outer.storedFW[0] = 9;
+    outer.storedFW[1] = 10;
+    outer.storedIM = 11;
+    runOp(opCloseGamma, {1.0f});
+    gRenderState.pending = ColorF{1, 1, 1, 0.25f};
+    gRenderState.levels[1].accum = ColorF{99, 99, 99, 99};  // left over from an earlier block
+
+    EXPECT_EQ(runOp(opBlockOpen), 0);
+
+    EXPECT_EQ(gRenderState.level, 1);
+    expectColor(outer.accum, ColorF{6, 6, 6, 0.75f});
+    expectColor(gRenderState.pending, ColorF{});
+    const LevelState& inner = gRenderState.levels[1];
+    expectColor(inner.accum, ColorF{});
+    expectColor(inner.base, outer.base);
+    EXPECT_EQ(inner.point.x, 0.1f);
+    EXPECT_EQ(inner.point.y, 0.2f);
+    EXPECT_EQ(inner.centre.x, 0.3f);
+    EXPECT_EQ(inner.centre.y, 0.4f);
+    EXPECT_EQ(inner.lightOffset.x, 0.5f);
+    EXPECT_EQ(inner.lightOffset.y, 0.6f);
+    EXPECT_EQ(inner.scale, 320.0f);
+    EXPECT_EQ(inner.aspect, 2.0f);
+    EXPECT_EQ(inner.shear, 0.5f);
+    EXPECT_EQ(inner.gamma, 2.2f);
+    // The block's result is measured in the enclosing gamma, not in the enclosing closeGamma.
+    EXPECT_EQ(inner.closeGamma, 2.2f);
+    EXPECT_EQ(outer.closeGamma, 1.0f);
+    EXPECT_EQ(inner.fileGamma, 1.4f);
+    EXPECT_EQ(inner.fileMix, 0.5f);
+    EXPECT_EQ(inner.storedAS, 7.0f);
+    EXPECT_EQ(inner.storedFS, 8.0f);
+    EXPECT_EQ(inner.storedFW[0], 9.0f);
+    EXPECT_EQ(inner.storedFW[1], 10.0f);
+    EXPECT_EQ(inner.storedIM, 11);
 }
 
-// A layer of the base colour changes no colour but still adds its weight to the coverage.
-TEST_F(LayerOpsTest, LightOfTheBaseColourAddsOnlyCoverage) {
-    top().base = ColorF{100, 50, 0, 0};
-    runOp(opLightColor, {100, 50, 0});
-    expectColor(pending(), ColorF{0, 0, 0, 1});
-    commitPending(gRenderState);
-    expectColor(top().accum, ColorF{0, 0, 0, 1});
+TEST_F(BlockOpsTest, CloseGammaOfTheTopLevelDoesNotReachABlock) {
+    runOp(opCloseGamma, {1.0f});
+    runOp(opBlockOpen);
+    EXPECT_EQ(gRenderState.levels[1].closeGamma, 1.8f);
 }
 
-TEST_F(LayerOpsTest, SecondLightCommitsTheFirstAtFullWeight) {
-    top().base = ColorF{10, 10, 10, 0};
-    runOp(opLightColor, {200, 100, 50});
-    runOp(opLightColor, {0, 0, 0});
-    expectColor(top().accum, ColorF{190, 90, 40, 1});  // the level's colour is the first light
-    expectColor(pending(), ColorF{-10, -10, -10, 1});  // measured from the unchanged base
+TEST_F(BlockOpsTest, BlockOperationsRefuseTheirLimitsWithoutTouchingTheState) {
+    gRenderState.pending = ColorF{1, 2, 3, 1};
+    EXPECT_EQ(runOp(opBlockClose), -1);
+    EXPECT_EQ(gRenderState.level, 0);
+    expectColor(gRenderState.pending, ColorF{1, 2, 3, 1});
+
+    gRenderState.level = 14;
+    EXPECT_EQ(runOp(opBlockOpen), 0);
+    EXPECT_EQ(gRenderState.level, 15);
+    gRenderState.pending = ColorF{1, 2, 3, 1};
+    EXPECT_EQ(runOp(opBlockOpen), -1);
+    EXPECT_EQ(gRenderState.level, 15);
+    expectColor(gRenderState.pending, ColorF{1, 2, 3, 1});
+    expectColor(gRenderState.levels[15].accum, ColorF{});
 }
 
-TEST_F(LayerOpsTest, AddColourAddsKAsItIsWithThePendingLayer) {
-    top().base = ColorF{100, 100, 100, 0};
-    EXPECT_EQ(runOp(opAddColor, {50, 50, 50}), 0);
-    expectColor(top().accum, ColorF{50, 50, 50, 0});
-
-    top().accum = ColorF{1, 1, 1, 0.25f};
-    pending() = ColorF{10, 20, 30, 0.5f};
-    runOp(opAddColor, {5, 5, 5});
-    expectColor(top().accum, ColorF{16, 26, 36, 0.75f});
-    expectColor(pending(), ColorF{});
-}
-
-TEST_F(LayerOpsTest, BaseColourChangesOnlyBase) {
-    top().base = ColorF{1, 1, 1, 0};
-    top().accum = ColorF{2, 2, 2, 0.5f};
-    pending() = ColorF{3, 3, 3, 1};
-    EXPECT_EQ(runOp(opBaseColor, {200, 0, 5}), 0);
-    expectColor(top().base, ColorF{200, 0, 5, 0});
-    expectColor(top().accum, ColorF{2, 2, 2, 0.5f});
-    expectColor(pending(), ColorF{3, 3, 3, 1});
-}
-
-// The output starts from the background, not from the level-0 base: BL after LC keeps the offset
-// of 255, BL before it makes the offset 55.
-TEST_F(LayerOpsTest, BaseColourBeforeOrAfterTheLightDecidesTheOffset) {
-    gImageSettings.outputGamma = 1.0f;  // e = 1: the output is the linear colour
-    for (bool baseFirst : {false, true}) {
-        SCOPED_TRACE(baseFirst);
-        const float base[3] = {200, 0, 0};
-        const float light[3] = {255, 0, 0};
+// Fifteen nested blocks run to the end; a sixteenth "{" stops the run, so the colour added
+// inside never arrives.
+TEST_F(BlockOpsTest, FifteenNestedBlocksRunAndASixteenthStopsTheRun) {
+    gImageSettings.outputGamma = 1.0f;
+    for (int opens : {15, 16}) {
+        SCOPED_TRACE(opens);
         gOpList.rewind();
-        if (baseFirst) gOpList.append(opBaseColor, "", 3, base);
-        gOpList.append(opLightColor, "", 3, light);
-        if (!baseFirst) gOpList.append(opBaseColor, "", 3, base);
-        gOpList.append(nullptr, "", 0, nullptr);
+        for (int i = 0; i < opens; ++i) append(opBlockOpen);
+        append(opAddColor, {100, 0, 0});
+        for (int i = 0; i < opens; ++i) append(opBlockClose);
+        append(nullptr);
         ColorF color{};
         PixelEngine::evaluate(0, 0, color);
-        EXPECT_EQ(color.r, baseFirst ? 55.0f : 255.0f);
+        EXPECT_EQ(color.r, opens == 15 ? 100.0f : 0.0f);
     }
 }
 
-TEST_F(LayerOpsTest, BackgroundSetsBackgroundAndTheTopBase) {
-    top().accum = ColorF{1, 2, 3, 0.5f};
-    pending() = ColorF{4, 5, 6, 1};
-    EXPECT_EQ(runOp(opBackground, {10, 20, 30}), 0);
-    expectColor(gRenderState.background, ColorF{10, 20, 30, 0});
-    expectColor(top().base, ColorF{10, 20, 30, 0});
-    expectColor(top().accum, ColorF{1, 2, 3, 0.5f});
-    expectColor(pending(), ColorF{4, 5, 6, 1});
+// The block's uncommitted light layer passes through its close unchanged, since its accum is 0,
+// and becomes the enclosing level's pending layer.
+TEST_F(BlockOpsTest, BlockHoldingOnlyALightHandsTheLayerOn) {
+    runOp(opBlockOpen);
+    runOp(opLightColor, {255, 0, 0});
+    EXPECT_EQ(runOp(opBlockClose), 0);
+    expectColor(gRenderState.pending, ColorF{255, 0, 0, 1});
+    expectColor(gRenderState.levels[0].accum, ColorF{});
+
+    gImageSettings.outputGamma = 1.0f;  // e = 1: the output is the linear colour
+    append(opBackground, {0, 0, 64});
+    append(opBlockOpen);
+    append(opLightColor, {255, 0, 0});  // measured from the base that BC set
+    append(opBlockClose);
+    append(nullptr);
+    ColorF color{};
+    PixelEngine::evaluate(0, 0, color);
+    EXPECT_EQ(color.r, 255.0f);
+    EXPECT_EQ(color.g, 0.0f);
+    EXPECT_EQ(color.b, 0.0f);
 }
 
-TEST_F(LayerOpsTest, BackgroundInsideABlockStopsWithoutEffect) {
-    runOp(opBlockOpen);
-    EXPECT_EQ(runOp(opBackground, {10, 20, 30}), -1);
-    expectColor(gRenderState.background, ColorF{});
-    expectColor(top().base, ColorF{});
-    expectColor(gRenderState.levels[1].base, ColorF{});
+struct CloseCase {
+    const char* label;
+    float gamma;
+    float closeGamma;
+    ColorF accum;
+    ColorF pendingBefore;
+    ColorF pendingAfter;
+};
+
+class BlockCloseTest : public testing::TestWithParam<CloseCase> {
+   protected:
+    void SetUp() override { resetGlobals(); }
+};
+
+TEST_P(BlockCloseTest, AddsTheBlockToPending) {
+    const CloseCase& c = GetParam();
+    SCOPED_TRACE(c.label);
+    gRenderState.level = 2;
+    LevelState& closing = gRenderState.levels[2];
+    closing.gamma = c.gamma;
+    closing.closeGamma = c.closeGamma;
+    closing.accum = c.accum;
+    gRenderState.pending = c.pendingBefore;
+    EXPECT_EQ(runOp(opBlockClose), 0);
+    EXPECT_EQ(gRenderState.level, 1);
+    expectColor(gRenderState.pending, c.pendingAfter);
+    expectColor(gRenderState.levels[1].accum, ColorF{});  // nothing is committed
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BlockCloseTest,
+    testing::Values(
+        CloseCase{"equal gammas add as they are",
+                  1.8f,
+                  1.8f,
+                  {10, -20, 30, 0.5f},
+                  {1, 2, 3, 0.25f},
+                  {11, -18, 33, 0.75f}},
+        // Equal gammas skip the power: through it, 127.7 would come back as 127.699989.
+        CloseCase{
+            "equal gammas are not converted", 2.0f, 2.0f, {127.7f, 0, 0, 0}, {}, {127.7f, 0, 0, 0}},
+        CloseCase{"coverage above 1 is cut", 1.8f, 1.8f, {0, 0, 0, 1.5f}, {}, {0, 0, 0, 1}},
+        CloseCase{"negative coverage folds", 1.8f, 1.8f, {0, 0, 0, -0.4f}, {}, {0, 0, 0, 0.4f}},
+        CloseCase{"folded after the sum",
+                  1.8f,
+                  1.8f,
+                  {0, 0, 0, -0.75f},
+                  {0, 0, 0, 0.25f},
+                  {0, 0, 0, 0.5f}},
+        // 255 x 0.25^0.5; the sign of a negative channel is kept; the weight is not converted.
+        CloseCase{"AG 1 in a gamma-2 block",
+                  2.0f,
+                  1.0f,
+                  {63.75f, -63.75f, 0, 0.25f},
+                  {1, 0, 0, 0},
+                  {128.5f, -127.5f, 0, 0.25f}},
+        // The power is added to pending in double and rounded once: rounding the power to float
+        // first, or dividing by 255 in double, gives 7.44142866.
+        CloseCase{"rounded once after the sum",
+                  2.0f,
+                  1.0f,
+                  {0.2f, 0, 0, 0},
+                  {0.3f, 0, 0, 0},
+                  {7.44142818f, 0, 0, 0}}));
 
 TEST_F(LayerOpsTest, DensityScalesColourByKAndWeightByItsMagnitude) {
     struct Case {

@@ -1,4 +1,5 @@
-// Tests of the geometry and size commands: sizes, positions, frames, scales, fits and rotations.
+// Tests of the geometry commands: sizes, positions, frames, scales, fits, rotations, aspect and
+// shear.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -37,9 +38,10 @@ TEST_F(GeometryCommandTest, PositionsArePixelsOrPercentOfTheWidth) {
     EXPECT_THAT(paramsOf(0), ElementsAre(0.5f, 0.3125f));
     EXPECT_THAT(paramsOf(1), ElementsAre(0.5f, 0.5f));
     EXPECT_THAT(paramsOf(2), ElementsAre(0.5f, 0.3125f));
+}
 
-    // An input picture of 800 pixels: 400 is half the unit.
-    resetGlobals();
+// An input picture of 800 pixels: 400 is half the unit.
+TEST_F(GeometryCommandTest, PositionsOfAnInputPictureAreItsPixels) {
     loadInput(800, 600);
     compileText("LP 400,300");
     EXPECT_THAT(paramsOf(0), ElementsAre(0.5f, 0.375f));
@@ -97,12 +99,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(GeometryCommandTest, ScaleByUpdatesTheLevelScale) {
     EXPECT_EQ(compileText("M 50% LP 160,0"), "M50 % LP 0.5,0  \n(2 func.) ");
     EXPECT_THAT(paramsOf(0), ElementsAre(0.5f));
+}
 
-    // At the top level two factors compound; in a block each is relative to the enclosing one.
-    resetGlobals();
+// At the top level two factors compound; in a block each is relative to the enclosing one.
+TEST_F(GeometryCommandTest, ScaleFactorsCompoundAtTheTopLevel) {
     compileText("M 50% M 50% LP 160,0");
     EXPECT_EQ(compiledOp(2).params[0], 1.0f);
-    resetGlobals();
+}
+
+TEST_F(GeometryCommandTest, ScaleFactorsInABlockAreRelativeToTheEnclosingOne) {
     compileText("{ M 50% M 50% LP 160,0 }");
     EXPECT_THAT(opNames(), ElementsAre("opBlockOpen", "opScaleBy", "opScaleBy", "opLightPosition",
                                        "opBlockClose"));
@@ -127,10 +132,14 @@ TEST_F(GeometryCommandTest, RotationIsReducedToOneTurn) {
         EXPECT_NEAR(compiledOp(0).params[0], c.cosine, 1e-6);
         EXPECT_NEAR(compiledOp(0).params[1], c.sine, 1e-6);
     }
-    resetGlobals();
+}
+
+TEST_F(GeometryCommandTest, RotationEchoesItsDegrees) {
     EXPECT_EQ(compileText("R 90"), "R 90  \n(1 func.) ");
-    // A whole turn leaves no remainder: exactly cos 0 and sin 0.
-    resetGlobals();
+}
+
+// A whole turn leaves no remainder: exactly cos 0 and sin 0.
+TEST_F(GeometryCommandTest, WholeTurnsAreExact) {
     compileText("R 720");
     EXPECT_THAT(paramsOf(0), ElementsAre(1.0f, 0.0f));
 }
@@ -139,13 +148,16 @@ TEST_F(GeometryCommandTest, SizeAppliesWithoutAnInputPictureOnly) {
     EXPECT_EQ(compileText("S 800,600 LP 400,0"), "S 800,600 LP 0.5,0  \n(1 func.) ");
     EXPECT_EQ(gImageSettings.width, 800.0f);
     EXPECT_EQ(gImageSettings.height, 600.0f);
+}
 
-    resetGlobals();
+TEST_F(GeometryCommandTest, SizeLeavesAnInputPictureItsSize) {
     loadInput(640, 400);
     EXPECT_EQ(compileText("S 800,600 LP 320,0"), "S 800,600 LP 0.5,0  \n(1 func.) ");
     EXPECT_EQ(gImageSettings.width, 640.0f);
     EXPECT_EQ(gImageSettings.height, 400.0f);
+}
 
+TEST_F(GeometryCommandTest, ForcedSizeAppliesWithAndWithoutAnInputPicture) {
     for (bool input : {false, true}) {
         SCOPED_TRACE(input);
         resetGlobals();
@@ -160,8 +172,9 @@ TEST_F(GeometryCommandTest, SizeAppliesWithoutAnInputPictureOnly) {
 TEST_F(GeometryCommandTest, SwapNeedsAnInputPicture) {
     EXPECT_EQ(compileText("SE"), "SE  \n(0 func.) ");
     EXPECT_EQ(gImageSettings.width, 640.0f);
+}
 
-    resetGlobals();
+TEST_F(GeometryCommandTest, SwapExchangesTheSidesOfAnInputPicture) {
     loadInput(640, 400);
     compileText("SE LP 200,0");
     EXPECT_EQ(gImageSettings.width, 400.0f);
@@ -176,8 +189,9 @@ TEST_F(GeometryCommandTest, ResizeScalesTheSizeAndLaterScales) {
     EXPECT_EQ(gImageSettings.resizeFactor, 0.5f);
     ASSERT_THAT(opNames(), ElementsAre("opSetScale"));
     EXPECT_THAT(paramsOf(0), ElementsAre(50.0f));
+}
 
-    resetGlobals();
+TEST_F(GeometryCommandTest, ResizeByTwoFactorsScalesTheUnitByTheFirst) {
     compileText("RS 50%,25% LP 160,0 SS 100 LP 25,0");
     EXPECT_EQ(gImageSettings.height, 100.0f);
     EXPECT_EQ(compiledOp(0).params[0], 0.5f);  // the unit is now 320 pixels
@@ -187,7 +201,9 @@ TEST_F(GeometryCommandTest, ResizeScalesTheSizeAndLaterScales) {
 TEST_F(GeometryCommandTest, FitNeedsAnInputPicture) {
     EXPECT_EQ(compileText("AM AMX AMY 0 AM -3"), "AM AMX AMY AM  \n(0 func.) ");
     EXPECT_TRUE(opNames().empty());
+}
 
+TEST_F(GeometryCommandTest, FitTakesTheRatioOfThePictures) {
     struct Case {
         const char* script;
         float ratio;
@@ -208,9 +224,10 @@ TEST_F(GeometryCommandTest, FitNeedsAnInputPicture) {
         ASSERT_THAT(opNames(), ElementsAre("opScaleBy"));
         EXPECT_THAT(paramsOf(0), ElementsAre(c.ratio));
     }
+}
 
-    // The resize factor divides the ratio, and the ratio updates the scale.
-    resetGlobals();
+// The resize factor divides the ratio, and the ratio updates the scale.
+TEST_F(GeometryCommandTest, FitIsDividedByTheResizeFactor) {
     loadInput(320, 100);
     gImageSettings.width = 640.0f;
     gImageSettings.height = 400.0f;
@@ -224,6 +241,17 @@ TEST_F(GeometryCommandTest, MirrorsHaveNoParameters) {
     EXPECT_EQ(compiledOp(0).paramCount, 0);
     EXPECT_EQ(compiledOp(1).paramCount, 0);
 }
+
+class GeometryOpTest : public OpCompileTest {};
+
+TEST_P(GeometryOpTest, CompilesToItsOperation) { expectOneOp(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Ops, GeometryOpTest,
+    testing::Values(OpCase{"AA", "opAspectFromSize", {}, "AA  \n(1 func.) "},
+                    OpCase{"AR 50%", "opAspect", {0.5f}, "AR 50%  \n(1 func.) "},
+                    OpCase{"AS (7)", "opStoreAS", {7.0f}, "AS 7  \n(1 func.) "},
+                    OpCase{"IA 25%", "opShear", {0.25f}, "IA 25%  \n(1 func.) "}));
 
 class GeometryCommandDeathTest : public CompileErrorTest {};
 

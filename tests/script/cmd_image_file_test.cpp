@@ -82,6 +82,17 @@ TEST_F(ImageFileCommandTest, ReferenceImageNumberIsNeverNegative) {
     }
 }
 
+class ImageFileOpTest : public OpCompileTest {};
+
+TEST_P(ImageFileOpTest, CompilesToItsOperation) { expectOneOp(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Ops, ImageFileOpTest,
+    testing::Values(OpCase{"FS 3", "opStoreFS", {3.0f}, "FS  3  \n(1 func.) "},
+                    OpCase{"FW 30%", "opStoreFW", {0.3f, 0.3f}, "FW 30%,30%  \n(1 func.) "},
+                    OpCase{"FW 10%,20%", "opStoreFW", {0.1f, 0.2f}, "FW 10%,20%  \n(1 func.) "},
+                    OpCase{"IM 4", "opStoreIM", {4.0f}, "IM 4  \n(1 func.) "}));
+
 class ImageFileCommandDeathTest : public CompileErrorTest {};
 
 TEST_P(ImageFileCommandDeathTest, EndsWithTheMessageAndThePrompt) { expectFatal(GetParam()); }
@@ -103,6 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"FE 1", "FE " + kUnsupported + "1)\n"},
         ErrorCase{"FE 0.95", "FE " + kUnsupported + "1)\n"},
         ErrorCase{"RI x", "RI \nNo parameter found. <line 1>\n"},
+        ErrorCase{"FW ,", "FW \nNo parameter found. <line 1>\n"},
         // FA never completes; the message depends on the number and the name.
         ErrorCase{"FA 2 \"glow.bmp\"",
                   "FA glow.bmp\"\nCannot Assign Image File in MS-DOS Ver.  <line 1>\n"},

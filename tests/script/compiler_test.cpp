@@ -1,4 +1,4 @@
-// Tests of the compiler loop: echo, comments, blocks, command recognition, errors, restarts.
+// Tests of the compiler loop: echo, comments, command recognition, errors, restarts.
 #include "script/compiler.h"
 
 #include <gmock/gmock.h>
@@ -148,11 +148,13 @@ INSTANTIATE_TEST_SUITE_P(
         RecognitionCase{"AC 1,2,3 AM AMX AMY", {}},
         RecognitionCase{"{ LC 1,2,3 }", {"opBlockOpen", "opLightColor", "opBlockClose"}}));
 
-TEST_F(CompilerTest, SizeIsOneLetterAndSizEIsTheSwap) {
+TEST_F(CompilerTest, SizEIsTheSwap) {
     gImageSettings.inputImageLoaded = true;
     compileText("SizE");
     EXPECT_EQ(gImageSettings.width, 400.0f);  // swapped
-    resetGlobals();
+}
+
+TEST_F(CompilerTest, SizeIsOneLetter) {
     compileText("Size 800,600");
     EXPECT_EQ(gImageSettings.width, 800.0f);
 }
@@ -189,20 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"5", "5" + kNumber + " <line 1>\n"},
         ErrorCase{"RX\n-1", "RX \n-" + kNumber + " <line 2>\n"},
         ErrorCase{"+", "+" + kNumber + " <line 1>\n"},
-        ErrorCase{".5", "." + kNumber + " <line 1>\n"},
-        // Blocks.
-        ErrorCase{std::string(16, '{'), std::string(16, '{') + "\nLevel Nesting Over. <line 1>\n"},
-        ErrorCase{"{ } }", "{ } }\nLevel Under Zero. <line 1>\n"},
-        ErrorCase{"{\n{\n}\n", "{\n{\n}\n\nLevel nest remaining at EOF. <line 4>\n"}));
-
-TEST_F(CompilerTest, FifteenNestedBlocksAreAccepted) {
-    int result = -1;
-    compileText(std::string(15, '{') + std::string(15, '}'), &result);
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(gOpList.count(), 31);
-    EXPECT_EQ(opNames().front(), "opBlockOpen");
-    EXPECT_EQ(opNames().back(), "opBlockClose");
-}
+        ErrorCase{".5", "." + kNumber + " <line 1>\n"}));
 
 TEST_F(CompilerTest, MissingScriptReturnsMinusOne) {
     TempDir dir;
@@ -220,24 +209,6 @@ TEST_F(CompilerTest, CompilesAFileAndClosesIt) {
     EXPECT_EQ(occurrences(console.text(), "\nRestart Reading ...\n"), 1);
     EXPECT_THAT(opNames(), ElementsAre("opBackground", "opGamma", "opLightColor"));
     EXPECT_FALSE(gScriptReader.open_);
-}
-
-// Blocks and levels -----------------------------------------------------------------------------
-
-TEST_F(CompilerTest, BlocksCopyTheEnclosingScaleAndGamma) {
-    // 255 x (128 / 255)^1.8 at the default gamma; 128 at the block's gamma 1.
-    compileText("{ G 1 BC 128,128,128 } BC 128,128,128 { BC 128,128,128 }");
-    ASSERT_THAT(opNames(),
-                ElementsAre("opBlockOpen", "opGamma", "opBackground", "opBlockClose",
-                            "opBackground", "opBlockOpen", "opBackground", "opBlockClose"));
-    EXPECT_EQ(compiledOp(2).params[0], 128.0f);
-    EXPECT_FLOAT_EQ(compiledOp(4).params[0], 73.74724578857422f);
-    EXPECT_FLOAT_EQ(compiledOp(6).params[0], 73.74724578857422f);
-
-    resetGlobals();
-    compileText("{ M 50% LP 160,0 } LP 160,0");
-    EXPECT_EQ(compiledOp(2).params[0], 0.5f);   // 160 / (640 x 0.5)
-    EXPECT_EQ(compiledOp(4).params[0], 0.25f);  // 160 / 640
 }
 
 // Restart of reading ----------------------------------------------------------------------------
@@ -296,16 +267,18 @@ TEST_F(CompilerTest, RestartActsOnSettingsOnce) {
     EXPECT_EQ(gImageSettings.height, 200.0f);
     EXPECT_EQ(gImageSettings.resizeFactor, 0.5f);
     EXPECT_EQ(gImageSettings.outputGamma, 2.2f);
+}
 
-    resetGlobals();
+TEST_F(CompilerTest, TwoRestartsActOnSettingsOnce) {
     gImageSettings.inputImageLoaded = true;
     compileText("SE BC 1,2,3 G 2 RS 50% AG 1");  // two restarts
     EXPECT_EQ(gImageSettings.width, 200.0f);
     EXPECT_EQ(gImageSettings.height, 320.0f);
     EXPECT_EQ(gImageSettings.resizeFactor, 0.5f);
+}
 
-    // A level scale changed before the restart is set back to the reference width.
-    resetGlobals();
+// A level scale changed before the restart is set back to the reference width.
+TEST_F(CompilerTest, RestartSetsTheLevelScaleBack) {
     compileText("M 50% BC 1,2,3 G 2 LP 320,0");
     EXPECT_EQ(compiledOp(3).params[0], 1.0f);  // 320 / (640 x 0.5), not / (640 x 0.25)
 }

@@ -2,9 +2,9 @@
 // field.
 //
 // Typical use:
-//     BmpFileSpec spec = tinyBmpSpec();           // 6x5, 24 bits, 40-byte header
-//     spec.headerSize = 12;                       // ... or change any field, even to a hostile
-//     value std::string path = writeBmpFile(spec);      // a temp file, removed at exit
+//     BmpFileSpec spec = tinyBmpSpec();             // 6x5, 24 bits, 40-byte header
+//     spec.headerSize = 12;                         // or any field, even a hostile value
+//     std::string path = writeBmpFile(spec);        // a temp file, removed at exit
 //     ASSERT_EQ(readBmpInfo(path.c_str()), 0);
 //
 // Pictures are TestPicture values (pixels as R, G, B, A); encodeRows24/32 and encodeIndexRows turn

@@ -61,4 +61,29 @@ class CompileErrorTest : public testing::TestWithParam<ErrorCase> {
     }
 };
 
+/// A command compiled alone, the one record it gives with its parameters, and the console text.
+struct OpCase {
+    const char* script;
+    const char* op;
+    std::vector<float> params;
+    const char* console;
+};
+
+inline void PrintTo(const OpCase& c, std::ostream* out) {
+    *out << testing::PrintToString(c.script);
+}
+
+/// The base of the suites that check what one command compiles to.
+class OpCompileTest : public testing::TestWithParam<OpCase> {
+   protected:
+    void SetUp() override { resetGlobals(); }
+
+    static void expectOneOp(const OpCase& c) {
+        EXPECT_EQ(compileText(c.script), c.console);
+        ASSERT_THAT(opNames(), testing::ElementsAre(c.op));
+        EXPECT_THAT(paramsOf(0), testing::ElementsAreArray(c.params));
+        EXPECT_EQ(compiledOp(0).nameLength, 0);
+    }
+};
+
 }  // namespace plovane

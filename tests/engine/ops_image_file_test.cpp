@@ -1,4 +1,5 @@
-// Tests of the gamma operations and of the input colour as base, layer and limit.
+// Tests of the image file operations: the input colour as base, layer and limit, and the stored
+// values.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,9 +13,9 @@
 namespace plovane {
 namespace {
 
-class GammaInputOpsTest : public EngineTest {
+class ImageFileOpsTest : public EngineTest {
    protected:
-    GammaInputOpsTest() : EngineTest(1.8f) {}
+    ImageFileOpsTest() : EngineTest(1.8f) {}
     static void input(const ColorF& c) { gRenderState.inputColor = c; }
     // The input channel made linear with a gamma, as the input operations do.
     static float linear(float c, float gamma) {
@@ -22,29 +23,9 @@ class GammaInputOpsTest : public EngineTest {
     }
 };
 
-TEST_F(GammaInputOpsTest, GammaSettersChangeTheirFieldsOnly) {
-    struct Case {
-        OpFn routine;
-        float gamma, closeGamma, fileGamma, fileMix;
-    };
-    for (const Case& c :
-         {Case{opGamma, 2.2f, 2.2f, 2.2f, 1}, Case{opCloseGamma, 1.8f, 2.2f, 1.8f, 1},
-          Case{opFileGamma, 1.8f, 1.8f, 2.2f, 1}, Case{opFileMix, 1.8f, 1.8f, 1.8f, 2.2f}}) {
-        SCOPED_TRACE(opName(c.routine));
-        PixelEngine::reset();
-        pending() = ColorF{1, 2, 3, 0.5f};
-        EXPECT_EQ(runOp(c.routine, {2.2f}), 0);
-        EXPECT_EQ(top().gamma, c.gamma);
-        EXPECT_EQ(top().closeGamma, c.closeGamma);
-        EXPECT_EQ(top().fileGamma, c.fileGamma);
-        EXPECT_EQ(top().fileMix, c.fileMix);
-        expectColor(pending(), ColorF{1, 2, 3, 0.5f});
-    }
-}
-
 // The input channel is divided by 255 in float before the power in double: for 1 that gives
 // 0.0118786758 where a division in double gives 0.0118786739.
-TEST_F(GammaInputOpsTest, BaseFromInputIsTheLinearInputColour) {
+TEST_F(ImageFileOpsTest, BaseFromInputIsTheLinearInputColour) {
     input(ColorF{1, 128, 255, 255});
     top().accum = ColorF{5, 5, 5, 0.5f};
     pending() = ColorF{1, 1, 1, 1};
@@ -54,14 +35,14 @@ TEST_F(GammaInputOpsTest, BaseFromInputIsTheLinearInputColour) {
     expectColor(pending(), ColorF{1, 1, 1, 1});
 }
 
-TEST_F(GammaInputOpsTest, LinearInputKeepsTheSignOfANegativeChannel) {
+TEST_F(ImageFileOpsTest, LinearInputKeepsTheSignOfANegativeChannel) {
     runOp(opFileGamma, {2});
     input(ColorF{-127.5f, 127.5f, 0, 0});
     runOp(opBaseFromInput);
     expectColor(top().base, ColorF{-63.75f, 63.75f, 0, 0});
 }
 
-TEST_F(GammaInputOpsTest, FileGammaOfOneTakesTheInputAsLinear) {
+TEST_F(ImageFileOpsTest, FileGammaOfOneTakesTheInputAsLinear) {
     runOp(opFileGamma, {1});
     for (int c = 0; c <= 255; ++c) {
         input(ColorF{float(c), 0, 0, 255});
@@ -71,7 +52,7 @@ TEST_F(GammaInputOpsTest, FileGammaOfOneTakesTheInputAsLinear) {
 }
 
 // FB at the top level moves only the base; the output starts from the background.
-TEST_F(GammaInputOpsTest, BaseFromInputAloneLeavesThePictureAsItWas) {
+TEST_F(ImageFileOpsTest, BaseFromInputAloneLeavesThePictureAsItWas) {
     append(opBackground, {64, 32, 16});
     const ColorF without = evaluateList(ColorF{200, 100, 50, 255});
     gOpList.rewind();
@@ -81,7 +62,7 @@ TEST_F(GammaInputOpsTest, BaseFromInputAloneLeavesThePictureAsItWas) {
     expectColor(with, without);
 }
 
-TEST_F(GammaInputOpsTest, InputLayerIsALightOfTheInputColourWeightedByMixAndAlpha) {
+TEST_F(ImageFileOpsTest, InputLayerIsALightOfTheInputColourWeightedByMixAndAlpha) {
     struct Case {
         const char* label;
         float mix;
@@ -115,7 +96,7 @@ TEST_F(GammaInputOpsTest, InputLayerIsALightOfTheInputColourWeightedByMixAndAlph
 
 // FI alone in conversion mode gives back every input pixel: linearised with 1.8, committed at the
 // end, encoded with 1 / 1.8.
-TEST_F(GammaInputOpsTest, InputLayerAloneReproducesTheInputPicture) {
+TEST_F(ImageFileOpsTest, InputLayerAloneReproducesTheInputPicture) {
     for (float c : {0.0f, 1.0f, 37.0f, 128.0f, 200.0f, 254.0f, 255.0f}) {
         SCOPED_TRACE(c);
         gOpList.rewind();
@@ -128,7 +109,7 @@ TEST_F(GammaInputOpsTest, InputLayerAloneReproducesTheInputPicture) {
     }
 }
 
-TEST_F(GammaInputOpsTest, LimitToInputHoldsTheLevelNearTheInput) {
+TEST_F(ImageFileOpsTest, LimitToInputHoldsTheLevelNearTheInput) {
     struct Case {
         const char* label;
         ColorF base;
@@ -154,7 +135,7 @@ TEST_F(GammaInputOpsTest, LimitToInputHoldsTheLevelNearTheInput) {
     }
 }
 
-TEST_F(GammaInputOpsTest, LimitToInputCommitsFirst) {
+TEST_F(ImageFileOpsTest, LimitToInputCommitsFirst) {
     runOp(opFileGamma, {1});
     top().accum = ColorF{60, 0, 0, 0.5f};
     pending() = ColorF{60, 0, 0, 0.25f};
@@ -164,22 +145,7 @@ TEST_F(GammaInputOpsTest, LimitToInputCommitsFirst) {
     expectColor(pending(), ColorF{});
 }
 
-// G 2.2 then AG 1.8 in a block: the block's colour is raised to 1.8 / 2.2 at its close.
-TEST_F(GammaInputOpsTest, BlockGammaAndCloseGammaConvertTheBlocksResult) {
-    runOp(opBlockOpen);
-    runOp(opGamma, {2.2f});
-    runOp(opCloseGamma, {1.8f});
-    gRenderState.levels[1].accum = ColorF{100, 0, 255, 0.5f};
-    runOp(opBlockClose);
-    const float e = 1.8f / 2.2f;
-    EXPECT_EQ(pending().r, float(255 * std::pow(double(100.0f / 255), double(e))));
-    EXPECT_EQ(pending().g, 0.0f);
-    EXPECT_EQ(pending().b, 255.0f);
-    EXPECT_EQ(pending().a, 0.5f);
-    EXPECT_EQ(top().gamma, 1.8f);  // the enclosing gamma is untouched
-}
-
-TEST_F(GammaInputOpsTest, StoredValuesKeepTheirNumbers) {
+TEST_F(ImageFileOpsTest, StoredValuesKeepTheirNumbers) {
     struct Case {
         float p0;
         uint8_t im;

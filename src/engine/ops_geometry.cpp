@@ -1,7 +1,8 @@
-// Coordinate transforms: light position, centre, scale, aspect, shear, mirrors, rotation, frames.
+// Geometry operations: light position, centre, scale, aspect, shear, mirrors, rotation, frames.
 #include <cmath>
 #include <cstdint>
 
+#include "base/numeric_cast.h"
 #include "engine/op_table.h"
 #include "engine/render_state.h"
 #include "program/image_settings.h"
@@ -9,16 +10,6 @@
 namespace plovane {
 
 namespace {
-
-// The floor of a float quotient as a 32-bit integer, saturated, NaN giving 0.
-inline int32_t floorToInt32(float v) {
-    if (!(v == v)) return 0;
-    if (v >= 2147483647.0f) return INT32_MAX;
-    if (v <= -2147483648.0f) return INT32_MIN;
-    int32_t t = static_cast<int32_t>(v);
-    if (static_cast<float>(t) > v) --t;
-    return t;
-}
 
 // Wraps one coordinate into [lo, hi) measured from the centre; a width of 0 leaves it alone.
 inline void wrapAxis(float& point, float centre, float lo, float hi) {

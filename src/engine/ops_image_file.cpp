@@ -1,4 +1,5 @@
-// Gamma and input-colour operations: per-level gammas, and the input pixel as base, layer or limit.
+// Image file operations: the input pixel as base, as a layer or as a limit, and the stored values
+// of the file commands.
 #include <cmath>
 
 #include "base/numeric_cast.h"
@@ -18,8 +19,14 @@ inline float linearCurve(float channel, float fileGamma) {
 // An input picture has 256 values a channel, so the linear values repeat all the time.
 thread_local constinit PowerMemo gLinearInputMemo{};
 
-inline float linearInput(float channel, float fileGamma) {
-    return gLinearInputMemo.get(channel, fileGamma, linearCurve);
+// The input pixel as the level sees it: r, g, b linear with its fileGamma, a its weight 0..1.
+inline ColorF linearInputColour(const ColorF& in, const LevelState& level) {
+    ColorF linear{};
+    for (int c = 0; c < kColourChannels; ++c) {
+        linear[c] = gLinearInputMemo.get(in[c], level.fileGamma, linearCurve);
+    }
+    linear.a = in.a / 255;
+    return linear;
 }
 
 // LimitAround(a, b, c): a pulled back to within |c - b| of b.
@@ -33,39 +40,12 @@ inline float limitAround(float a, float b, float c) {
 
 }  // namespace
 
-int opGamma() {
-    LevelState& level = gRenderState.current();
-    const float g = gCurrentOp.params[0];
-    level.gamma = g;
-    level.closeGamma = g;
-    level.fileGamma = g;
-    return 0;
-}
-
-int opCloseGamma() {
-    gRenderState.current().closeGamma = gCurrentOp.params[0];
-    return 0;
-}
-
-int opFileGamma() {
-    gRenderState.current().fileGamma = gCurrentOp.params[0];
-    return 0;
-}
-
-int opFileMix() {
-    gRenderState.current().fileMix = gCurrentOp.params[0];
-    return 0;
-}
-
 // FB: later layers are measured from the input colour. The image number is not read.
 int opBaseFromInput() {
     RenderState& state = gRenderState;
     LevelState& level = state.current();
-    const ColorF& in = state.inputColor;
-    level.base.r = linearInput(in.r, level.fileGamma);
-    level.base.g = linearInput(in.g, level.fileGamma);
-    level.base.b = linearInput(in.b, level.fileGamma);
-    level.base.a = 0.0f;
+    const ColorF linear = linearInputColour(state.inputColor, level);
+    level.base = ColorF{linear.r, linear.g, linear.b, 0.0f};
     return 0;
 }
 
@@ -74,15 +54,11 @@ int opInputLayer() {
     RenderState& state = gRenderState;
     commitPending(state);
     const LevelState& level = state.current();
-    const ColorF& in = state.inputColor;
-    const float a = in.a / 255;
-    const float lr = linearInput(in.r, level.fileGamma);
-    const float lg = linearInput(in.g, level.fileGamma);
-    const float lb = linearInput(in.b, level.fileGamma);
-    state.pending.r = (lr - level.base.r) * level.fileMix * a;
-    state.pending.g = (lg - level.base.g) * level.fileMix * a;
-    state.pending.b = (lb - level.base.b) * level.fileMix * a;
-    state.pending.a = a * level.fileMix;
+    const ColorF linear = linearInputColour(state.inputColor, level);
+    for (int c = 0; c < kColourChannels; ++c) {
+        state.pending[c] = (linear[c] - level.base[c]) * level.fileMix * linear.a;
+    }
+    state.pending.a = linear.a * level.fileMix;
     return 0;
 }
 
@@ -91,15 +67,11 @@ int opLimitToInput() {
     RenderState& state = gRenderState;
     commitPending(state);
     LevelState& level = state.current();
-    const ColorF& in = state.inputColor;
-    const float a = in.a / 255;
-    const float lr = linearInput(in.r, level.fileGamma);
-    const float lg = linearInput(in.g, level.fileGamma);
-    const float lb = linearInput(in.b, level.fileGamma);
-    level.accum.r = limitAround(level.accum.r, level.base.r, lr - level.base.r);
-    level.accum.g = limitAround(level.accum.g, level.base.g, lg - level.base.g);
-    level.accum.b = limitAround(level.accum.b, level.base.b, lb - level.base.b);
-    level.accum.a = limitAround(level.accum.a, 0.0f, a);
+    const ColorF linear = linearInputColour(state.inputColor, level);
+    for (int c = 0; c < kColourChannels; ++c) {
+        level.accum[c] = limitAround(level.accum[c], level.base[c], linear[c] - level.base[c]);
+    }
+    level.accum.a = limitAround(level.accum.a, 0.0f, linear.a);
     return 0;
 }
 

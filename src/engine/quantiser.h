@@ -8,7 +8,7 @@ namespace plovane {
 enum class Channel : uint8_t { R = 0, G = 1, B = 2 };
 
 /// A channel quantiser as the output stage calls it: float in, 16-bit level out.
-using ChannelQuantizer = int16_t (*)(float v);
+using ChannelQuantiser = int16_t (*)(float v);
 
 /// v reduced to the levels of \a channel (quantLevels, quantStep, quantDither).
 int16_t QuantizeChannel(Channel channel, float v);

@@ -1,5 +1,5 @@
-// Tests of the channel quantiser and of PQ, which quantises a level's colour mid-run.
-#include "engine/quantizer.h"
+// Tests of the channel quantiser: the levels of each grid, dither, and the values out of range.
+#include "engine/quantiser.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +46,7 @@ TEST_P(QuantizeChannelTest, GivesTheLevel) {
         gImageSettings.quantStep[i] = c.step;
         gImageSettings.quantDither[i] = c.dither;
         EXPECT_EQ(QuantizeChannel(channel, c.v), c.expected);
-        constexpr ChannelQuantizer kVariants[3] = {QuantizeR, QuantizeG, QuantizeB};
+        constexpr ChannelQuantiser kVariants[3] = {QuantizeR, QuantizeG, QuantizeB};
         EXPECT_EQ(kVariants[i](c.v), c.expected);
     }
 }
@@ -128,42 +128,6 @@ TEST(QuantizeChannel, DefaultGridsHoldTheirDocumentedLevels) {
         EXPECT_TRUE(seen[0]);
         EXPECT_TRUE(seen[255]);
     }
-}
-
-class QuantizeOpTest : public testing::Test {
-   protected:
-    void SetUp() override {
-        resetGlobals();
-        gCurrentOp.routine = opQuantize;
-        gCurrentOp.paramCount = 0;
-    }
-};
-
-TEST_F(QuantizeOpTest, LevelColourBecomesItsLevelAndCoverageStays) {
-    LevelState& level = gRenderState.levels[0];
-    level.base = ColorF{50, 50, 50, 0};
-    level.accum = ColorF{50, 50, 50, 0.75f};
-    EXPECT_EQ(opQuantize(), 0);
-    EXPECT_EQ(level.accum.r, 54.0f);
-    EXPECT_EQ(level.accum.g, 50.0f);
-    EXPECT_EQ(level.accum.b, 54.0f);
-    EXPECT_EQ(level.accum.a, 0.75f);
-    EXPECT_EQ(level.base.r, 50.0f);
-}
-
-TEST_F(QuantizeOpTest, CommitsFirstAndWorksOnTheCurrentLevel) {
-    gRenderState.level = 3;
-    LevelState& level = gRenderState.levels[3];
-    level.base = ColorF{};
-    level.accum = ColorF{90, 90, 90, 0.25f};
-    gRenderState.pending = ColorF{10, 9.9f, -100, 0.5f};
-    EXPECT_EQ(opQuantize(), 0);
-    EXPECT_EQ(level.accum.r, 104.0f);  // 100
-    EXPECT_EQ(level.accum.g, 100.0f);  // 99.9 on the green grid
-    EXPECT_EQ(level.accum.b, 0.0f);    // -10
-    EXPECT_EQ(level.accum.a, 0.75f);
-    EXPECT_EQ(gRenderState.pending.a, 0.0f);
-    EXPECT_EQ(gRenderState.levels[0].accum.r, 0.0f);
 }
 
 }  // namespace

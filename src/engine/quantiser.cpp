@@ -1,9 +1,7 @@
-// Channel quantiser and the PQ operation.
-#include "engine/quantizer.h"
+// Channel quantiser: one colour channel reduced to the levels of the picture settings.
+#include "engine/quantiser.h"
 
 #include "base/numeric_cast.h"
-#include "engine/op_table.h"
-#include "engine/render_state.h"
 #include "program/image_settings.h"
 
 namespace plovane {
@@ -28,16 +26,5 @@ int16_t QuantizeChannel(Channel channel, float v) {
 int16_t QuantizeR(float v) { return QuantizeChannel(Channel::R, v); }
 int16_t QuantizeG(float v) { return QuantizeChannel(Channel::G, v); }
 int16_t QuantizeB(float v) { return QuantizeChannel(Channel::B, v); }
-
-// PQ: the level's colour (base + accum) becomes its quantised value; the coverage stays.
-int opQuantize() {
-    RenderState& state = gRenderState;
-    commitPending(state);
-    LevelState& level = state.current();
-    level.accum.r = QuantizeR(level.accum.r + level.base.r) - level.base.r;
-    level.accum.g = QuantizeG(level.accum.g + level.base.g) - level.base.g;
-    level.accum.b = QuantizeB(level.accum.b + level.base.b) - level.base.b;
-    return 0;
-}
 
 }  // namespace plovane
