@@ -125,6 +125,8 @@ struct MaskCase {
     ColorF pendingAfter;
 };
 
+void PrintTo(const MaskCase& c, std::ostream* out) { *out << c.label; }
+
 class LayerMaskTest : public LayerOpsTest, public testing::WithParamInterface<MaskCase> {};
 
 TEST_P(LayerMaskTest, UsesThePendingLayerOnTheLevel) {

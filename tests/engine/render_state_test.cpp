@@ -156,6 +156,8 @@ struct CloseCase {
     ColorF pendingAfter;
 };
 
+void PrintTo(const CloseCase& c, std::ostream* out) { *out << c.label; }
+
 class BlockCloseTest : public testing::TestWithParam<CloseCase> {
    protected:
     void SetUp() override { resetGlobals(); }
