@@ -1,28 +1,41 @@
-# Thin wrapper around CMake: `make run` renders an example picture, `make test` runs every test.
+# Thin wrapper around CMake: `make run` renders an example picture, `make test` runs every test,
+# `make install PREFIX=DIR` installs the program, its man page, the manual and the examples.
 BUILD        ?= build
 BUILD_ASAN   ?= build-asan
 BUILD_TSAN   ?= build-tsan
 BUILD_BENCH  ?= build-bench
 EXAMPLE      ?= glow
+PREFIX       ?= /usr/local
 JOBS         ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all packages build run test test-sanitize test-tsan bench format-check clean
+.PHONY: all packages configure program build run test test-sanitize test-tsan bench install \
+	gallery format-check clean
 
 all: build
 
 packages:
 	@tools/install_packages.sh build
 
-build: packages
+configure: packages
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+
+# The program alone, without the tests.
+program: configure
+	cmake --build $(BUILD) -j $(JOBS) --target plovane
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Renders examples/$(EXAMPLE).txt in $(BUILD)/pictures/, beside a copy of the script. A conversion
+# example (EXAMPLE=convert/tint) runs over a copy of the sample picture examples/convert/sample.bmp.
+run: program
 	@mkdir -p $(BUILD)/pictures
 	@cp examples/$(EXAMPLE).txt $(BUILD)/pictures/
-	@cd $(BUILD)/pictures && ../plovane $(EXAMPLE).txt < /dev/null
+	$(if $(filter convert/%,$(EXAMPLE)),@cp examples/convert/sample.bmp $(BUILD)/pictures/)
+	@cd $(BUILD)/pictures && ../plovane $(notdir $(EXAMPLE)).txt \
+		$(if $(filter convert/%,$(EXAMPLE)),sample.bmp) < /dev/null
 	@echo
-	@echo "Picture written to $(BUILD)/pictures/$(EXAMPLE).bmp"
+	@echo "Picture written to $(BUILD)/pictures/$(notdir $(EXAMPLE)).bmp"
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
@@ -44,6 +57,14 @@ bench:
 	cmake -S . -B $(BUILD_BENCH) -DCMAKE_BUILD_TYPE=Release -DPLOVANE_BENCH=ON
 	cmake --build $(BUILD_BENCH) -j $(JOBS) --target plovane_bench
 	$(BUILD_BENCH)/plovane_bench
+
+install: program
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# Renders every example, checks it against its digest and writes the thumbnails of docs/gallery/.
+gallery: program
+	@tools/install_packages.sh gallery
+	tools/gallery.sh $(BUILD)/plovane
 
 # Every C++ file of the repository as the checked-in .clang-format style writes it.
 format-check:

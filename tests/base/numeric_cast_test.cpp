@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 
 namespace plovane {
 namespace {
@@ -19,6 +20,8 @@ struct WrapCase {
     int16_t angle;      // wrapAngle
     int16_t formatted;  // truncToInt16Wrapped
 };
+
+void PrintTo(const WrapCase& c, std::ostream* out) { *out << c.v; }
 
 class SixteenBitWrapTest : public testing::TestWithParam<WrapCase> {};
 

@@ -86,6 +86,8 @@ struct HeaderFormCase {
     bool alphaFromFile;
 };
 
+void PrintTo(const HeaderFormCase& c, std::ostream* out) { *out << c.headerSize << "-byte header"; }
+
 class BmpHeaderFormTest : public BmpReaderTest,
                           public testing::WithParamInterface<HeaderFormCase> {};
 
@@ -401,6 +403,10 @@ struct RowLayoutCase {
     uint16_t rowPadding;
 };
 
+void PrintTo(const RowLayoutCase& c, std::ostream* out) {
+    *out << c.headerSize << "-byte header, " << c.bitsPerPixel << " bits, width " << c.width;
+}
+
 class BmpRowLayoutTest : public BmpReaderTest, public testing::WithParamInterface<RowLayoutCase> {};
 
 TEST_P(BmpRowLayoutTest, RowsAreWholeDwords) {
@@ -440,6 +446,8 @@ struct RoundTripCase {
     uint16_t bitsPerPixel;
     uint32_t compression;
 };
+
+void PrintTo(const RoundTripCase& c, std::ostream* out) { *out << c.name; }
 
 class BmpRoundTripTest : public BmpReaderTest, public testing::WithParamInterface<RoundTripCase> {};
 

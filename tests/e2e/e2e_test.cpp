@@ -348,7 +348,18 @@ TEST_F(EndToEnd, TruncatedInputConvertsButDoesNotSizeANewPicture) {
     EXPECT_FALSE(fileExists(dir_.file("plain.bmp")));
 }
 
-// Every bundled example renders without error; its picture is compared with the recorded digest.
+// The recorded digest of an example's picture, a line in the form `sha256sum -c` reads:
+// the 64 hex digits, two spaces and the picture's file name. Empty when the file is missing or
+// names another picture.
+std::string recordedDigest(const std::filesystem::path& folder, const std::string& name) {
+    const std::filesystem::path file = folder / "expected" / (name + ".sha256");
+    if (!std::filesystem::exists(file)) return "";
+    const std::string line = readFileBytes(file.string());
+    if (line != line.substr(0, 64) + "  " + name + ".bmp\n") return "";
+    return line.substr(0, 64);
+}
+
+// Every bundled example renders without error and gives exactly its recorded picture.
 TEST_F(EndToEnd, ExamplesRender) {
     const std::filesystem::path examples = std::filesystem::path(PLOVANE_SOURCE_DIR) / "examples";
     int rendered = 0;
@@ -359,15 +370,13 @@ TEST_F(EndToEnd, ExamplesRender) {
         dir_.write(name + ".txt", readFileBytes(entry.path().string()));
         const RunResult result = run({name + ".txt"});
         EXPECT_EQ(result.exitCode, 0) << result.output;
-        const std::string bmp = picture(name + ".bmp");
-        EXPECT_GT(bmp.size(), 54u);
-        const std::filesystem::path digest = examples / "expected" / (name + ".sha256");
-        if (std::filesystem::exists(digest)) {
-            EXPECT_EQ(sha256Hex(bmp), readFileBytes(digest.string()).substr(0, 64));
-        }
+        EXPECT_THAT(result.output, testing::Not(HasSubstr("Restart Reading")));
+        const std::string digest = recordedDigest(examples, name);
+        ASSERT_FALSE(digest.empty()) << "no digest line for " << name << ".bmp";
+        EXPECT_EQ(sha256Hex(picture(name + ".bmp")), digest);
         ++rendered;
     }
-    EXPECT_GT(rendered, 0);
+    EXPECT_GE(rendered, 20);
 }
 
 // The conversion examples run over the sample picture, which the scene script renders.
@@ -378,23 +387,26 @@ TEST_F(EndToEnd, ConversionExamplesRunOverTheSamplePicture) {
     dir_.write("scene.txt", readFileBytes((examples / "scene.txt").string()));
     ASSERT_EQ(run({"scene.txt"}).exitCode, 0);
     EXPECT_TRUE(picture("scene.bmp") == sample) << "sample.bmp is no longer what scene.txt renders";
+    EXPECT_EQ(sha256Hex(sample), recordedDigest(examples, "scene"));
     dir_.write("sample.bmp", sample);
-    for (const char* name : {"tint", "keyout", "limit", "quantise16", "vignette"}) {
+    int converted = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(examples)) {
+        const std::string name = entry.path().stem().string();
+        if (entry.path().extension() != ".txt" || name == "scene") continue;
         SCOPED_TRACE(name);
-        dir_.write(std::string(name) + ".txt",
-                   readFileBytes((examples / (std::string(name) + ".txt")).string()));
-        const RunResult result = run({std::string(name) + ".txt", "sample.bmp"});
+        dir_.write(name + ".txt", readFileBytes(entry.path().string()));
+        const RunResult result = run({name + ".txt", "sample.bmp"});
         EXPECT_EQ(result.exitCode, 0);
         EXPECT_THAT(result.output, HasSubstr("Win 3.0 Type\n"));
-        const std::string converted = picture(std::string(name) + ".bmp");
-        EXPECT_EQ(converted.size(), sample.size());
-        EXPECT_EQ(converted.substr(0, 54), sample.substr(0, 54));
-        const std::filesystem::path digest =
-            examples / "expected" / (std::string(name) + ".sha256");
-        if (std::filesystem::exists(digest)) {
-            EXPECT_EQ(sha256Hex(converted), readFileBytes(digest.string()).substr(0, 64));
-        }
+        const std::string copy = picture(name + ".bmp");
+        EXPECT_EQ(copy.size(), sample.size());
+        EXPECT_EQ(copy.substr(0, 54), sample.substr(0, 54));
+        const std::string digest = recordedDigest(examples, name);
+        ASSERT_FALSE(digest.empty()) << "no digest line for " << name << ".bmp";
+        EXPECT_EQ(sha256Hex(copy), digest);
+        ++converted;
     }
+    EXPECT_GE(converted, 5);
 }
 
 }  // namespace

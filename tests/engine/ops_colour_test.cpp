@@ -235,6 +235,12 @@ struct ExtractCase {
     ColorF expected;
 };
 
+void PrintTo(const ExtractCase& c, std::ostream* out) {
+    *out << "base " << c.base.r << "," << c.base.g << "," << c.base.b << " K " << c.k[0] << ","
+         << c.k[1] << "," << c.k[2] << " accum " << c.accum.r << "," << c.accum.g << ","
+         << c.accum.b;
+}
+
 class ExtractColorTest : public ColourOpsTest, public testing::WithParamInterface<ExtractCase> {};
 
 TEST_P(ExtractColorTest, KeepsTheShareAlongK) {

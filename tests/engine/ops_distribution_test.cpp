@@ -74,6 +74,8 @@ struct ApplyCase {
     ColorF accum;
 };
 
+void PrintTo(const ApplyCase& c, std::ostream* out) { *out << c.label; }
+
 class DistributionWeightTest : public DistributionOpsTest,
                                public testing::WithParamInterface<ApplyCase> {};
 

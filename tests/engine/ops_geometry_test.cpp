@@ -190,6 +190,8 @@ struct FrameCase {
     Point2 expected;
 };
 
+void PrintTo(const FrameCase& c, std::ostream* out) { *out << c.label; }
+
 class FrameOpTest : public TransformOpsTest, public testing::WithParamInterface<FrameCase> {};
 
 TEST_P(FrameOpTest, WrapsThePointIntoTheFrame) {

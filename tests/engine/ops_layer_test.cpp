@@ -148,6 +148,8 @@ struct CloseCase {
     ColorF pendingAfter;
 };
 
+void PrintTo(const CloseCase& c, std::ostream* out) { *out << c.label; }
+
 class BlockCloseTest : public testing::TestWithParam<CloseCase> {
    protected:
     void SetUp() override { resetGlobals(); }
@@ -226,6 +228,8 @@ struct MaskCase {
     ColorF accumAfter;
     ColorF pendingAfter;
 };
+
+void PrintTo(const MaskCase& c, std::ostream* out) { *out << c.label; }
 
 class LayerMaskTest : public LayerOpsTest, public testing::WithParamInterface<MaskCase> {};
 

@@ -41,6 +41,10 @@ struct OutputCase {
     float expected;  // to two decimals
 };
 
+void PrintTo(const OutputCase& c, std::ostream* out) {
+    *out << "background " << c.background << " + " << c.added;
+}
+
 class OutputCurveTest : public PixelEngineTest, public testing::WithParamInterface<OutputCase> {};
 
 // The output is background + accum (+ pending), clamped, then raised to 1 / 1.8 with the default

@@ -25,6 +25,12 @@ struct QuantCase {
     int16_t expected;
 };
 
+// The test names show the case, so that ctest names the same test alike in every build.
+void PrintTo(const QuantCase& c, std::ostream* out) {
+    *out << "levels " << c.levels << ", step " << c.step << ", dither " << c.dither << ", v "
+         << c.v;
+}
+
 class QuantizeChannelTest : public testing::TestWithParam<QuantCase> {
    protected:
     void SetUp() override { resetGlobals(); }

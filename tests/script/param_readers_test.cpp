@@ -50,6 +50,8 @@ struct NumberCase {
     int lookahead;
 };
 
+void PrintTo(const NumberCase& c, std::ostream* out) { *out << testing::PrintToString(c.text); }
+
 class ReadNumberTest : public testing::TestWithParam<NumberCase>, protected ReaderFixture {};
 
 TEST_P(ReadNumberTest, ReadsSignDigitsPointAndExponent) {
@@ -108,6 +110,10 @@ struct ColorCase {
     float r, g, b;
     int lookahead;
 };
+
+void PrintTo(const ColorCase& c, std::ostream* out) {
+    *out << testing::PrintToString(c.text) << " at gamma " << c.gamma;
+}
 
 class ReadColor3Test : public testing::TestWithParam<ColorCase>, protected ReaderFixture {};
 
@@ -180,6 +186,10 @@ struct CountCase {
     float r, g, b;
     const char* printed;
 };
+
+void PrintTo(const CountCase& c, std::ostream* out) {
+    *out << testing::PrintToString(c.text) << " at gamma " << c.gamma;
+}
 
 class ReadColorWithCountTest : public testing::TestWithParam<CountCase>, protected ReaderFixture {};
 
