@@ -234,25 +234,26 @@ void outputPixel(const float rgb[3], int32_t x, int32_t y, uint8_t bgr[3]) {
     }
 }
 
-void storePixels(const ColorF* colours, int32_t from, int32_t to, int32_t y, uint8_t* bytes) {
-    for (int32_t x = from; x < to; ++x) {
+void storeRow(const ColorF* colours, int32_t width, int32_t y, uint8_t* bytes) {
+    for (int32_t x = 0; x < width; ++x) {
         const ColorF& colour = colours[x];
         const float rgb[3] = {colour.r, colour.g, colour.b};
         outputPixel(rgb, x, y, bytes + 3 * static_cast<size_t>(x));
     }
-}
-
-void storeRow(const ColorF* colours, int32_t width, int32_t y, uint8_t* bytes) {
-    storePixels(colours, 0, width, y, bytes);
     clearErrorRow(y);
 }
 
-void clearErrorRowTail(int32_t y, int32_t width) {
-    const size_t parity = static_cast<size_t>(y & 1);
-    const int32_t first = width > 0 ? width : 0;
-    for (ErrorRows& channel : gErrorRows) {
-        for (int32_t x = first; x < channel.length; ++x) channel.rows[parity][x] = 0;
+void storeChannel(const ColorF* colours, int32_t width, int32_t y, int channel, uint8_t* plane) {
+    float ColorF::*const value = channel == 0 ? &ColorF::r : channel == 1 ? &ColorF::g : &ColorF::b;
+    const LevelTable& table = gLevelTables[channel];
+    ErrorRows& rows = gErrorRows[channel];
+    for (int32_t x = 0; x < width; ++x) {
+        const int16_t q = diffuseChannel(table, rows, colours[x].*value, x, y);
+        const int16_t entry = gOutputTable.entries[static_cast<uint8_t>(q & 0xFF)];
+        plane[x] = static_cast<uint8_t>(entry & 0xFF);
     }
+    int16_t* finished = rows.rows[y & 1];
+    std::memset(finished, 0, static_cast<size_t>(rows.length) * sizeof(int16_t));
 }
 
 }  // namespace plovane

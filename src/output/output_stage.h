@@ -70,17 +70,13 @@ float diffuseError(const LevelTable& table, ErrorRows& rows, float v, int32_t x,
 /// The three bytes B, G, R of a pixel whose engine colour is \a rgb, at column x of row y.
 void outputPixel(const float rgb[3], int32_t x, int32_t y, uint8_t bgr[3]);
 
-/// Pixels \a from to \a to (not included) of row y, whose engine colours are \a colours, into
-/// \a bytes: B, G, R for each pixel from left to right, at 3 bytes a pixel from bytes[0] for
-/// pixel 0.
-void storePixels(const ColorF* colours, int32_t from, int32_t to, int32_t y, uint8_t* bytes);
-
 /// Row y of the picture, the engine colours \a colours[0..width), into \a bytes; the fill of the
 /// stored row is not written. Then the row's error entries are cleared for the row after next.
 void storeRow(const ColorF* colours, int32_t width, int32_t y, uint8_t* bytes);
 
-/// The error entries of row y that lie beyond its last pixel, cleared once the row is stored: its
-/// pixels have cleared their own entries as they took them, so this completes clearErrorRow(y).
-void clearErrorRowTail(int32_t y, int32_t width);
+/// One channel (0 R, 1 G, 2 B) of row y into \a plane, a byte a pixel, then that channel's error
+/// entries of the row cleared. The channels share nothing, so three threads can store one each
+/// and give the bytes of storeRow.
+void storeChannel(const ColorF* colours, int32_t width, int32_t y, int channel, uint8_t* plane);
 
 }  // namespace plovane

@@ -33,7 +33,7 @@ int32_t slotsFor(int32_t width, int32_t workers) {
     const uint64_t columns = width > 0 ? static_cast<uint64_t>(width) : 1;
     const uint64_t errorRows = kErrorRowBytesPerColumn * columns;
     const uint64_t left = kWidthMemoryBudget > errorRows ? kWidthMemoryBudget - errorRows : 0;
-    const uint64_t fitting = left / ((sizeof(ColorF) + 3) * columns + 4);
+    const uint64_t fitting = left / ((sizeof(ColorF) + 6) * columns + 24);
     const uint64_t wanted = 4 * static_cast<uint64_t>(workers);
     const uint64_t slots = fitting < wanted ? fitting : wanted;
     return slots > 1 ? static_cast<int32_t>(slots) : 1;
@@ -54,10 +54,12 @@ void fillRow(const RowSource& source, ColorF* colours, int32_t width) {
     decoder.endRow();
 }
 
-// The row's bytes, fill included, one at a time: a failed write closes the file within the row.
-void writeRow(const uint8_t* bytes, uint32_t rowBytes) {
+// The row's bytes one at a time, then its fill: a failed write closes the file within the row.
+void writeRow(const uint8_t* bytes, const BmpHeaderForm& form) {
     BufWriter& out = gBufWriter;
-    for (uint32_t i = 0; i < rowBytes; ++i) out.writeByte(bytes[i]);
+    const uint32_t pixelBytes = form.rowBytes - form.rowFill;
+    for (uint32_t i = 0; i < pixelBytes; ++i) out.writeByte(bytes[i]);
+    for (uint32_t i = 0; i < form.rowFill; ++i) out.writeByte(0);
 }
 
 void closeSource(const RowSource& source) {
@@ -104,7 +106,7 @@ int storeRows(const BmpHeaderForm& form, const RowSource& source, RowRing& ring)
             ring.stop();
             reportFault(fault);
         }
-        writeRow(bytes, form.rowBytes);
+        writeRow(bytes, form);
     }
     ring.stop();
     endKeyPolling();
@@ -125,7 +127,7 @@ int writePicture(const char* name, const BmpHeaderForm& form, const RowSource& s
     const int32_t workers = gRowThreads > 1 ? gRowThreads : 0;
     RowRing ring;
     if (ring.start(workers, slotsFor(form.width, workers), form.width,
-                   static_cast<int32_t>(form.rows), form.rowBytes, source.topDown) != 0) {
+                   static_cast<int32_t>(form.rows), source.topDown) != 0) {
         ring.stop();
         refuseMemory();
     }
