@@ -83,7 +83,7 @@ int storeRows(const BmpHeaderForm& form, const RowSource& source, RowRing& ring)
         for (; filled < rows && filled - stored < slots; ++filled) {
             inputEnded[static_cast<size_t>(filled % slots)] = fromInput && gBufReader.isClosed();
             fillRow(source, ring.inputRow(filled), width);
-            ring.publish();
+            ring.publish(filled);
         }
         if (pollKey() == kKeyEscape) {
             ring.stop();

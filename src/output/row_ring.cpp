@@ -65,8 +65,12 @@ void RowRing::stop() {
     threads_.clear();  // joins
 }
 
-void RowRing::publish() {
-    if (!threads_.empty()) published_.release();
+void RowRing::publish(int32_t stored) {
+    if (threads_.empty()) return;
+    Slot& slot = slotOf(stored);
+    slot.inputRow.store(stored, std::memory_order_release);
+    slot.inputRow.notify_all();
+    published_.release();
 }
 
 const uint8_t* RowRing::take(int32_t stored, EvaluationFault& fault) {
@@ -101,6 +105,11 @@ void RowRing::evaluate() {
         if (stopping_.load()) return;
         const int32_t stored = claimed_.fetch_add(1, std::memory_order_relaxed);
         Slot& slot = slotOf(stored);
+        // The row is published (the count says so); this makes its input colours visible here.
+        for (int32_t seen = slot.inputRow.load(std::memory_order_acquire); seen != stored;
+             seen = slot.inputRow.load(std::memory_order_acquire)) {
+            slot.inputRow.wait(seen, std::memory_order_acquire);
+        }
         PixelEngine::setCarriedState(stored == 0 ? firstRowState_ : rowState_);
         gEvaluationFault = EvaluationFault{};
         gEvaluationFault.recordOnly = true;

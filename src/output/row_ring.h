@@ -30,8 +30,8 @@ class RowRing {
     int32_t slotCount() const { return slotCount_; }
     /// The input colours of stored row \a stored, to be filled in before publish.
     ColorF* inputRow(int32_t stored) { return slotOf(stored).colours.get(); }
-    /// Hands the next stored row, whose input colours are filled in, to the workers.
-    void publish();
+    /// Hands stored row \a stored, whose input colours are filled in, to the workers.
+    void publish(int32_t stored);
     /// Waits until stored row \a stored is evaluated and stored (without workers: does both here)
     /// and returns its bytes: B, G, R of each pixel, 3 * width of them. A fault found in the row
     /// is copied to \a fault.
@@ -44,6 +44,9 @@ class RowRing {
         std::unique_ptr<ColorF[]> colours;
         std::unique_ptr<uint8_t[]> planes;  // one byte a pixel for each channel, then the row
         EvaluationFault fault{};
+        // The stored row whose input colours are in: a worker that claims a row waits for it
+        // here, since the published count does not tell which release made its row visible.
+        std::atomic<int32_t> inputRow{-1};
         // One for each channel's thread; a stop adds one more to wake them.
         std::counting_semaphore<> evaluated[kChannels] = {std::counting_semaphore<>{0},
                                                           std::counting_semaphore<>{0},
