@@ -68,8 +68,7 @@ struct RunResult {
 /// With \a timeoutSeconds above 0 the run is ended by SIGALRM after that time (exit code 128 + 14),
 /// so that a run that would block for ever fails instead of hanging the suite.
 RunResult runPlovane(const std::vector<std::string>& args, const std::string& directory,
-                     const std::vector<std::string>& environment = {},
-                     unsigned timeoutSeconds = 0);
+                     const std::vector<std::string>& environment = {}, unsigned timeoutSeconds = 0);
 
 /// Hex SHA-256 of \a bytes.
 std::string sha256Hex(const std::string& bytes);
