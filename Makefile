@@ -4,12 +4,18 @@ BUILD        ?= build
 BUILD_ASAN   ?= build-asan
 BUILD_TSAN   ?= build-tsan
 BUILD_BENCH  ?= build-bench
+BUILD_FUZZ   ?= build-fuzz
+FUZZ_SECONDS ?= 60
+# CI's fuzz run: the same inputs on every machine (a fixed seed, a fixed number of runs) within
+# 60 seconds a target on a slow 2-core machine.
+FUZZ_CI_RUNS_SCRIPT ?= 50000
+FUZZ_CI_RUNS_BMP    ?= 40000
 EXAMPLE      ?= glow
 PREFIX       ?= /usr/local
 JOBS         ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: all packages configure program build run test test-sanitize test-tsan bench install \
-	gallery format-check clean
+	gallery fuzz-build fuzz fuzz-ci format-check clean
 
 all: build
 
@@ -66,10 +72,34 @@ gallery: program
 	@tools/install_packages.sh gallery
 	tools/gallery.sh $(BUILD)/plovane
 
+# The two libFuzzer targets, built by clang with ASan and UBSan; a finding stops the run and fails.
+# New inputs go to $(BUILD_FUZZ)/corpus-*, the seeds in fuzz/corpus stay as committed.
+fuzz-build:
+	@tools/install_packages.sh ci
+	CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOVANE_FUZZ=ON
+	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target script_fuzzer bmp_fuzzer
+
+FUZZ_FLAGS = -max_len=4096 -timeout=10 -rss_limit_mb=2560 -print_final_stats=1
+
+fuzz: fuzz-build
+	@mkdir -p $(BUILD_FUZZ)/corpus-script $(BUILD_FUZZ)/corpus-bmp
+	$(BUILD_FUZZ)/script_fuzzer $(FUZZ_FLAGS) -max_total_time=$(FUZZ_SECONDS) \
+		$(BUILD_FUZZ)/corpus-script fuzz/corpus/script
+	$(BUILD_FUZZ)/bmp_fuzzer $(FUZZ_FLAGS) -max_total_time=$(FUZZ_SECONDS) \
+		$(BUILD_FUZZ)/corpus-bmp fuzz/corpus/bmp
+
+fuzz-ci: fuzz-build
+	@rm -rf $(BUILD_FUZZ)/ci-script $(BUILD_FUZZ)/ci-bmp
+	@mkdir -p $(BUILD_FUZZ)/ci-script $(BUILD_FUZZ)/ci-bmp
+	$(BUILD_FUZZ)/script_fuzzer $(FUZZ_FLAGS) -seed=1 -runs=$(FUZZ_CI_RUNS_SCRIPT) \
+		$(BUILD_FUZZ)/ci-script fuzz/corpus/script
+	$(BUILD_FUZZ)/bmp_fuzzer $(FUZZ_FLAGS) -seed=1 -runs=$(FUZZ_CI_RUNS_BMP) \
+		$(BUILD_FUZZ)/ci-bmp fuzz/corpus/bmp
+
 # Every C++ file of the repository as the checked-in .clang-format style writes it.
 format-check:
 	@tools/install_packages.sh ci
 	clang-format --dry-run -Werror $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_TSAN) $(BUILD_BENCH)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_TSAN) $(BUILD_BENCH) $(BUILD_FUZZ)

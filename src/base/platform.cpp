@@ -1,9 +1,11 @@
 // Platform layer on Linux: termios for the keyboard, /proc/self/exe for the program's directory.
 #include "base/platform.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -31,10 +33,30 @@ void restoreTerminal() {
 extern "C" void restoreTerminalAtExit() { restoreTerminal(); }
 
 extern "C" void restoreTerminalOnSignal(int signalNumber) {
-    // Only async-signal-safe calls here: tcsetattr, signal, raise.
+    // Only async-signal-safe calls here: tcsetattr, signal, raise. The signal stays blocked until
+    // the handler returns, and then ends the program as it would have without the handler.
     if (gTerminalMode.active) tcsetattr(STDIN_FILENO, TCSANOW, &gTerminalMode.saved);
     signal(signalNumber, SIG_DFL);
     raise(signalNumber);
+}
+
+// Every catchable signal whose default action ends the program.
+constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGPIPE,
+                                  SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ};
+
+// A signal that would end the program restores the terminal first. A signal that the program was
+// started with ignored (nohup, a harness that turns SIGXFSZ into a failed write) stays ignored.
+void installSignalHandlers() {
+    for (const int signalNumber : kEndingSignals) {
+        struct sigaction current {};
+        if (sigaction(signalNumber, nullptr, &current) != 0) continue;
+        if (current.sa_handler == SIG_IGN) continue;
+        struct sigaction action {};
+        action.sa_handler = restoreTerminalOnSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = 0;
+        sigaction(signalNumber, &action, nullptr);
+    }
 }
 
 void enterRawMode() {
@@ -44,8 +66,7 @@ void enterRawMode() {
     gTerminalMode.saved = mode;
     if (!gTerminalMode.handlersInstalled) {
         std::atexit(restoreTerminalAtExit);
-        signal(SIGINT, restoreTerminalOnSignal);
-        signal(SIGTERM, restoreTerminalOnSignal);
+        installSignalHandlers();
         gTerminalMode.handlersInstalled = true;
     }
     mode.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
@@ -108,6 +129,22 @@ int pollKey() {
     if (count == 0) return -1;
     if (key == kKeyEscape && count == 1) return kKeyEscape;
     return key == kKeyEscape ? 0x100 : key;
+}
+
+std::FILE* openRegularFileForReading(const char* name) {
+    const int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat file;
+    if (fstat(fd, &file) != 0 || !S_ISREG(file.st_mode)) {
+        close(fd);
+        return nullptr;
+    }
+    // Reads of a regular file never block anyway; the stream gets the ordinary mode back.
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    std::FILE* stream = fdopen(fd, "rb");
+    if (stream == nullptr) close(fd);
+    return stream;
 }
 
 std::string executableDirectory() {

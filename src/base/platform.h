@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace plovane {
@@ -16,7 +17,9 @@ bool stdinIsTerminal();
 void waitForKey();
 
 /// Puts the terminal into non-canonical, no-echo mode for a row loop (nothing when standard input
-/// is not a terminal). The mode is restored by endKeyPolling, at exit and on SIGINT and SIGTERM.
+/// is not a terminal). The mode is restored by endKeyPolling, at exit, and on every signal that
+/// ends the program (SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU,
+/// SIGXFSZ), which then ends it as before.
 void beginKeyPolling();
 void endKeyPolling();
 
@@ -26,6 +29,11 @@ int pollKey();
 
 /// The number of CPUs this process may run on (its affinity mask), at least 1.
 int availableCpuCount();
+
+/// Opens \a name for binary reading when it is a regular file. The open never blocks (a FIFO
+/// without a writer would wait forever); anything but a regular file (a directory, a FIFO, a
+/// device) is refused as if it did not exist. The stream, or nullptr.
+std::FILE* openRegularFileForReading(const char* name);
 
 /// The directory of the running executable, ending in "/", or "" when it cannot be found.
 std::string executableDirectory();

@@ -11,20 +11,25 @@ namespace plovane {
 
 namespace {
 constinit CloseHook gCloseHook = nullptr;
+constinit ExitHandler gExitHandler = nullptr;
 }  // namespace
 
 void setCloseHook(CloseHook hook) { gCloseHook = hook; }
+
+void setExitHandler(ExitHandler handler) { gExitHandler = handler; }
 
 void terminateProgram(int code) {
     if (gCloseHook != nullptr) gCloseHook();
     consolePrintf("\n<< Hit any key to quit >> ");
     consoleFlush();
+    if (gExitHandler != nullptr) gExitHandler(code);
     waitForKey();
     std::exit(code);
 }
 
 void exitWithoutPrompt(int code) {
     consoleFlush();
+    if (gExitHandler != nullptr) gExitHandler(code);
     std::exit(code);
 }
 

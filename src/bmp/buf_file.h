@@ -20,7 +20,7 @@ struct BufReader {
     uint32_t count_ = 0;                  // bytes delivered since the last successful open
     unsigned char buffer_[kBufFileSize];  // full buffering of stream_
 
-    /// Opens \a name for binary reading: 0, or -1 after printing the reason.
+    /// Opens \a name, a regular file, for binary reading: 0, or -1 after printing the reason.
     int open(const char* name);
     void close();
     int isClosed() const { return open_ ? 0 : -1; }
@@ -62,13 +62,18 @@ static_assert(std::is_trivially_destructible_v<BufReader>);
 struct BufWriter {
     std::FILE* stream_ = nullptr;
     bool open_ = false;
+    bool failed_ = false;                 // a write or the last flush failed since the last open
     uint32_t count_ = 0;                  // bytes written since the last successful open
     unsigned char buffer_[kBufFileSize];  // full buffering of stream_
 
-    /// Creates (or empties) \a name for binary writing: 0, or -1 after printing the reason.
+    /// Creates (or empties) \a name for binary writing: 0, or -1 after printing the reason. A
+    /// regular file is locked for this writer until close; one that another writer holds cannot
+    /// be opened. Other outputs (devices, pipes) are opened as they are.
     int open(const char* name);
-    /// Flushes and closes; a failure of that last flush is not reported.
+    /// Flushes and closes; a failed flush prints the writing-error message as a failed write does.
     void close();
+    /// True when a write or the last flush failed since the last open: the file lacks bytes.
+    bool writeFailed() const { return failed_; }
     int isClosed() const { return open_ ? 0 : -1; }
     uint32_t bytesWritten() const { return count_; }
 

@@ -16,9 +16,11 @@
 #include "bmp/bmp_info.h"
 #include "bmp/bmp_reader.h"
 #include "bmp/bmp_writer.h"
+#include "bmp/buf_file.h"
 #include "distribution/math_tables.h"
 #include "driver/command_line.h"
 #include "engine/pixel_engine.h"
+#include "output/output_stage.h"
 #include "output/row_loop.h"
 #include "program/image_settings.h"
 #include "program/op_list.h"
@@ -128,11 +130,39 @@ void truncatedSize(int32_t* width, int32_t* height) {
     if (!pictureSizeFits(*width, *height)) refusePictureSize(w, h);
 }
 
-void generate(const std::string& outputName, int32_t width, int32_t height) {
+// The output must never replace the script it is made by.
+void refuseOutputOverScript(const RunNames& names) {
+    if (!names.scriptName.empty() && denotesSameFile(names.outputName, names.scriptName)) {
+        consolePrintf("\nOutput file would overwrite the script : %s\n", names.outputName.c_str());
+        terminateProgram(1);
+    }
+}
+
+// The memory that grows with the width has a budget; a wider picture is refused before the
+// output is created.
+void requireWidthInBudget(int32_t width) {
+    if (width > kWidestPicture) {
+        consolePrintf("\nMemory getting failed.\n");
+        terminateProgram(1);
+    }
+}
+
+// The end of a run that reached the row loop: 0 when the picture is complete or the user stopped
+// it with ESC, else exit code 1 without a prompt (the loop has printed why, or the file could not
+// be created). A file left open by a loop that ended early is flushed and closed first, and a
+// failure of that last flush counts as a failed write.
+int endAfterLoop(int result) {
+    gBufWriter.close();
+    gBufReader.close();
+    if ((result == 0 || result == kGenerateStopped) && !gBufWriter.writeFailed()) return 0;
+    exitWithoutPrompt(1);
+}
+
+int generate(const std::string& outputName, int32_t width, int32_t height) {
     setRowThreads(rowThreads());
     setupOutputHeader(kColorCount24Bit, width, height);
     PixelEngine::prepare();
-    generateImage(outputName.c_str());
+    return endAfterLoop(generateImage(outputName.c_str()));
 }
 
 }  // namespace
@@ -180,6 +210,7 @@ int run(int argc, char** argv) {
     settings.inputImageLoaded = false;
 
     if (names.inputBmpName.empty()) {
+        refuseOutputOverScript(names);
         gOpList.rewind();
         consolePrintf("%s \n", names.scriptName.c_str());
         compileOrEnd(names.scriptName);
@@ -188,8 +219,8 @@ int run(int argc, char** argv) {
         truncatedSize(&width, &height);
         trialRun();
         consolePrintf("=> %s \n", names.outputName.c_str());
-        generate(names.outputName, width, height);
-        return 0;
+        requireWidthInBudget(width);
+        return generate(names.outputName, width, height);
     }
 
     // The output must never replace the picture it is made from.
@@ -198,6 +229,7 @@ int run(int argc, char** argv) {
                       names.outputName.c_str());
         terminateProgram(1);
     }
+    refuseOutputOverScript(names);
     consolePrintf("\nRead BMP Assigned : %s\n", names.inputBmpName.c_str());
     consolePrintf("Reading BMP Info. ... ");
     const int code = readBmpInfo(names.inputBmpName.c_str());
@@ -231,23 +263,16 @@ int run(int argc, char** argv) {
     int32_t width = truncToInt32(settings.width);
     int32_t height = truncToInt32(settings.height);
     if (!settings.inputImageRequested) truncatedSize(&width, &height);
-    // A conversion stops where the stored rows end; a new picture of the input's size would not,
-    // so then the header is believed only when the file holds all its rows.
-    if (!settings.inputImageRequested) {
-        requireStoredRows(names.inputBmpName, gBmpInfo, static_cast<uint64_t>(inputHeight));
-    }
     trialRun();
     consolePrintf("size(%d,%d) %dbit-BMP\n", static_cast<int>(width), static_cast<int>(height),
                   bitsPerPixel);
     consolePrintf("=> %s \n", names.outputName.c_str());
-    if (settings.inputImageRequested) {
-        PixelEngine::prepare();
-        setRowThreads(rowThreads());
-        convertImage(names.outputName.c_str(), names.inputBmpName.c_str());
-    } else {
-        generate(names.outputName, width, height);
-    }
-    return 0;
+    // A converted copy has the input's width.
+    requireWidthInBudget(settings.inputImageRequested ? info.width : width);
+    if (!settings.inputImageRequested) return generate(names.outputName, width, height);
+    PixelEngine::prepare();
+    setRowThreads(rowThreads());
+    return endAfterLoop(convertImage(names.outputName.c_str(), names.inputBmpName.c_str()));
 }
 
 }  // namespace plovane

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "base/console.h"
+#include "base/platform.h"
 #include "base/terminate.h"
 
 namespace plovane {
@@ -57,7 +58,7 @@ int ScriptReader::start() {
 
 int ScriptReader::open(const char* name) {
     close();
-    stream_ = std::fopen(name, "rb");
+    stream_ = openRegularFileForReading(name);
     if (stream_ == nullptr) {
         consolePrintf("\nCannot open source file (RD) : %s\n", name);
         return -1;

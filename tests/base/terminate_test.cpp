@@ -34,5 +34,36 @@ TEST(TerminateDeathTest, ExitWithoutPromptPrintsNothing) {
                 testing::Eq(""));
 }
 
+// An in-process harness takes over the end of the program: the script is closed and the prompt
+// printed as before, then the code goes to the handler (here it throws) instead of a key wait
+// and an exit. Without a handler the program exits again.
+TEST(Terminate, ExitHandlerTakesOverTheEnd) {
+    struct Ended {
+        int code;
+    };
+    setExitHandler([](int code) { throw Ended{code}; });
+    static const char kScript[] = "BC 1,2,3";
+    gScriptReader.openMemory(kScript, sizeof(kScript) - 1);
+    ConsoleCapture console;
+    try {
+        terminateProgram(7);
+        ADD_FAILURE() << "terminateProgram returned";
+    } catch (const Ended& ended) {
+        EXPECT_EQ(ended.code, 7);
+    }
+    EXPECT_FALSE(gScriptReader.open_);
+    EXPECT_EQ(console.text(), "\n<< Hit any key to quit >> ");
+    try {
+        exitWithoutPrompt(1);
+        ADD_FAILURE() << "exitWithoutPrompt returned";
+    } catch (const Ended& ended) {
+        EXPECT_EQ(ended.code, 1);
+    }
+    EXPECT_EQ(console.text(), "\n<< Hit any key to quit >> ");
+    setExitHandler(nullptr);
+    EXPECT_EXIT((isolateConsole(), exitWithoutPrompt(5)), testing::ExitedWithCode(5),
+                testing::Eq(""));
+}
+
 }  // namespace
 }  // namespace plovane

@@ -1,15 +1,21 @@
 // Tests of the buffered input and output files: byte order, end of file, messages, a full disk.
 #include "bmp/buf_file.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "base/console.h"
 #include "support/bmp_fixtures.h"
+#include "support/test_support.h"
 
 namespace plovane {
 namespace {
@@ -147,13 +153,78 @@ TEST_F(BufWriterTest, FullDiskIsReportedOnceAtFirstBufferHandOff) {
     EXPECT_EQ(console_, "File writing error.(or Disk full)\n");
 }
 
-// A failure of the last, partial buffer at close is not reported.
-TEST_F(BufWriterTest, FailedFinalFlushIsSilent) {
+// The last, partial buffer reaches the file only at close: its loss is a failed write like any
+// other, reported once, and seen by writeFailed until the next open.
+TEST_F(BufWriterTest, FailedFinalFlushIsAFailedWrite) {
     ASSERT_EQ(gBufWriter.open("/dev/full"), 0);
     EXPECT_EQ(gBufWriter.writeDword(0x01020304), 0);
+    EXPECT_FALSE(gBufWriter.writeFailed());
     gBufWriter.close();
     EXPECT_EQ(gBufWriter.isClosed(), -1);
+    EXPECT_TRUE(gBufWriter.writeFailed());
+    EXPECT_EQ(console_, "File writing error.(or Disk full)\n");
+    gBufWriter.close();
+    EXPECT_EQ(console_, "File writing error.(or Disk full)\n");
+
+    ASSERT_EQ(gBufWriter.open("/dev/null"), 0);
+    EXPECT_FALSE(gBufWriter.writeFailed());
+    gBufWriter.writeDword(1);
+    gBufWriter.close();
+    EXPECT_FALSE(gBufWriter.writeFailed());
+}
+
+TEST_F(BufWriterTest, FailedWriteDuringTheRowsIsReportedOnceAndRemembered) {
+    ASSERT_EQ(gBufWriter.open("/dev/full"), 0);
+    for (int i = 0; i < 2 * kBufFileSize; ++i) gBufWriter.writeByte(i);
+    gBufWriter.close();
+    EXPECT_TRUE(gBufWriter.writeFailed());
+    EXPECT_EQ(console_, "File writing error.(or Disk full)\n");
+}
+
+// A regular output is locked before it is emptied: while another writer holds it, the open fails
+// as for a file that cannot be created and the other writer's bytes stay as they are.
+TEST_F(BufWriterTest, RegularOutputHeldByAnotherWriterIsRefusedUntouched) {
+    TempDir dir;
+    const std::string path = dir.file("out.bmp");
+    dir.write("out.bmp", "other run");
+    const int other = ::open(path.c_str(), O_WRONLY);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(gBufWriter.open(path.c_str()), -1);
+    EXPECT_EQ(console_, "Cannot open WR file : " + path + "\n");
+    EXPECT_EQ(gBufWriter.isClosed(), -1);
+    EXPECT_EQ(readFileBytes(path), "other run");
+
+    // Released, the file is emptied and written; while this writer has it, nobody else gets it.
+    ::close(other);
+    console_.clear();
+    ASSERT_EQ(gBufWriter.open(path.c_str()), 0);
+    EXPECT_EQ(readFileBytes(path), "");
+    const int late = ::open(path.c_str(), O_WRONLY);
+    ASSERT_GE(late, 0);
+    EXPECT_NE(flock(late, LOCK_EX | LOCK_NB), 0);
+    gBufWriter.writeWord(0x4D42);
+    gBufWriter.close();
+    EXPECT_EQ(flock(late, LOCK_EX | LOCK_NB), 0);
+    ::close(late);
+    EXPECT_EQ(readFileBytes(path), "BM");
     EXPECT_EQ(console_, "");
+}
+
+// Only a regular file is a readable input: a directory, a FIFO without writer (which would block
+// a plain open for ever) and a device are refused like a missing file.
+TEST_F(BufReaderTest, OnlyARegularFileOpens) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("dir.bmp"));
+    ASSERT_EQ(mkfifo(dir.file("fifo.bmp").c_str(), 0600), 0);
+    for (const std::string& name :
+         {dir.file("dir.bmp"), dir.file("fifo.bmp"), std::string("/dev/zero"), dir.file("none")}) {
+        SCOPED_TRACE(name);
+        console_.clear();
+        EXPECT_EQ(gBufReader.open(name.c_str()), -1);
+        EXPECT_EQ(gBufReader.isClosed(), -1);
+        EXPECT_EQ(console_, "Cannot open RD file : " + name + "\n");
+    }
 }
 
 }  // namespace

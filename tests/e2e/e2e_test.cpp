@@ -331,21 +331,22 @@ TEST_F(EndToEnd, RejectedInputPicturesEndWithTheirCode) {
                 testing::EndsWith("Cannot open RD file : none.bmp\n\nErrCode=-1\n" + kPrompt));
 }
 
-// A file that holds only some of its rows still converts (up to where it ends), but it cannot
-// make a new picture of the size its header claims.
-TEST_F(EndToEnd, TruncatedInputConvertsButDoesNotSizeANewPicture) {
+// A file that holds only some of its rows converts up to where it ends (and the run fails); a
+// new picture of the size its header claims is made in full, since its pixels are not read.
+TEST_F(EndToEnd, TruncatedInputConvertsItsRowsAndSizesANewPicture) {
     BmpFileSpec spec = tinyBmpSpec();
-    spec.height = 1000000;
+    spec.height = 1000;
     dir_.write("tall.bmp", readFileBytes(writeBmpFile(spec)));
     dir_.write("fi.txt", "FI\n");
     dir_.write("plain.txt", "BC 1,2,3\n");
     const RunResult converted = run({"fi.txt", "tall.bmp"});
-    EXPECT_EQ(converted.exitCode, 0);
+    EXPECT_EQ(converted.exitCode, 1);
     EXPECT_EQ(picture("fi.bmp").size(), 54u + 6 * 20);
     const RunResult generated = run({"plain.txt", "tall.bmp"});
-    EXPECT_EQ(generated.exitCode, 1);
-    EXPECT_THAT(generated.output, testing::EndsWith("\nErrCode=-2\n" + kPrompt));
-    EXPECT_FALSE(fileExists(dir_.file("plain.bmp")));
+    EXPECT_EQ(generated.exitCode, 0);
+    EXPECT_THAT(generated.output, HasSubstr("size(6,1000) 24bit-BMP\n=> plain.bmp \n"));
+    EXPECT_EQ(picture("plain.bmp").substr(0, 54), header24(6, 1000));
+    EXPECT_EQ(picture("plain.bmp").size(), 54u + 1000 * 20);
 }
 
 // The recorded digest of an example's picture, a line in the form `sha256sum -c` reads:

@@ -761,13 +761,19 @@ class Robustness : public testing::Test {
     }
 
     // Runs \a scriptName over input.bmp. A refused input must leave no output file, a complete run
-    // must leave one.
+    // must leave one, and so must a conversion whose input ends during the rows (exit code 1, the
+    // rows made so far kept).
     void expectBmpRunEnds(const std::string& scriptName, const std::string& outputName) {
         std::filesystem::remove(dir_.file(outputName));
         const RunResult result = run({scriptName, "input.bmp"});
         expectCleanEnd(result);
-        if (result.exitCode == 1) {
+        const bool rowsStarted = result.output.find("\rLeft") != std::string::npos;
+        if (result.exitCode == 1 && !rowsStarted) {
             EXPECT_FALSE(fileExists(dir_.file(outputName))) << "an error run left " << outputName;
+        }
+        if (result.exitCode == 1 && rowsStarted) {
+            EXPECT_TRUE(fileExists(dir_.file(outputName)))
+                << "a run that ended during the rows left no " << outputName;
         }
         if (result.exitCode == 0) {
             EXPECT_TRUE(fileExists(dir_.file(outputName)))
@@ -901,16 +907,17 @@ TEST_F(Robustness, ColourTableRunningPastDataOffsetEnds) {
 struct HostileBmpCase {
     const char* name;
     HostileBmp bmp;
-    int exitCode;  // of the conversion
+    int exitCode;     // of the conversion
+    bool leavesFile;  // the conversion reached its rows: a complete or partial FI.bmp
 };
 
 // Headers that claim what the file cannot hold, including the reproducers of past faults.
 std::vector<HostileBmpCase> hostileBmpCases() {
     std::vector<HostileBmpCase> cases;
-    auto add = [&cases](const char* name, int exitCode, auto change) {
+    auto add = [&cases](const char* name, int exitCode, auto change, bool leavesFile = false) {
         HostileBmp bmp{validSpec(40, 24, 6, 5), std::nullopt};
         change(bmp);
-        cases.push_back({name, bmp, exitCode});
+        cases.push_back({name, bmp, exitCode, leavesFile || exitCode == 0});
     };
     // Width and height both at the 32-bit maximum once overflowed the size check.
     add("largest width and height, headers only", 1, [](HostileBmp& b) {
@@ -925,11 +932,15 @@ std::vector<HostileBmpCase> hostileBmpCases() {
         b.spec.height = 1;
         b.spec.pixelData.clear();
     });
-    add("billion rows, one stored", 0, [](HostileBmp& b) {
-        b.spec.width = 1;
-        b.spec.height = 1000000000;
-        b.spec.pixelData.assign(4, 0x40);
-    });
+    // The input ends after its first row: that row is converted, and the run fails.
+    add(
+        "billion rows, one stored", 1,
+        [](HostileBmp& b) {
+            b.spec.width = 1;
+            b.spec.height = 1000000000;
+            b.spec.pixelData.assign(4, 0x40);
+        },
+        true);
     add("most negative height", 1, [](HostileBmp& b) { b.spec.height = INT32_MIN; });
     add("dataOffset at the end of the address range", 1,
         [](HostileBmp& b) { b.spec.dataOffset = 0xFFFFFFFF; });
@@ -948,7 +959,7 @@ TEST_F(Robustness, HostileBmpHeadersAreRefusedOrBounded) {
         const RunResult result = run({"FI.txt", "input.bmp"});
         expectCleanEnd(result);
         EXPECT_EQ(result.exitCode, c.exitCode);
-        EXPECT_EQ(fileExists(dir_.file("FI.bmp")), c.exitCode == 0);
+        EXPECT_EQ(fileExists(dir_.file("FI.bmp")), c.leavesFile);
     }
 }
 

@@ -4,10 +4,13 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,13 @@ class TerminalRun {
         pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
         if (pid_ == 0) {
             if (chdir(directory.c_str()) != 0) _exit(126);
+            // The program starts with the default actions (not what this process may ignore), and
+            // a signal whose default dumps core leaves no core file.
+            for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
+                ::signal(signalNumber, SIG_DFL);
+            }
+            const rlimit noCore{0, 0};
+            setrlimit(RLIMIT_CORE, &noCore);
             std::vector<std::string> copies = args;
             std::string program = PLOVANE_BINARY;
             std::vector<char*> argv{program.data()};
@@ -62,6 +72,15 @@ class TerminalRun {
     }
 
     bool stillRunning() { return waitpid(pid_, &status_, WNOHANG) == 0; }
+
+    void sendSignal(int signalNumber) { kill(pid_, signalNumber); }
+
+    /// The local modes of the terminal the program runs on.
+    tcflag_t localModes() const {
+        termios mode{};
+        tcgetattr(master_, &mode);
+        return mode.c_lflag;
+    }
 
     /// The exit code, waiting at most \a seconds; -1 when it has not ended by then.
     int exitCode(double seconds) {
@@ -111,6 +130,26 @@ TEST(Terminal, ArrowKeysDoNotStopTheLoop) {
     run.send("\x1b[A");
     EXPECT_EQ(run.exitCode(30.0), 0);
     EXPECT_EQ(readFileBytes(dir.file("mid.bmp")).size(), 54u + 1800u * 300u);
+}
+
+// Every catchable signal whose default ends the program gives the terminal back its echo and line
+// editing, and still ends the program by that signal.
+TEST(Terminal, SignalsThatEndTheProgramRestoreTheTerminal) {
+    TempDir dir;
+    dir.write("long.txt", "S 3000,3000\nLC 255,255,255 D G2C,10%\n");
+    for (const int signalNumber :
+         {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ}) {
+        SCOPED_TRACE(strsignal(signalNumber));
+        TerminalRun run({"long.txt"}, dir.path());
+        if (!run.started()) GTEST_SKIP() << "no pseudo terminal here";
+        const tcflag_t lineModes = ICANON | ECHO;
+        ASSERT_EQ(run.localModes() & lineModes, lineModes);
+        ASSERT_TRUE(run.readUntil("Left 2998 lines", 20.0)) << run.output();
+        ASSERT_EQ(run.localModes() & lineModes, 0u) << "the row loop runs in raw mode";
+        run.sendSignal(signalNumber);
+        EXPECT_EQ(run.exitCode(20.0), 128 + signalNumber);
+        EXPECT_EQ(run.localModes() & lineModes, lineModes);
+    }
 }
 
 TEST(Terminal, KeyPromptWaitsForOneKey) {

@@ -2,6 +2,7 @@
 #include "support/test_support.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -91,7 +92,7 @@ std::string readFileBytes(const std::string& path) {
 bool fileExists(const std::string& path) { return std::filesystem::exists(path); }
 
 RunResult runPlovane(const std::vector<std::string>& args, const std::string& directory,
-                     const std::vector<std::string>& environment) {
+                     const std::vector<std::string>& environment, unsigned timeoutSeconds) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) throw std::runtime_error("pipe failed");
     // Standard error goes to a file, so that neither stream can fill up while the other is read.
@@ -113,6 +114,11 @@ RunResult runPlovane(const std::vector<std::string>& args, const std::string& di
         std::vector<std::string> copies = args;
         for (std::string& arg : copies) argv.push_back(arg.data());
         argv.push_back(nullptr);
+        // The alarm survives the exec; its default action ends the program.
+        if (timeoutSeconds > 0) {
+            signal(SIGALRM, SIG_DFL);
+            alarm(timeoutSeconds);
+        }
         execv(program.c_str(), argv.data());
         _exit(127);
     }

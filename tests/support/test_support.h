@@ -65,8 +65,10 @@ struct RunResult {
 
 /// Runs the built plovane binary with \a args in \a directory, standard input from /dev/null.
 /// \a environment entries ("NAME=value") are set for the run on top of the inherited ones.
+/// With \a timeoutSeconds above 0 the run is ended by SIGALRM after that time (exit code 128 + 14),
+/// so that a run that would block for ever fails instead of hanging the suite.
 RunResult runPlovane(const std::vector<std::string>& args, const std::string& directory,
-                     const std::vector<std::string>& environment = {});
+                     const std::vector<std::string>& environment = {}, unsigned timeoutSeconds = 0);
 
 /// Hex SHA-256 of \a bytes.
 std::string sha256Hex(const std::string& bytes);

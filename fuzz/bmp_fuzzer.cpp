@@ -1,0 +1,116 @@
+// Fuzz target: BMP bytes through the whole driver, the header reader and a small conversion.
+// The picture's width and height fields are cut to a few pixels (sign and form kept) so that
+// every input runs in a short time; the first byte picks the script that converts it, the rest
+// is the file. The output goes to /dev/null through a symbolic link.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "driver/run.h"
+#include "fuzz_support.h"
+
+namespace {
+
+// Conversions that use the input in different ways (as the conversion examples do), and one new
+// picture of the input's size.
+constexpr const char* kScripts[] = {
+    "FI\n",
+    "FI\nCC 255,215,170\n",
+    "BC 0,200,60\nFI\nBU 0,0,0\nRD 255,150,80, 40\n",
+    "FI\nLL 200,200,200\nLB 40,40,40\n",
+    "QD 50%\nFI\n",
+    "FI\nLC 0,0,0\nOD H2C, 70%, 35%\n",
+    "BC 10,20,30 LC 200,100,0 D G2C,30%\n",
+};
+constexpr size_t kScriptCount = sizeof(kScripts) / sizeof(kScripts[0]);
+
+constexpr int32_t kMostColumns = 5;
+constexpr int32_t kMostRows = 4;
+
+uint32_t loadLittle(const uint8_t* p, int bytes) {
+    uint32_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i) value = value << 8 | p[i];
+    return value;
+}
+
+void storeLittle(uint8_t* p, int bytes, uint32_t value) {
+    for (int i = 0; i < bytes; ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+// A field of \a bytes at \a offset, cut to at most \a most in magnitude, its sign kept.
+void cutField(std::vector<uint8_t>& file, size_t offset, int bytes, int32_t most) {
+    if (file.size() < offset + static_cast<size_t>(bytes)) return;
+    uint8_t* p = file.data() + offset;
+    const uint32_t raw = loadLittle(p, bytes);
+    // The 12-byte form holds unsigned words, the others signed dwords.
+    int64_t value = bytes == 2 ? int64_t{raw} : int64_t{static_cast<int32_t>(raw)};
+    if (value > most) value = most;
+    if (value < -most) value = -most;
+    storeLittle(p, bytes, static_cast<uint32_t>(value));
+}
+
+// Width and height sit after the 14-byte file header and the 4-byte header size: as words in the
+// 12-byte form, as dwords in every other.
+void cutPictureSize(std::vector<uint8_t>& file) {
+    if (file.size() < 18) return;
+    const bool os2 = loadLittle(file.data() + 14, 4) == 12;
+    const int bytes = os2 ? 2 : 4;
+    cutField(file, 18, bytes, kMostColumns);
+    cutField(file, 18 + static_cast<size_t>(bytes), bytes, kMostRows);
+}
+
+struct Scratch {
+    std::string bmp;
+    std::string scripts[kScriptCount];
+};
+
+const Scratch& scratch() {
+    static const Scratch files = [] {
+        using namespace plovane::fuzz;
+        Scratch made;
+        made.bmp = scratchDirectory() + "/input.bmp";
+        for (size_t i = 0; i < kScriptCount; ++i) {
+            const std::string base = scratchDirectory() + "/s" + std::to_string(i);
+            made.scripts[i] = base + ".txt";
+            writeFile(made.scripts[i], reinterpret_cast<const uint8_t*>(kScripts[i]),
+                      std::strlen(kScripts[i]));
+            std::filesystem::create_symlink("/dev/null", base + ".bmp");
+        }
+        return made;
+    }();
+    return files;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    plovane::fuzz::initialise();
+    scratch();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace plovane::fuzz;
+    if (size == 0) return 0;
+    const Scratch& files = scratch();
+    std::vector<uint8_t> file(data + 1, data + size);
+    cutPictureSize(file);
+    resetForInput();
+    writeFile(files.bmp, file.data(), file.size());
+    std::string program = "plovane";
+    std::string script = files.scripts[data[0] % kScriptCount];
+    std::string bmp = files.bmp;
+    char* argv[] = {program.data(), script.data(), bmp.data(), nullptr};
+    try {
+        plovane::run(3, argv);
+    } catch (const ProgramExit&) {
+        // A refused input: the program would have ended here.
+    }
+    closeFiles();
+    return 0;
+}

@@ -1,0 +1,83 @@
+// Fuzz harness support: see fuzz_support.h.
+#include "fuzz_support.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "base/console.h"
+#include "base/evaluation_fault.h"
+#include "base/terminate.h"
+#include "bmp/bmp_reader.h"
+#include "bmp/buf_file.h"
+#include "script/script_reader.h"
+#include "support/test_support.h"
+
+namespace plovane::fuzz {
+
+namespace {
+
+std::string gConsole;
+
+[[noreturn]] void throwProgramExit(int code) { throw ProgramExit{code}; }
+
+std::string makeScratchDirectory() {
+    const char* base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+    std::string pattern = std::string(base) + "/plovane-fuzz-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    return pattern;
+}
+
+extern "C" void removeScratchDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(scratchDirectory(), ignored);
+}
+
+}  // namespace
+
+void initialise() {
+    if (std::freopen("/dev/null", "r", stdin) == nullptr) std::abort();
+    // One thread: every input runs the same way, and every fault is reported on this thread.
+    setenv("PLOVANE_THREADS", "1", 1);
+    setExitHandler(throwProgramExit);
+    setConsoleSink(&gConsole);
+    scratchDirectory();
+    std::atexit(removeScratchDirectory);
+}
+
+void resetForInput() {
+    closeFiles();
+    resetGlobals();
+    gBmpInfo = BmpInfo{};
+    gBmpPalette = BmpPalette{};
+    gEvaluationFault = EvaluationFault{};
+    gConsole.clear();
+}
+
+void closeFiles() {
+    gScriptReader.close();
+    gBufReader.close();
+    gBufWriter.close();
+}
+
+const std::string& scratchDirectory() {
+    static const std::string directory = makeScratchDirectory();
+    return directory;
+}
+
+void writeFile(const std::string& path, const uint8_t* data, size_t size) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) std::abort();
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t wrote = ::write(fd, data + done, size - done);
+        if (wrote <= 0) std::abort();
+        done += static_cast<size_t>(wrote);
+    }
+    ::close(fd);
+}
+
+}  // namespace plovane::fuzz

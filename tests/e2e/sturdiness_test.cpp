@@ -1,0 +1,236 @@
+// End-to-end: outputs and inputs that are not what they seem, a run that fails after its rows have
+// begun, an output held by another run or one that would replace the script, and the width that
+// the memory budget allows.
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/bmp_fixtures.h"
+#include "support/test_support.h"
+
+namespace plovane {
+namespace {
+
+using testing::EndsWith;
+using testing::HasSubstr;
+using testing::Not;
+
+const std::string kPrompt = "\n<< Hit any key to quit >> ";
+
+// Any run here that blocks this long is a fault (a FIFO opened for reading waits for a writer).
+constexpr unsigned kTimeoutSeconds = 20;
+
+class Sturdiness : public testing::Test {
+   protected:
+    RunResult run(const std::vector<std::string>& args) {
+        return runPlovane(args, dir_.path(), {}, kTimeoutSeconds);
+    }
+    std::string file(const std::string& name) const { return readFileBytes(dir_.file(name)); }
+    void link(const std::string& target, const std::string& name) const {
+        std::filesystem::create_symlink(target, dir_.file(name));
+    }
+    TempDir dir_;
+};
+
+// Once the rows have begun, a failure ends the run with exit code 1, after the same message as
+// before and without a key prompt, and the file keeps what was written. A full disk is /dev/full
+// behind the output's name: within the rows (a picture above one 4096-byte buffer) or only in the
+// last buffer, flushed at close.
+TEST_F(Sturdiness, FailuresOfTheOutputEndWithOneWithoutAPrompt) {
+    std::filesystem::create_directory(dir_.file("dir.bmp"));
+    dir_.write("dir.txt", "S 2,2\n");
+    dir_.write("big.txt", "S 40,40\n");
+    dir_.write("small.txt", "S 2,2\n");
+    dir_.write("null.txt", "S 40,40\n");
+    link("/dev/full", "big.bmp");
+    link("/dev/full", "small.bmp");
+    link("/dev/null", "null.bmp");
+    struct Case {
+        const char* script;
+        int exitCode;
+        std::string ending;
+    };
+    const Case cases[] = {
+        {"dir.txt", 1, "=> dir.bmp \nCannot open WR file : dir.bmp\n"},
+        {"big.txt", 1, "\rLeft    6 lines  File writing error.(or Disk full)\n"},
+        {"small.txt", 1, "\rLeft    0 lines  File writing error.(or Disk full)\n\n"},
+        // Other outputs than regular files are written as before.
+        {"null.txt", 0, "\rLeft    0 lines  \n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const RunResult result = run({c.script});
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        EXPECT_THAT(result.output, EndsWith(c.ending));
+        EXPECT_THAT(result.output, Not(HasSubstr(kPrompt)));
+    }
+}
+
+// A conversion whose input ends before its last row keeps the rows it made (the one past the end
+// reads as 255) and ends with exit code 1, without a prompt; a conversion whose output cannot be
+// created ends the same way.
+TEST_F(Sturdiness, ConversionFailuresEndWithOneWithoutAPrompt) {
+    BmpFileSpec spec = tinyBmpSpec();
+    spec.height = 1000;
+    dir_.write("tall.bmp", readFileBytes(writeBmpFile(spec)));
+    dir_.write("cut.txt", "FI\n");
+    RunResult result = run({"cut.txt", "tall.bmp"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_THAT(result.output, EndsWith("\rLeft  994 lines  "));
+    EXPECT_EQ(file("cut.bmp").size(), 54u + 6 * 20);
+
+    dir_.write("tiny.bmp", readFileBytes(tinyBmp()));
+    std::filesystem::create_directory(dir_.file("fi.bmp"));
+    dir_.write("fi.txt", "FI\n");
+    result = run({"fi.txt", "tiny.bmp"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_THAT(result.output,
+                EndsWith("=> fi.bmp \nWin 3.0 Type\nCannot open WR file : fi.bmp\n"));
+}
+
+// A regular output is locked for the run that writes it: another run that names the same file
+// (here the lock of this test) is refused as a file that cannot be created, and leaves the file
+// as the holder has it.
+TEST_F(Sturdiness, OutputHeldByAnotherRunIsRefused) {
+    dir_.write("a.txt", "S 3,2\n");
+    dir_.write("a.bmp", "held by another run");
+    const int holder = ::open(dir_.file("a.bmp").c_str(), O_WRONLY);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
+    RunResult result = run({"a.txt"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_THAT(result.output, EndsWith("=> a.bmp \nCannot open WR file : a.bmp\n"));
+    EXPECT_EQ(file("a.bmp"), "held by another run");
+    ::close(holder);
+    result = run({"a.txt"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(file("a.bmp").size(), 54u + 2 * 12);
+}
+
+// The script and the input picture must be regular files; anything else is a file that cannot be
+// opened, with the same message and code as a missing one. A FIFO without a writer once blocked
+// the open for ever, a directory as the script once made a black picture.
+TEST_F(Sturdiness, NamesThatAreNotRegularFilesCannotBeOpened) {
+    std::filesystem::create_directory(dir_.file("folder.txt"));
+    ASSERT_EQ(mkfifo(dir_.file("pipe.txt").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir_.file("dir.bmp"));
+    ASSERT_EQ(mkfifo(dir_.file("fifo.bmp").c_str(), 0600), 0);
+    dir_.write("fi.txt", "FI\n");
+    struct Case {
+        std::vector<std::string> args;
+        std::string ending;
+        std::string output;  // must not exist afterwards
+    };
+    const Case cases[] = {
+        {{"folder.txt"}, "\nCannot open source file (RD) : folder.txt\n" + kPrompt, "folder.bmp"},
+        {{"pipe.txt"}, "\nCannot open source file (RD) : pipe.txt\n" + kPrompt, "pipe.bmp"},
+        {{"fi.txt", "dir.bmp"},
+         "Cannot open RD file : dir.bmp\n\nErrCode=-1\n" + kPrompt,
+         "fi.bmp"},
+        {{"fi.txt", "fifo.bmp"},
+         "Cannot open RD file : fifo.bmp\n\nErrCode=-1\n" + kPrompt,
+         "fi.bmp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const RunResult result = run(c.args);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_THAT(result.output, EndsWith(c.ending));
+        EXPECT_FALSE(fileExists(dir_.file(c.output)));
+    }
+}
+
+// A directory called plovane.txt beside the picture is no script: the search goes on to
+// plovane.ini, as for a missing plovane.txt.
+TEST_F(Sturdiness, DirectoryDoesNotHideTheFallbackScript) {
+    dir_.write("photo.bmp", readFileBytes(tinyBmp()));
+    std::filesystem::create_directory(dir_.file("plovane.txt"));
+    const RunResult result = run({"photo.bmp"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_THAT(result.output, HasSubstr("\nCannot open source file (RD) : plovane.txt\n"));
+    EXPECT_THAT(result.output,
+                HasSubstr("plovane.ini\nNo Source Script (PLOVANER.TXT/.INI) Found.\n" + kPrompt));
+    EXPECT_THAT(result.output, Not(HasSubstr("Substituting Script")));
+}
+
+// An output name that reaches the script (here through a symbolic link) is refused before
+// anything is written, in both modes and for a fallback script; the script stays as it was.
+TEST_F(Sturdiness, OutputThatWouldOverwriteTheScriptIsRefused) {
+    const std::string photo = readFileBytes(tinyBmp());
+    dir_.write("photo.bmp", photo);
+    dir_.write("self.txt", "S 3,2\n");
+    link("self.txt", "self.bmp");
+    dir_.write("fi.txt", "FI\n");
+    link("fi.txt", "fi.bmp");
+    dir_.write("plain.txt", "BC 1,2,3\n");
+    link("./plain.txt", "plain.bmp");
+    dir_.write("plovane.txt", "FI\n");
+    link("plovane.txt", "photo-cnv.bmp");
+    struct Case {
+        std::vector<std::string> args;
+        std::string script;
+        std::string output;
+    };
+    const Case cases[] = {
+        {{"self.txt"}, "self.txt", "self.bmp"},
+        {{"fi.txt", "photo.bmp"}, "fi.txt", "fi.bmp"},
+        {{"photo.bmp", "plain"}, "plain.txt", "plain.bmp"},
+        {{"photo.bmp"}, "plovane.txt", "photo-cnv.bmp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output);
+        const std::string before = file(c.script);
+        const RunResult result = run(c.args);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_THAT(
+            result.output,
+            EndsWith("\nOutput file would overwrite the script : " + c.output + "\n" + kPrompt));
+        EXPECT_THAT(result.output, Not(HasSubstr("Reading BMP Info.")));
+        EXPECT_EQ(file(c.script), before);
+    }
+    EXPECT_EQ(file("photo.bmp"), photo);
+}
+
+// The memory that grows with the width has a budget of 1 GiB, 12 bytes a column for the error
+// rows: a picture one column wider than 89,478,485 is refused before the output is created, as
+// when the memory is refused, in both modes (a converted copy has the input's width).
+TEST_F(Sturdiness, PictureWiderThanTheMemoryBudgetIsRefused) {
+    constexpr int32_t kTooWide = 89478486;
+    dir_.write("broad.txt", "S " + std::to_string(kTooWide) + ",1\n");
+    BmpFileSpec spec;
+    spec.bitsPerPixel = 1;
+    spec.palette = {PaletteEntry{0, 0, 0, 0}, PaletteEntry{255, 255, 255, 0}};
+    spec.width = kTooWide;
+    spec.height = 2;
+    spec.pixelData.assign((kTooWide + 31) / 32 * 4, 0x55);
+    dir_.write("wide.bmp", readFileBytes(writeBmpFile(spec)));
+    dir_.write("fi.txt", "FI\n");
+    dir_.write("new.txt", "BC 1,2,3\n");
+    struct Case {
+        std::vector<std::string> args;
+        std::string output;
+    };
+    const Case cases[] = {
+        {{"broad.txt"}, "broad.bmp"},
+        {{"fi.txt", "wide.bmp"}, "fi.bmp"},
+        {{"new.txt", "wide.bmp"}, "new.bmp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output);
+        const RunResult result = run(c.args);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_THAT(result.output,
+                    EndsWith("=> " + c.output + " \n\nMemory getting failed.\n" + kPrompt));
+        EXPECT_FALSE(fileExists(dir_.file(c.output)));
+    }
+}
+
+}  // namespace
+}  // namespace plovane
