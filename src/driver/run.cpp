@@ -211,8 +211,9 @@ int run(int argc, char** argv) {
         refusePictureSize(double(info.width), double(inputHeight));
     }
     // The work and memory of a run grow with the picture's width, so a header is believed only
-    // when the file holds at least its first row: a tiny file cannot claim a huge picture.
-    requireStoredRows(names.inputBmpName, info, 1);
+    // when the file holds at least its first row: a tiny file cannot claim a huge picture. A
+    // run-length file has no fixed row size; the reader's check of its stream stands in for this.
+    if (!isRunLength(info)) requireStoredRows(names.inputBmpName, info, 1);
     const int bitsPerPixel = info.bitsPerPixel;
     consolePrintf("size(%d,%d) %d-bit BMP \n", static_cast<int>(info.width),
                   static_cast<int>(inputHeight), bitsPerPixel);
@@ -233,7 +234,7 @@ int run(int argc, char** argv) {
     if (!settings.inputImageRequested) truncatedSize(&width, &height);
     // A conversion stops where the stored rows end; a new picture of the input's size would not,
     // so then the header is believed only when the file holds all its rows.
-    if (!settings.inputImageRequested) {
+    if (!settings.inputImageRequested && !isRunLength(gBmpInfo)) {
         requireStoredRows(names.inputBmpName, gBmpInfo, static_cast<uint64_t>(inputHeight));
     }
     trialRun();
