@@ -55,7 +55,7 @@ struct BmpInfo {
     uint16_t rowPadding = 0;     // fill bytes at the end of a 24- or 16-bit row
     PixelForm pixelForm = PixelForm::kNone;
     std::array<ChannelField, 4> channels{};  // R, G, B, A of 16- and 32-bit pixels
-    uint32_t streamEnd = 0;  // run-length: the offset just past the checked stream
+    uint32_t streamEnd = 0;                  // run-length: the offset just past the checked stream
 };
 static_assert(std::is_trivially_destructible_v<BmpInfo>);
 

@@ -115,8 +115,8 @@ int readHeader108Or124(BmpInfo& info, RawMasks& masks) {
     for (uint32_t& mask : masks) mask = gBufReader.readDword();  // red, green, blue, alpha
     unsigned char type[4];
     for (unsigned char& byte : type) byte = static_cast<unsigned char>(gBufReader.readByte());
-    const uint32_t typeValue =
-        uint32_t{type[0]} | uint32_t{type[1]} << 8 | uint32_t{type[2]} << 16 | uint32_t{type[3]} << 24;
+    const uint32_t typeValue = uint32_t{type[0]} | uint32_t{type[1]} << 8 |
+                               uint32_t{type[2]} << 16 | uint32_t{type[3]} << 24;
     bool known = false;
     for (uint32_t accepted : kColorSpaceTypes) known = known || typeValue == accepted;
     // An unknown type (or one cut by the end of the file, whose bytes read as 0xFF) earns the code
@@ -458,7 +458,6 @@ int readBmpInfo(const char* name) {
     return code;
 }
 
-
 void BmpPixelDecoder::decodeRow(PaletteEntry* pixels, int32_t width) {
     startRow();
     // One test of the form per row; the loops are the per-pixel steps of nextPixel().
@@ -484,7 +483,8 @@ void BmpPixelDecoder::readRunLengthCommands() {
     const BmpInfo& info = gBmpInfo;
     const int64_t width = info.width > 0 ? info.width : 0;
     const int64_t rowEnd = storedRowPixels(info);
-    while (runLeft == 0 && !streamEnded && (cursorRow < row || (cursorRow == row && cursorX <= x))) {
+    while (runLeft == 0 && !streamEnded &&
+           (cursorRow < row || (cursorRow == row && cursorX <= x))) {
         if (in.bytesRead() >= info.streamEnd) {
             streamEnded = true;
             return;

@@ -75,13 +75,13 @@ struct BmpPixelDecoder {
 
     // Run-length state. The stream's cursor never falls behind the pixel asked for, except at a
     // row's end (x = width), which stands for the start of the next row.
-    int64_t row = -1;        // the row being decoded, in stored order
-    int64_t x = 0;           // its next pixel
-    int64_t cursorRow = 0;   // where the stream's next pixel goes
+    int64_t row = -1;       // the row being decoded, in stored order
+    int64_t x = 0;          // its next pixel
+    int64_t cursorRow = 0;  // where the stream's next pixel goes
     int64_t cursorX = 0;
-    uint32_t runLeft = 0;    // pixels of the current run still to come
-    uint32_t runDone = 0;    // pixels of it delivered: their parity picks a 4-bit half
-    uint8_t runByte = 0;     // encoded run: its value; absolute 4-bit run: the byte in hand
+    uint32_t runLeft = 0;  // pixels of the current run still to come
+    uint32_t runDone = 0;  // pixels of it delivered: their parity picks a 4-bit half
+    uint8_t runByte = 0;   // encoded run: its value; absolute 4-bit run: the byte in hand
     bool runAbsolute = false;
     bool runPadded = false;  // an absolute run's data ends with a byte to a 16-bit boundary
     bool streamEnded = false;

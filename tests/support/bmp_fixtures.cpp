@@ -121,7 +121,8 @@ uint32_t headersEnd(const BmpFileSpec& spec) {
             info = spec.headerSize > 40 ? spec.headerSize : 40;
             break;
     }
-    const size_t masks = info == 12 || info == 108 || info == 124 ? 0 : 4 * spec.masksAfterHeader.size();
+    const size_t masks =
+        info == 12 || info == 108 || info == 124 ? 0 : 4 * spec.masksAfterHeader.size();
     return static_cast<uint32_t>(14 + info + masks + spec.palette.size() * entrySize);
 }
 
