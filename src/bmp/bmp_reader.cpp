@@ -168,9 +168,8 @@ void computeRowLayout(BmpInfo& info) {
     info.pixelsPerWord = static_cast<uint16_t>(32 / info.bitsPerPixel);
     const uint64_t rowBytes = storedRowBytes(info.width, info.bitsPerPixel);
     // The fill bytes that 24- and 16-bit rows read past after their last pixel.
-    const uint64_t bytesPerPixel = info.bitsPerPixel == 24 || info.bitsPerPixel == 16
-                                       ? info.bitsPerPixel / 8
-                                       : 0;
+    const uint64_t bytesPerPixel =
+        info.bitsPerPixel == 24 || info.bitsPerPixel == 16 ? info.bitsPerPixel / 8 : 0;
     info.rowPadding =
         bytesPerPixel != 0 ? static_cast<uint16_t>(rowBytes - bytesPerPixel * width) : 0;
     info.rowBytes = static_cast<uint32_t>(rowBytes < kMaxRowBytes ? rowBytes : kMaxRowBytes);
