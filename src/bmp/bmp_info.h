@@ -7,6 +7,32 @@
 
 namespace plovane {
 
+/// How the pixel rows of a file are stored, chosen once per file from its depth and compression.
+enum class PixelForm : uint8_t {
+    kNone,         // nothing to decode: a depth the reader refuses
+    kIndexed,      // 1, 2, 4 or 8 bits: colour table indices packed into whole-dword rows
+    kRunLength8,   // compression 1: runs of 8-bit indices, one stream for the whole picture
+    kRunLength4,   // compression 2: runs of 4-bit indices
+    kBgr24,        // 24 bits: the bytes B, G, R
+    kBitFields16,  // 16-bit little-endian words through channel masks (5-5-5 without masks)
+    kBitFields32,  // 32-bit little-endian dwords through channel masks (B, G, R, A bytes without)
+};
+
+/// One channel of a 16- or 32-bit pixel. (pixel & mask) >> shift gives the channel's top \a bits
+/// bits (at most 8), which bit replication then spreads over 0..255. A channel the file does not
+/// have is mask 0, bits 0, and reads 255.
+struct ChannelField {
+    uint32_t mask = 0;
+    uint8_t shift = 0;
+    uint8_t bits = 0;
+};
+
+/// Channel fields in the order R, G, B, A.
+constexpr int kRed = 0;
+constexpr int kGreen = 1;
+constexpr int kBlue = 2;
+constexpr int kAlpha = 3;
+
 struct BmpInfo {
     uint32_t fileSize = 0;
     uint16_t reserved1 = 0;
@@ -26,7 +52,10 @@ struct BmpInfo {
     int16_t colorCount = 0;      // 2, 4, 16, 256, or -1 for no colour table
     uint16_t pixelsPerWord = 0;  // 32 / bitsPerPixel
     uint32_t rowBytes = 0;       // bytes per stored row; wide so that no width overflows it
-    uint16_t rowPadding = 0;     // fill bytes at the end of a 24-bit row
+    uint16_t rowPadding = 0;     // fill bytes at the end of a 24- or 16-bit row
+    PixelForm pixelForm = PixelForm::kNone;
+    std::array<ChannelField, 4> channels{};  // R, G, B, A of 16- and 32-bit pixels
+    uint32_t streamEnd = 0;                  // run-length: the offset just past the checked stream
 };
 static_assert(std::is_trivially_destructible_v<BmpInfo>);
 
@@ -46,6 +75,17 @@ inline void clearCompressionFields(BmpInfo& info) {
     info.yPelsPerMeter = 0;
     info.colorsUsed = 0;
     info.colorsImportant = 0;
+}
+
+/// True for the run-length forms, whose rows have no fixed size.
+inline bool isRunLength(const BmpInfo& info) {
+    return info.pixelForm == PixelForm::kRunLength8 || info.pixelForm == PixelForm::kRunLength4;
+}
+
+/// Pixels of a stored row: the width raised to whole dwords of pixels. Run-length encoders may
+/// encode a row to this width (the fill pixels are dropped); a run past it is malformed.
+inline int64_t storedRowPixels(const BmpInfo& info) {
+    return int64_t{info.rowBytes} * 8 / (info.bitsPerPixel > 0 ? info.bitsPerPixel : 8);
 }
 
 struct PaletteEntry {

@@ -16,57 +16,124 @@ int readBmpInfo(const char* name);
 /// Reads the headers and the colour table from gBufReader, which stands at byte 0, and leaves it at
 /// dataOffset. When \a printKind is true, prints the kind line ("Win 98 Type\n", "Win 95 Type\n",
 /// "Win 3.0 Type\n", "OS/2    Type\n") after the file header is read and before the header size is
-/// tested. Result 0, or an error code:
-///   -2  the file ends before dataOffset       1, 2  the first or second byte is not B, M
-///    5  the file ends within the file header     6  unsupported header size (message printed)
-///   10  compressed 40-byte form                 11  the file ends within a 40/108/124-byte header
+/// tested. Before it returns, it looks once over the pixel data where a decision needs it (the
+/// run-length stream check, the alpha rule of 32-bit pixels) and comes back to dataOffset.
+/// Result 0, or an error code:
+///   -2  the file ends before dataOffset, or a run-length stream too short for the picture's size
+///       (under one byte per 128 pixels of width or per 64 rows)
+///    1, 2  the first or second byte is not B, M     5  the file ends within the file header
+///    6  unsupported header size (message printed)
+///   10  a 40-byte header with a compression other than 0, 1, 2, 3, 6
+///   11  the file ends within a 40/108/124-byte header or the masks after a 40-byte header
 ///   13  planes other than 1                     14  the file ends within a 12-byte header
-///   15  a depth other than 1, 2, 4, 8, 24, 32   20..23  the colour-space tag is not B, G, R, s
+///   15  a depth other than 1, 2, 4, 8, 16, 24, 32 (16 not in the 12-byte form)
+///   20..23  a colour-space type none of sRGB, calibrated (0), Windows, linked, embedded: the
+///       first, second, third, fourth byte differs from B, G, R, s
+///   24  compression and depth do not fit: 1 not at 8 bits, 2 not at 4, 3 or 6 not at 16 or 32
+///   25  a run-length picture stored top-down
+///   26  a run or delta of the run-length stream goes past the end of a row or of the picture
+///   28  the run-length stream ends inside a run or an escape
+///   29  a red, green or blue mask of zero width
+///   30  a mask whose bits are not contiguous
+///   31  two masks that share bits
+///   32  a mask with bits beyond a 16-bit pixel
 int readBmpHeaders(bool printKind);
 
-/// Decodes the pixel rows of gBmpInfo's depth from gBufReader, left to right. Call startRow() at
-/// the first byte of every row, nextPixel() once per pixel and endRow() after the last: a row then
-/// consumes exactly its rowBytes bytes. A byte past the end of the file reads as 255.
+/// byteOfBits[n][v]: the n-bit value v spread over 0..255 by repeating its bits from the top,
+/// as decoders scale a narrow channel (5 bits: v << 3 | v >> 2). Row 0 is the missing channel: 255.
+struct BitReplication {
+    uint8_t byteOfBits[9][256];
+};
+constexpr BitReplication makeBitReplication() {
+    BitReplication table{};
+    for (int v = 0; v < 256; ++v) table.byteOfBits[0][v] = 255;
+    for (int n = 1; n <= 8; ++n) {
+        for (int v = 0; v < (1 << n); ++v) {
+            int value = 0;
+            int filled = 0;
+            while (filled < 8) {
+                value = value << n | v;
+                filled += n;
+            }
+            table.byteOfBits[n][v] = static_cast<uint8_t>(value >> (filled - 8));
+        }
+    }
+    return table;
+}
+inline constexpr BitReplication kBitReplication = makeBitReplication();
+
+/// Decodes the pixel rows of gBmpInfo's form from gBufReader, left to right, in stored order.
+/// Call startRow() at the first byte of every row, nextPixel() once per pixel and endRow() after
+/// the last, or decodeRow() for the three at once. A fixed-size row then consumes exactly its
+/// rowBytes bytes, and a byte past the end of the file reads as 255. A run-length picture is one
+/// stream for all its rows, already checked by readBmpHeaders: pixels it skips (a delta, an end of
+/// line or of the picture) are colour table entry 0 with A 0, and the decoder never reads past the
+/// checked stream. A stream that changed since the check ends where it stops making sense.
 struct BmpPixelDecoder {
     uint32_t store = 0;  // packed palette indices, the next one in the top bits
     int bitsLeft = 0;
+
+    // Run-length state. The stream's cursor never falls behind the pixel asked for, except at a
+    // row's end (x = width), which stands for the start of the next row.
+    int64_t row = -1;       // the row being decoded, in stored order
+    int64_t x = 0;          // its next pixel
+    int64_t cursorRow = 0;  // where the stream's next pixel goes
+    int64_t cursorX = 0;
+    uint32_t runLeft = 0;  // pixels of the current run still to come
+    uint32_t runDone = 0;  // pixels of it delivered: their parity picks a 4-bit half
+    uint8_t runByte = 0;   // encoded run: its value; absolute 4-bit run: the byte in hand
+    bool runAbsolute = false;
+    bool runPadded = false;  // an absolute run's data ends with a byte to a 16-bit boundary
+    bool streamEnded = false;
 
     /// Rows start on a dword of their own, so spare bits of the previous row are dropped.
     void startRow() {
         store = 0;
         bitsLeft = 0;
+        ++row;
+        x = 0;
     }
 
-    /// R, G, B, A of the next pixel: from the bytes for 24 (A 255) and 32 bits, from gBmpPalette
-    /// for 1, 2, 4 and 8 bits. Any other depth gives 0, 0, 0, 0 and reads nothing.
+    /// R, G, B, A of the next pixel. Any form the reader refuses gives 0, 0, 0, 0 and reads
+    /// nothing.
     PaletteEntry nextPixel() {
-        PaletteEntry p;
-        switch (gBmpInfo.bitsPerPixel) {
-            case 24:
-            case 32:
-                p.b = static_cast<uint8_t>(gBufReader.readByte());
-                p.g = static_cast<uint8_t>(gBufReader.readByte());
-                p.r = static_cast<uint8_t>(gBufReader.readByte());
-                p.a = gBmpInfo.bitsPerPixel == 32 ? static_cast<uint8_t>(gBufReader.readByte())
-                                                  : uint8_t{255};
-                return p;
-            case 1:
-            case 2:
-            case 4:
-            case 8:
+        switch (gBmpInfo.pixelForm) {
+            case PixelForm::kBgr24:
+                return nextBgr24();
+            case PixelForm::kIndexed:
                 return nextIndexedPixel(gBmpInfo.bitsPerPixel);
-            default:
-                return p;
+            case PixelForm::kBitFields16:
+                return fromBitFields(gBufReader.readWord());
+            case PixelForm::kBitFields32:
+                return fromBitFields(gBufReader.readDword());
+            case PixelForm::kRunLength8:
+            case PixelForm::kRunLength4:
+                return nextRunLengthPixel();
+            case PixelForm::kNone:
+                break;
         }
+        return PaletteEntry{};
     }
 
-    /// 24 bits: reads and drops the row's fill bytes. Other depths have consumed their row already.
+    /// 24 and 16 bits: reads and drops the row's fill bytes. Other forms have consumed their row
+    /// already (or, run-length, keep their place in the stream).
     void endRow() {
-        if (gBmpInfo.bitsPerPixel != 24) return;
         for (int i = 0; i < gBmpInfo.rowPadding; ++i) gBufReader.readByte();
     }
 
+    /// One whole row of \a width pixels into \a pixels: startRow(), nextPixel() for each, endRow().
+    void decodeRow(PaletteEntry* pixels, int32_t width);
+
    private:
+    PaletteEntry nextBgr24() {
+        PaletteEntry p;
+        p.b = static_cast<uint8_t>(gBufReader.readByte());
+        p.g = static_cast<uint8_t>(gBufReader.readByte());
+        p.r = static_cast<uint8_t>(gBufReader.readByte());
+        p.a = 255;
+        return p;
+    }
+
     // Pixels come from the high bits of each byte first, bytes in file order: a big-endian dword
     // puts the first pixel at the top of the store.
     PaletteEntry nextIndexedPixel(int bits) {
@@ -80,6 +147,40 @@ struct BmpPixelDecoder {
         bitsLeft -= bits;
         return gBmpPalette.entries[index & 0xFF];
     }
+
+    static uint8_t channelOf(uint32_t pixel, const ChannelField& field) {
+        // The reader keeps bits at most 8 and shift below 32; the limits here only keep a field
+        // set by hand inside the table.
+        return kBitReplication.byteOfBits[field.bits > 8 ? 8 : field.bits]
+                                         [((pixel & field.mask) >> (field.shift & 31)) & 0xFF];
+    }
+
+    static PaletteEntry fromBitFields(uint32_t pixel) {
+        const std::array<ChannelField, 4>& c = gBmpInfo.channels;
+        return PaletteEntry{channelOf(pixel, c[kRed]), channelOf(pixel, c[kGreen]),
+                            channelOf(pixel, c[kBlue]), channelOf(pixel, c[kAlpha])};
+    }
+
+    PaletteEntry nextRunLengthPixel() {
+        if (runLeft == 0) readRunLengthCommands();
+        const bool inRun = runLeft != 0 && cursorRow == row && cursorX == x;
+        ++x;
+        if (!inRun) return skippedPixel();
+        return runPixel();
+    }
+
+    static PaletteEntry skippedPixel() {
+        PaletteEntry p = gBmpPalette.entries[0];
+        p.a = 0;
+        return p;
+    }
+
+    /// Reads commands until a run starts at the pixel asked for, the cursor passes it, or the
+    /// stream ends.
+    void readRunLengthCommands();
+    PaletteEntry runPixel();
+    /// Reads past the pixels of the current run that fall into the row's fill, and its padding.
+    void dropRunRest();
 };
 
 }  // namespace plovane

@@ -62,6 +62,17 @@ void BufReader::close() {
     open_ = false;
 }
 
+int BufReader::seekTo(uint32_t offset) {
+    if (!open_) return -1;
+    std::clearerr(stream_);
+    if (std::fseek(stream_, static_cast<long>(offset), SEEK_SET) != 0) {
+        close();
+        return -1;
+    }
+    count_ = offset;
+    return 0;
+}
+
 int BufWriter::open(const char* name) {
     close();
     failed_ = false;

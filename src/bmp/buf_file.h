@@ -49,6 +49,20 @@ struct BufReader {
         const uint32_t high = readWord();
         return low | high << 16;
     }
+    /// The next byte 0..255, or -1 at the end of the file or on a read error, leaving the reader
+    /// open: a look ahead over the pixel data, which seekTo() then takes back.
+    int scanByte() {
+        if (!open_) return -1;
+        const int c = getc_unlocked(stream_);
+        if (c == EOF) return -1;
+        ++count_;
+        return c;
+    }
+
+    /// Moves to byte \a offset of the file, which becomes the count: 0, or -1 with the reader
+    /// closed (closed already, or a file that cannot seek).
+    int seekTo(uint32_t offset);
+
     uint32_t readDwordBigEndian() {
         uint32_t value = 0;
         for (int i = 0; i < 4; ++i) value = value << 8 | static_cast<uint8_t>(readByte());

@@ -243,8 +243,9 @@ int run(int argc, char** argv) {
         refusePictureSize(double(info.width), double(inputHeight));
     }
     // The work and memory of a run grow with the picture's width, so a header is believed only
-    // when the file holds at least its first row: a tiny file cannot claim a huge picture.
-    requireStoredRows(names.inputBmpName, info, 1);
+    // when the file holds at least its first row: a tiny file cannot claim a huge picture. A
+    // run-length file has no fixed row size; the reader's check of its stream stands in for this.
+    if (!isRunLength(info)) requireStoredRows(names.inputBmpName, info, 1);
     const int bitsPerPixel = info.bitsPerPixel;
     consolePrintf("size(%d,%d) %d-bit BMP \n", static_cast<int>(info.width),
                   static_cast<int>(inputHeight), bitsPerPixel);

@@ -39,13 +39,13 @@ int32_t slotsFor(int32_t width, int32_t workers) {
     return slots > 1 ? static_cast<int32_t>(slots) : 1;
 }
 
-// The input colours of the next stored row: the constant, or the input picture's next row.
-void fillRow(const RowSource& source, ColorF* colours, int32_t width) {
+// The input colours of the next stored row: the constant, or the input picture's next row. One
+// decoder serves all rows of a picture: a run-length stream carries its place from row to row.
+void fillRow(const RowSource& source, BmpPixelDecoder& decoder, ColorF* colours, int32_t width) {
     if (source.kind == RowSource::Kind::Constant) {
         for (int32_t x = 0; x < width; ++x) colours[x] = source.constant;
         return;
     }
-    BmpPixelDecoder decoder{};
     decoder.startRow();
     for (int32_t x = 0; x < width; ++x) {
         const PaletteEntry pixel = decoder.nextPixel();
@@ -79,10 +79,11 @@ int storeRows(const BmpHeaderForm& form, const RowSource& source, RowRing& ring)
     // For each slot: the input had ended before its row was read.
     std::vector<bool> inputEnded(static_cast<size_t>(slots), false);
     int32_t filled = 0;
+    BmpPixelDecoder decoder{};
     for (int32_t stored = 0; stored < rows; ++stored) {
         for (; filled < rows && filled - stored < slots; ++filled) {
             inputEnded[static_cast<size_t>(filled % slots)] = fromInput && gBufReader.isClosed();
-            fillRow(source, ring.inputRow(filled), width);
+            fillRow(source, decoder, ring.inputRow(filled), width);
             ring.publish(filled);
         }
         if (pollKey() == kKeyEscape) {

@@ -222,6 +222,39 @@ BmpFileSpec eightBitCutInTable() {
     return spec;
 }
 
+BmpFileSpec withDepth(uint32_t headerSize, uint16_t bitsPerPixel, uint32_t compression) {
+    BmpFileSpec spec = form(headerSize);
+    spec.bitsPerPixel = bitsPerPixel;
+    spec.compression = compression;
+    return spec;
+}
+
+// A 40-byte run-length file with a full table of entries i = (i, 0x40 + i, 0x80 + i) (the low
+// byte of each).
+BmpFileSpec runLength(uint16_t bitsPerPixel, int width, int height, std::vector<uint8_t> stream) {
+    BmpFileSpec spec = withDepth(40, bitsPerPixel, bitsPerPixel == 8 ? 1 : 2);
+    spec.width = width;
+    spec.height = height;
+    for (int i = 0; i < (1 << bitsPerPixel) && i < 256; ++i) {
+        spec.palette.push_back({uint8_t(i), uint8_t(0x40 + i), uint8_t(0x80 + i), 0});
+    }
+    spec.pixelData = std::move(stream);
+    return spec;
+}
+
+// A 40-byte file of 2 x 2 pixels at 16 or 32 bits whose masks follow the header.
+BmpFileSpec masked(uint16_t bitsPerPixel, uint32_t compression, std::vector<uint32_t> masks) {
+    BmpFileSpec spec = withDepth(40, bitsPerPixel, compression);
+    spec.masksAfterHeader = std::move(masks);
+    return spec;
+}
+
+BmpFileSpec endsInMasks() {
+    BmpFileSpec spec = masked(16, 3, {0x7C00, 0x03E0, 0x001F});
+    spec.truncateAt = 54 + 10;
+    return spec;
+}
+
 using S = BmpFileSpec;
 const BadFileCase kBadFiles[] = {
     {"Empty", truncated(40, 0), 1, "", true},
@@ -244,21 +277,54 @@ const BadFileCase kBadFiles[] = {
     {"HeaderSize64", form(64), 6, "Cannot treat 0040-type BMP.\n", true},
     {"HeaderSize0", form(0), 6, "Cannot treat 0000-type BMP.\n", true},
     {"HeaderSizeLow16Bits", form(0x10028), 6, "Cannot treat 0028-type BMP.\n", true},
-    {"Compressed40", with(form(40), &S::compression, 1), 10, "", true},
-    {"CompressionBeforePlanes", with(with(form(40), &S::compression, 1), &S::planes, 2), 10, "",
+    {"UnknownCompression40", with(form(40), &S::compression, 4), 10, "", true},
+    {"CompressionAllOnes40", with(form(40), &S::compression, 0xFFFFFFFFu), 10, "", true},
+    {"CompressionBeforePlanes", with(with(form(40), &S::compression, 5), &S::planes, 2), 10, "",
      true},
-    {"EndBeforeCompression", with(truncated(40, 50), &S::compression, 1), 11, "", true},
+    {"EndBeforeCompression", with(truncated(40, 50), &S::compression, 4), 11, "", true},
+    {"EndInMasksAfter40", endsInMasks(), 11, "", true},
     {"Planes0In40", with(form(40), &S::planes, 0), 13, "", true},
     {"Planes2In12", with(form(12), &S::planes, 2), 13, "", true},
     {"Planes0In124", with(form(124), &S::planes, 0), 13, "", true},
-    {"Depth16", with(form(40), &S::bitsPerPixel, 16), 15, "", false},
+    {"Depth16In12", with(form(12), &S::bitsPerPixel, 16), 15, "", false},
+    {"Depth48", with(form(40), &S::bitsPerPixel, 48), 15, "", false},
     {"Depth0In12", with(form(12), &S::bitsPerPixel, 0), 15, "", false},
     {"Depth3In108", with(form(108), &S::bitsPerPixel, 3), 15, "", false},
-    {"TagCalibrated", withTag(108, {0, 0, 0, 0}), 20, "", true},
-    {"TagWindowsDefault", withTag(108, {' ', 'n', 'i', 'W'}), 20, "", true},
+    {"TagUnknown", withTag(108, {'X', 'Y', 'Z', ' '}), 20, "", true},
+    {"TagNearCalibrated", withTag(124, {0, 0, 0, 1}), 20, "", true},
     {"TagSecondByte", withTag(124, {'B', 'X', 'R', 's'}), 21, "", true},
     {"TagThirdByte", withTag(108, {'B', 'G', 'X', 's'}), 22, "", true},
     {"TagFourthByte", withTag(124, {'B', 'G', 'R', 'S'}), 23, "", true},
+    {"RunLength8At4Bits", withDepth(40, 4, 1), 24, "", true},
+    {"RunLength4At8Bits", withDepth(124, 8, 2), 24, "", true},
+    {"RunLength8At24Bits", withDepth(108, 24, 1), 24, "", true},
+    {"BitFieldsAt24Bits", withDepth(40, 24, 3), 24, "", true},
+    {"AlphaBitFieldsAt8Bits", withDepth(40, 8, 6), 24, "", true},
+    {"RunLengthTopDown", with(runLength(8, 2, 2, {0, 1}), &S::height, -2), 25, "", true},
+    // Rows of 2 pixels stored as 4 (8 bits) or 8 (4 bits), 2 rows.
+    {"EncodedRunPastRow", runLength(8, 2, 2, {5, 1}), 26, "", true},
+    {"EncodedRunPastRow4", runLength(4, 2, 2, {9, 0x11}), 26, "", true},
+    {"AbsoluteRunPastRow", runLength(8, 2, 2, {1, 1, 0, 4, 1, 2, 3, 4}), 26, "", true},
+    {"DeltaPastRow", runLength(8, 2, 2, {2, 1, 0, 2, 3, 0}), 26, "", true},
+    {"DeltaPastPicture", runLength(8, 2, 2, {0, 2, 0, 3}), 26, "", true},
+    {"RunAfterLastRow", runLength(8, 2, 2, {0, 0, 0, 0, 1, 1}), 26, "", true},
+    {"CutAfterCount", runLength(8, 2, 2, {2, 1, 3}), 28, "", true},
+    {"CutInDelta", runLength(8, 2, 2, {0, 2, 1}), 28, "", true},
+    {"CutInAbsoluteRun", runLength(8, 2, 2, {0, 4, 1, 2}), 28, "", true},
+    {"CutBeforeAbsolutePadding", runLength(8, 2, 2, {0, 3, 1, 2, 3}), 28, "", true},
+    {"CutBeforeAbsolutePadding4", runLength(4, 2, 2, {0, 5, 0x12, 0x34, 0x50}), 28, "", true},
+    {"WideRunLengthInTinyStream", runLength(8, 1000, 1, {0, 1}), -2, "", true},
+    {"TallRunLengthInTinyStream", runLength(4, 1, 1000, {0, 1}), -2, "", true},
+    {"RedMaskZero", masked(16, 3, {0, 0x03E0, 0x001F}), 29, "", true},
+    {"BlueMaskZero", masked(32, 6, {0xFF0000, 0xFF00, 0, 0xFF000000}), 29, "", true},
+    {"MaskBeyond16Bits", masked(16, 3, {0xF80000, 0x03E0, 0x001F}), 32, "", true},
+    {"AlphaMaskBeyond16Bits", masked(16, 6, {0x7C00, 0x03E0, 0x001F, 0x18000}), 32, "", true},
+    {"MaskWithGap", masked(16, 3, {0x7C01, 0x03E0, 0x001E}), 30, "", true},
+    {"AlphaMaskWithGap", masked(32, 6, {0xFF0000, 0xFF00, 0xFF, 0x81000000}), 30, "", true},
+    {"MasksOverlap", masked(16, 3, {0x7C00, 0x03E0, 0x03FF}), 31, "", true},
+    {"AlphaOverlapsRed", masked(32, 6, {0xFF0000, 0xFF00, 0xFF, 0x01FF0000}), 31, "", true},
+    {"ZeroMasksIn108", with(with(form(108), &S::bitsPerPixel, 32), &S::compression, 3), 29, "",
+     true},
 };
 
 void PrintTo(const BadFileCase& c, std::ostream* os) { *os << c.name; }
@@ -300,16 +366,34 @@ TEST_F(BmpReaderTest, KindLineComesBeforeHeaderChecks) {
     }
 }
 
-TEST_F(BmpReaderTest, AcceptsBitFieldsIn108) {
+// The masks of a 108-byte header are used as given, here in the reverse of the usual order.
+TEST_F(BmpReaderTest, BitFieldsIn108UseTheHeaderMasks) {
     BmpFileSpec spec = form(108);
     spec.compression = 3;
     spec.bitsPerPixel = 32;
+    spec.masks = {0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000};
     spec.pixelData = {1, 2, 3, 4, 5, 6, 7, 8};
     ASSERT_EQ(readHeaders(spec), 0);
     BmpPixelDecoder decoder;
     decoder.startRow();
-    EXPECT_EQ(hex(decoder.nextPixel()), "03020104");
-    EXPECT_EQ(hex(decoder.nextPixel()), "07060508");
+    EXPECT_EQ(hex(decoder.nextPixel()), "01020304");
+    EXPECT_EQ(hex(decoder.nextPixel()), "05060708");
+}
+
+// The colour-space types read besides sRGB; the profile is never applied.
+TEST_F(BmpReaderTest, AcceptsEveryKnownColourSpaceType) {
+    const std::array<uint8_t, 4> types[] = {{'B', 'G', 'R', 's'},
+                                            {0, 0, 0, 0},
+                                            {' ', 'n', 'i', 'W'},
+                                            {'K', 'N', 'I', 'L'},
+                                            {'D', 'E', 'B', 'M'}};
+    for (uint32_t headerSize : {108u, 124u}) {
+        for (const std::array<uint8_t, 4>& type : types) {
+            SCOPED_TRACE(std::to_string(headerSize) + " " + std::to_string(type[3]));
+            EXPECT_EQ(readHeaders(withTag(headerSize, type)), 0);
+            EXPECT_EQ(gBufReader.bytesRead(), 14 + headerSize);
+        }
+    }
 }
 
 // An 8-bit table of 16 entries: the line is printed, entries 16..255 keep what they held.
@@ -458,6 +542,7 @@ TEST_P(BmpRoundTripTest, DecodesTinyPicture) {
     spec.headerSize = c.headerSize;
     spec.bitsPerPixel = c.bitsPerPixel;
     spec.compression = c.compression;
+    if (c.compression == 3) spec.masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
     if (c.bitsPerPixel == 32) {
         for (size_t i = 0; i < expected.pixels.size(); ++i) expected.pixels[i].a = uint8_t(i * 9);
         spec.pixelData = encodeRows32(expected);
@@ -534,6 +619,274 @@ TEST_F(BmpReaderTest, BytesPastEndDecodeAs255) {
     ASSERT_EQ(readHeaders(spec), 0);
     EXPECT_THAT(hexPixels(decodeRows()),
                 testing::ElementsAre("ff0000ff", "ff007fff", "ff007fff", "ff007fff"));
+}
+
+// Run-length pictures: one stream for all rows, checked before the first pixel. Entry i of the
+// table is (i, 0x40 + i, 0x80 + i) with A 255 (a 40-byte header); "--" marks a pixel the stream
+// skips, which is entry 0 with A 0.
+struct RunLengthCase {
+    const char* name;
+    uint16_t bitsPerPixel;
+    int width;
+    int height;
+    std::vector<uint8_t> stream;
+    std::vector<int> pixels;  // stored rows in order; -1 for a skipped pixel
+};
+
+class BmpRunLengthTest : public BmpReaderTest, public testing::WithParamInterface<RunLengthCase> {};
+
+TEST_P(BmpRunLengthTest, DecodesTheStream) {
+    const RunLengthCase& c = GetParam();
+    BmpFileSpec spec = runLength(c.bitsPerPixel, c.width, c.height, c.stream);
+    spec.pixelData.push_back(kGapByte);  // a byte after the stream, never read as pixels
+    // A stream without its end mark only ends with the file.
+    if (c.stream.size() < 2 || c.stream[c.stream.size() - 2] != 0 ||
+        c.stream[c.stream.size() - 1] != 1) {
+        spec.pixelData.pop_back();
+    }
+    ASSERT_EQ(readHeaders(spec), 0);
+    EXPECT_EQ(gBufReader.bytesRead(), headersEnd(spec));
+    EXPECT_EQ(gBmpInfo.streamEnd, headersEnd(spec) + c.stream.size());
+    std::vector<std::string> expected;
+    for (int index : c.pixels) {
+        expected.push_back(
+            index < 0 ? "00408000"
+                      : hex({uint8_t(index), uint8_t(0x40 + index), uint8_t(0x80 + index), 255}));
+    }
+    EXPECT_EQ(hexPixels(decodeRows()), expected);
+    EXPECT_LE(gBufReader.bytesRead(), gBmpInfo.streamEnd);
+    EXPECT_EQ(gBufReader.isClosed(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, BmpRunLengthTest,
+    testing::Values(
+        RunLengthCase{"EncodedRunsEndOfLineEndOfPicture",
+                      8,
+                      4,
+                      2,
+                      {3, 5, 1, 6, 0, 0, 2, 7, 0, 1},
+                      {5, 5, 5, 6, 7, 7, -1, -1}},
+        // 3 bytes of data, then one to the 16-bit boundary.
+        RunLengthCase{
+            "AbsoluteRunWithPadding", 8, 4, 1, {0, 3, 1, 2, 3, 0xEE, 1, 4, 0, 1}, {1, 2, 3, 4}},
+        // Right 2 and up 1 from (1, row 0): everything between is skipped.
+        RunLengthCase{
+            "Delta", 8, 4, 2, {1, 1, 0, 2, 2, 1, 1, 9, 0, 1}, {1, -1, -1, -1, -1, -1, -1, 9}},
+        RunLengthCase{"DeltaToTheLastRowsEnd", 8, 2, 2, {0, 2, 2, 1, 0, 1}, {-1, -1, -1, -1}},
+        RunLengthCase{"StreamEndsWithoutItsMark", 8, 4, 2, {2, 3}, {3, 3, -1, -1, -1, -1, -1, -1}},
+        RunLengthCase{"EmptyRowsByEndOfLine", 8, 2, 3, {0, 0, 0, 0, 2, 4}, {-1, -1, -1, -1, 4, 4}},
+        // Width 3 is stored as 4: a run may fill the fourth pixel, which is dropped.
+        RunLengthCase{"RunsIntoTheFillPixels",
+                      8,
+                      3,
+                      2,
+                      {4, 2, 0, 0, 0, 4, 1, 2, 3, 4, 0, 1},
+                      {2, 2, 2, 1, 2, 3}},
+        RunLengthCase{"FillOnlyRunAndOddAbsoluteRun",
+                      8,
+                      2,
+                      2,
+                      {2, 1, 2, 2, 0, 0, 0, 3, 5, 6, 7, 0},
+                      {1, 1, 5, 6}},
+        // 4 bits: an encoded run alternates its two halves, high first.
+        RunLengthCase{"FourBitEncodedRun", 4, 5, 1, {5, 0x12, 0, 1}, {1, 2, 1, 2, 1}},
+        // 3 pixels take 2 bytes (no padding), 5 pixels 3 bytes and one of padding.
+        RunLengthCase{"FourBitAbsoluteRuns",
+                      4,
+                      5,
+                      2,
+                      {0, 3, 0x34, 0x50, 2, 0x66, 0, 0, 0, 5, 0x12, 0x34, 0x5F, 0xEE, 0, 1},
+                      {3, 4, 5, 6, 6, 1, 2, 3, 4, 5}},
+        RunLengthCase{"FourBitDeltaAndFill",
+                      4,
+                      3,
+                      2,
+                      {0, 2, 1, 1, 7, 0xAB, 0, 1},
+                      {-1, -1, -1, -1, 0xA, 0xB}}),
+    [](const testing::TestParamInfo<RunLengthCase>& param) {
+        return std::string(param.param.name);
+    });
+
+// The table's fourth bytes decide alpha for the run-length pixels as for packed ones; skipped
+// pixels stay at A 0.
+TEST_F(BmpReaderTest, RunLengthIn124TakesOpaqueTable) {
+    BmpFileSpec spec = runLength(8, 2, 1, {1, 3, 0, 1});
+    spec.headerSize = 124;
+    ASSERT_EQ(readHeaders(spec), 0);
+    EXPECT_THAT(hexPixels(decodeRows()), testing::ElementsAre("034383ff", "00408000"));
+}
+
+// The whole stream is checked before the first pixel, so a fault in the last row is found.
+TEST_F(BmpReaderTest, RunLengthFaultAfterManyGoodRowsIsRefused) {
+    std::vector<uint8_t> stream;
+    for (int row = 0; row < 50; ++row) stream.insert(stream.end(), {4, 1, 0, 0});
+    stream.insert(stream.end(), {5, 1});
+    EXPECT_EQ(readHeaders(runLength(8, 4, 51, stream)), 26);
+}
+
+TEST_F(BmpReaderTest, BitReplicationRepeatsTheTopBits) {
+    struct Case {
+        int bits;
+        int value;
+        int byte;
+    };
+    const Case cases[] = {{5, 0, 0},    {5, 1, 8},    {5, 3, 24},      {5, 16, 132},
+                          {5, 31, 255}, {6, 1, 4},    {6, 14, 56},     {6, 63, 255},
+                          {3, 5, 0xB6}, {2, 1, 0x55}, {1, 1, 255},     {1, 0, 0},
+                          {4, 8, 0x88}, {7, 1, 2},    {8, 0x9A, 0x9A}, {0, 0, 255}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bits) + " bits, " + std::to_string(c.value));
+        EXPECT_EQ(kBitReplication.byteOfBits[c.bits][c.value], c.byte);
+    }
+}
+
+// 16- and 32-bit pixels through their masks: the default layouts, masks after a 40-byte header
+// (three, or four with alpha), channels wider and narrower than 8 bits.
+struct BitFieldCase {
+    const char* name;
+    uint16_t bitsPerPixel;
+    uint32_t compression;
+    std::vector<uint32_t> masks;  // after the 40-byte header
+    std::vector<uint32_t> values;
+    std::vector<std::string> pixels;
+};
+
+class BmpBitFieldTest : public BmpReaderTest, public testing::WithParamInterface<BitFieldCase> {};
+
+TEST_P(BmpBitFieldTest, ScalesEveryChannel) {
+    const BitFieldCase& c = GetParam();
+    BmpFileSpec spec = masked(c.bitsPerPixel, c.compression, c.masks);
+    spec.width = int(c.values.size());
+    spec.height = 1;
+    spec.pixelData.clear();
+    for (uint32_t v : c.values) {
+        for (int i = 0; i < c.bitsPerPixel / 8; ++i)
+            spec.pixelData.push_back(uint8_t(v >> (8 * i)));
+    }
+    while (spec.pixelData.size() % 4 != 0) spec.pixelData.push_back(0);
+    const size_t rowEnd = headersEnd(spec) + spec.pixelData.size();
+    spec.pixelData.push_back(kGapByte);
+    ASSERT_EQ(readHeaders(spec), 0);
+    EXPECT_EQ(hexPixels(decodeRows()), c.pixels);
+    EXPECT_EQ(rowEnds_[0], rowEnd);
+}
+
+INSTANTIATE_TEST_SUITE_P(Masks, BmpBitFieldTest,
+                         testing::Values(
+                             // 5-5-5, the top bit unused; an odd width leaves 2 fill bytes.
+                             BitFieldCase{"Default555",
+                                          16,
+                                          0,
+                                          {},
+                                          {0x7FFF, 0x0421, 0x8000},
+                                          {"ffffffff", "080808ff", "000000ff"}},
+                             BitFieldCase{"Masks565",
+                                          16,
+                                          3,
+                                          {0xF800, 0x07E0, 0x001F},
+                                          {0x07E0, 0x0020, 0xF81F},
+                                          {"00ff00ff", "000400ff", "ff00ffff"}},
+                             BitFieldCase{"Alpha4444",
+                                          16,
+                                          6,
+                                          {0x0F00, 0x00F0, 0x000F, 0xF000},
+                                          {0x8421, 0x0FFF},
+                                          {"44221188", "ffffff00"}},
+                             BitFieldCase{"OneBitRed",
+                                          16,
+                                          3,
+                                          {0x8000, 0x7FE0, 0x001F},
+                                          {0x8000, 0x4010},
+                                          {"ff0000ff", "008084ff"}},
+                             // 10 bits: the top 8 are kept.
+                             BitFieldCase{"TenBitChannels",
+                                          32,
+                                          3,
+                                          {0x3FF00000, 0x000FFC00, 0x000003FF},
+                                          {0x3FF80001, 0xC0000000},
+                                          {"ff8000ff", "000000ff"}},
+                             BitFieldCase{"TwoBitAlpha",
+                                          32,
+                                          6,
+                                          {0x3FF00000, 0x000FFC00, 0x000003FF, 0xC0000000},
+                                          {0x40000000, 0xFFFFFFFF},
+                                          {"00000055", "ffffffff"}},
+                             BitFieldCase{"Masks8888WithAlpha",
+                                          32,
+                                          6,
+                                          {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000},
+                                          {0x00112233},
+                                          {"11223300"}}),
+                         [](const testing::TestParamInfo<BitFieldCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
+// 32 bits without masks: fourth bytes that are all 0 carry no alpha, and every pixel is opaque;
+// one non-zero fourth byte, even in the last pixel, makes them alpha. The reader is back at
+// dataOffset after looking.
+TEST_F(BmpReaderTest, FourthBytesOfThirtyTwoBitsAreAlphaOnlyWhenOneIsSet) {
+    struct Case {
+        uint32_t headerSize;
+        uint8_t lastAlpha;
+        std::vector<std::string> pixels;
+    };
+    const Case cases[] = {
+        {40, 0, {"030201ff", "070605ff", "0b0a09ff", "0f0e0dff"}},
+        {12, 0, {"030201ff", "070605ff", "0b0a09ff", "0f0e0dff"}},
+        {124, 0, {"030201ff", "070605ff", "0b0a09ff", "0f0e0dff"}},
+        {40, 1, {"03020100", "07060500", "0b0a0900", "0f0e0d01"}},
+        {108, 0x80, {"03020100", "07060500", "0b0a0900", "0f0e0d80"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.headerSize) + " " + std::to_string(c.lastAlpha));
+        BmpFileSpec spec = form(c.headerSize);
+        spec.bitsPerPixel = 32;
+        spec.pixelData = {1, 2, 3, 0, 5, 6, 7, 0, 9, 10, 11, 0, 13, 14, 15, c.lastAlpha};
+        ASSERT_EQ(readHeaders(spec), 0);
+        EXPECT_EQ(gBufReader.bytesRead(), headersEnd(spec));
+        EXPECT_EQ(hexPixels(decodeRows()), c.pixels);
+    }
+}
+
+// The same rule for the tables of 108- and 124-byte headers.
+TEST_F(BmpReaderTest, TableFourthBytesAreAlphaOnlyWhenOneIsSet) {
+    for (uint32_t headerSize : {108u, 124u}) {
+        for (uint8_t setAlpha : {uint8_t{0}, uint8_t{0x80}}) {
+            SCOPED_TRACE(std::to_string(headerSize) + " " + std::to_string(setAlpha));
+            gBmpPalette.entries.fill({1, 2, 3, 4});
+            BmpFileSpec spec = form(headerSize);
+            spec.bitsPerPixel = 4;
+            spec.palette = tinyPalette(4, 0);
+            spec.palette[15].a = setAlpha;
+            ASSERT_EQ(readHeaders(spec), 0);
+            EXPECT_EQ(gBmpPalette.entries[0].a, setAlpha == 0 ? 255 : 0);
+            EXPECT_EQ(gBmpPalette.entries[15].a, setAlpha == 0 ? 255 : setAlpha);
+            EXPECT_EQ(hex(gBmpPalette.entries[16]), "01020304");
+        }
+    }
+}
+
+// decodeRow is the row loop's way in: the same pixels as the per-pixel calls, for every form.
+TEST_F(BmpReaderTest, DecodeRowMatchesThePixelCalls) {
+    const BmpFileSpec specs[] = {tinyBmpSpec(),
+                                 runLength(4, 5, 2, {5, 0x12, 0, 0, 0, 3, 0x34, 0x50, 0, 1}),
+                                 masked(16, 3, {0xF800, 0x07E0, 0x001F}),
+                                 masked(32, 6, {0xFF0000, 0xFF00, 0xFF, 0xFF000000})};
+    for (const BmpFileSpec& spec : specs) {
+        SCOPED_TRACE(spec.bitsPerPixel);
+        ASSERT_EQ(readHeaders(spec), 0);
+        const std::vector<std::string> expected = hexPixels(decodeRows());
+        ASSERT_EQ(readHeaders(spec), 0);
+        BmpPixelDecoder decoder;
+        std::vector<PaletteEntry> row(size_t(gBmpInfo.width));
+        std::vector<std::string> decoded;
+        for (int y = 0; y < gBmpInfo.height; ++y) {
+            decoder.decodeRow(row.data(), gBmpInfo.width);
+            for (const PaletteEntry& p : row) decoded.push_back(hex(p));
+        }
+        EXPECT_EQ(decoded, expected);
+    }
 }
 
 }  // namespace

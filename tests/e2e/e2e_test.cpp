@@ -261,7 +261,9 @@ TEST_F(EndToEnd, RejectedInputPicturesEndWithTheirCode) {
         "header size", [](BmpFileSpec& s) { s.headerSize = 64; },
         "Cannot treat 0040-type BMP.\n\nErrCode=6\n");
     add(
-        "compression", [](BmpFileSpec& s) { s.compression = 1; }, "\nErrCode=10\n");
+        "compression", [](BmpFileSpec& s) { s.compression = 4; }, "\nErrCode=10\n");
+    add(
+        "run-length at 24 bits", [](BmpFileSpec& s) { s.compression = 1; }, "\nErrCode=24\n");
     add(
         "info header cut", [](BmpFileSpec& s) { s.truncateAt = 40; }, "\nErrCode=11\n");
     add(
@@ -274,14 +276,44 @@ TEST_F(EndToEnd, RejectedInputPicturesEndWithTheirCode) {
         },
         "\nErrCode=14\n");
     add(
-        "depth", [](BmpFileSpec& s) { s.bitsPerPixel = 16; }, "\nErrCode=15\n");
+        "depth", [](BmpFileSpec& s) { s.bitsPerPixel = 48; }, "\nErrCode=15\n");
     add(
         "colour space",
         [](BmpFileSpec& s) {
             s.headerSize = 108;
-            s.colorSpace = {0, 0, 0, 0};
+            s.colorSpace = {'X', 'Y', 'Z', ' '};
         },
         "\nErrCode=20\n");
+    // 8-bit run-length rows: a run of 7 pixels in a row of 6 (8 with its fill pixels) and 3 more.
+    add(
+        "run past the row",
+        [](BmpFileSpec& s) {
+            s.bitsPerPixel = 8;
+            s.compression = 1;
+            s.palette = {kTinyBlue, kTinyRed};
+            s.pixelData = {7, 1, 3, 0, 0, 1};
+        },
+        "\nErrCode=26\n");
+    add(
+        "bit-field mask of zero width",
+        [](BmpFileSpec& s) {
+            s.bitsPerPixel = 16;
+            s.compression = 3;
+            s.masksAfterHeader = {0xF800, 0, 0x001F};
+            s.pixelData.assign(60, 0);
+        },
+        "\nErrCode=29\n");
+    // A run-length stream of two bytes cannot stand for a row of 1000 pixels.
+    add(
+        "wide run-length picture in a tiny stream",
+        [](BmpFileSpec& s) {
+            s.bitsPerPixel = 8;
+            s.compression = 1;
+            s.palette = {kTinyBlue, kTinyRed};
+            s.width = 1000;
+            s.pixelData = {0, 1};
+        },
+        "\nErrCode=-2\n");
     add(
         "data offset beyond the end",
         [](BmpFileSpec& s) {

@@ -574,7 +574,7 @@ std::vector<FixedScript> fixedScripts() {
 // BMP files: every form, and seeded mutations of them.
 
 constexpr uint32_t kHeaderSizes[] = {12, 40, 108, 124};
-constexpr uint16_t kDepths[] = {1, 2, 4, 8, 24, 32};
+constexpr uint16_t kDepths[] = {1, 2, 4, 8, 16, 24, 32};
 
 // A valid picture of w x h pixels in the given form, with a full colour table at the index
 // depths.
@@ -591,6 +591,10 @@ BmpFileSpec validSpec(uint32_t headerSize, uint16_t bitsPerPixel, int width, int
     }
     if (bitsPerPixel == 24) {
         spec.pixelData = encodeRows24(picture);
+    } else if (bitsPerPixel == 16) {
+        std::vector<uint16_t> words;
+        for (int i = 0; i < width * height; ++i) words.push_back(static_cast<uint16_t>(0x1357 * i));
+        spec.pixelData = encodeRows16(width, height, words);
     } else if (bitsPerPixel == 32) {
         spec.pixelData = encodeRows32(picture);
     } else {
@@ -604,6 +608,31 @@ BmpFileSpec validSpec(uint32_t headerSize, uint16_t bitsPerPixel, int width, int
         for (int i = 0; i < width * height; ++i) indices.push_back(static_cast<uint8_t>(i % count));
         spec.pixelData = encodeIndexRows(bitsPerPixel, width, height, indices);
     }
+    return spec;
+}
+
+// A valid run-length picture (compression 1 at 8 bits, 2 at 4) of w x h pixels: every row an
+// encoded run, an absolute run and an end of line, then the end of the picture.
+BmpFileSpec validRunLengthSpec(uint32_t headerSize, uint16_t bitsPerPixel, int width, int height) {
+    BmpFileSpec spec = validSpec(headerSize, bitsPerPixel, width, height);
+    spec.compression = bitsPerPixel == 8 ? 1 : 2;
+    spec.pixelData.clear();
+    for (int row = 0; row < height; ++row) {
+        const int encoded = width / 2;
+        const int absolute = width - encoded;
+        if (encoded > 0) spec.pixelData.insert(spec.pixelData.end(), {uint8_t(encoded), 0x35});
+        if (absolute >= 3) {
+            spec.pixelData.insert(spec.pixelData.end(), {0, uint8_t(absolute)});
+            const int bytes = bitsPerPixel == 8 ? absolute : (absolute + 1) / 2;
+            for (int i = 0; i < bytes + (bytes & 1); ++i) {
+                spec.pixelData.push_back(static_cast<uint8_t>(row * 16 + i));
+            }
+        } else if (absolute > 0) {
+            spec.pixelData.insert(spec.pixelData.end(), {uint8_t(absolute), 0x71});
+        }
+        spec.pixelData.insert(spec.pixelData.end(), {0, 0});
+    }
+    spec.pixelData.insert(spec.pixelData.end(), {0, 1});
     return spec;
 }
 
@@ -847,6 +876,44 @@ TEST_F(Robustness, EveryValidBmpFormEnds) {
     }
 }
 
+TEST_F(Robustness, EveryValidRunLengthFormEnds) {
+    writeBmpScripts();
+    for (uint32_t headerSize : {40u, 108u, 124u}) {
+        for (uint16_t bitsPerPixel : {uint16_t{4}, uint16_t{8}}) {
+            SCOPED_TRACE("header " + std::to_string(headerSize) + ", " +
+                         std::to_string(bitsPerPixel) + " bits");
+            expectBmpEnds({validRunLengthSpec(headerSize, bitsPerPixel, 7, 5), std::nullopt},
+                          bitsPerPixel == 8);
+            EXPECT_TRUE(fileExists(dir_.file("FI.bmp")));
+        }
+    }
+}
+
+// Streams with one to four bytes changed, and cut anywhere: runs and deltas past their row or
+// the picture, escapes cut short, and streams that stay valid.
+TEST_F(Robustness, MutatedRunLengthStreamsEnd) {
+    writeBmpScripts();
+    CaseRandom r(0x51E);
+    constexpr uint8_t kStreamBytes[] = {0, 0, 0, 1, 2, 3, 4, 5, 7, 8, 9, 0x10, 0x7F, 0xFE, 0xFF};
+    for (int i = 0; i < 40; ++i) {
+        const uint16_t bitsPerPixel = r.percent(50) ? 8 : 4;
+        const int width = 1 + r.below(12);
+        const int height = 1 + r.below(5);
+        BmpFileSpec spec = validRunLengthSpec(40, bitsPerPixel, width, height);
+        const int changes = 1 + r.below(4);
+        for (int c = 0; c < changes; ++c) {
+            const size_t at = static_cast<size_t>(r.below(static_cast<int>(spec.pixelData.size())));
+            spec.pixelData[at] = r.pick(kStreamBytes);
+        }
+        if (r.percent(30)) {
+            spec.truncateAt = headersEnd(spec) +
+                              static_cast<size_t>(r.below(static_cast<int>(spec.pixelData.size())));
+        }
+        SCOPED_TRACE("stream " + std::to_string(i));
+        expectBmpEnds({spec, std::nullopt}, false);
+    }
+}
+
 TEST_F(Robustness, MutatedBmpHeadersEnd) {
     writeBmpScripts();
     constexpr int kCases = 45;
@@ -947,6 +1014,36 @@ std::vector<HostileBmpCase> hostileBmpCases() {
     add("dataOffset before the headers", 0, [](HostileBmp& b) { b.spec.dataOffset = 0; });
     add("header size of all ones", 1, [](HostileBmp& b) { b.headerSizeField = 0xFFFFFFFF; });
     add("zero bits per pixel", 1, [](HostileBmp& b) { b.spec.bitsPerPixel = 0; });
+    // Run-length files claiming more than their stream can stand for, and malformed streams.
+    auto runLength = [](int width, int height, std::vector<uint8_t> stream) {
+        return [width, height, stream](HostileBmp& b) {
+            b.spec = validRunLengthSpec(40, 8, 1, 1);
+            b.spec.width = width;
+            b.spec.height = height;
+            b.spec.pixelData = stream;
+        };
+    };
+    add("run-length row of a billion pixels in a short stream", 1,
+        runLength(1000000000, 1, {0, 1}));
+    add("run-length billion rows in a short stream", 1, runLength(1, 1000000000, {0, 0, 0, 1}));
+    add("run-length largest width and height", 1, runLength(INT32_MAX, INT32_MAX, {0, 1}));
+    add("run-length run past its row", 1, runLength(6, 5, {6, 1, 9, 2}));
+    add("run-length delta past the picture", 1, runLength(6, 5, {0, 2, 0, 200}));
+    add("run-length absolute run cut short", 1, runLength(6, 5, {0, 6, 1, 2}));
+    add("run-length stream of deltas only", 0, runLength(6, 5, {0, 2, 5, 4, 0, 2, 1, 1}));
+    add("run-length top-down", 1, runLength(6, -5, {0, 1}));
+    add("run-length at 24 bits", 1, [](HostileBmp& b) { b.spec.compression = 1; });
+    add("bit fields with overlapping masks", 1, [](HostileBmp& b) {
+        b.spec.bitsPerPixel = 16;
+        b.spec.compression = 3;
+        b.spec.masksAfterHeader = {0xFFFF, 0xFF00, 0x00FF};
+    });
+    add("bit fields without their masks", 1, [](HostileBmp& b) {
+        b.spec.bitsPerPixel = 32;
+        b.spec.compression = 6;
+        b.spec.pixelData.clear();
+        b.spec.truncateAt = 60;
+    });
     return cases;
 }
 

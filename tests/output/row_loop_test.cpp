@@ -185,7 +185,7 @@ TEST_F(ConvertTest, InputEndingEarlyFinishesTheRowAndStops) {
 
 TEST_F(ConvertTest, RejectedHeadersWriteNothing) {
     BmpFileSpec spec = tinyBmpSpec();
-    spec.compression = 1;
+    spec.compression = 4;  // a compression the reader does not know
     int result = 0;
     convert(kCopy, writeBmpFile(spec), 6, 5, &result);
     EXPECT_EQ(result, 10);

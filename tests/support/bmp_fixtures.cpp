@@ -52,7 +52,7 @@ void putInfoHeader(ByteSink& out, const BmpFileSpec& s) {
         case 108:
         case 124:
             putWindowsFields(out, s);
-            out.zeros(16);  // red, green, blue, alpha masks
+            for (uint32_t mask : s.masks) out.u32(mask);
             for (uint8_t b : s.colorSpace) out.u8(b);
             out.zeros(36 + 12);                      // end points, gammas
             if (s.headerSize == 124) out.zeros(16);  // intent, profile offset and size, reserved
@@ -60,6 +60,7 @@ void putInfoHeader(ByteSink& out, const BmpFileSpec& s) {
         default:
             putWindowsFields(out, s);
             if (s.headerSize > 40) out.zeros(s.headerSize - 40);
+            for (uint32_t mask : s.masksAfterHeader) out.u32(mask);
             return;
     }
 }
@@ -120,7 +121,9 @@ uint32_t headersEnd(const BmpFileSpec& spec) {
             info = spec.headerSize > 40 ? spec.headerSize : 40;
             break;
     }
-    return static_cast<uint32_t>(14 + info + spec.palette.size() * entrySize);
+    const size_t masks =
+        info == 12 || info == 108 || info == 124 ? 0 : 4 * spec.masksAfterHeader.size();
+    return static_cast<uint32_t>(14 + info + masks + spec.palette.size() * entrySize);
 }
 
 std::vector<uint8_t> buildBmpBytes(const BmpFileSpec& spec) {
@@ -190,6 +193,18 @@ std::vector<uint8_t> encodeRows24(const TestPicture& picture) {
 std::vector<uint8_t> encodeRows32(const TestPicture& picture) {
     std::vector<uint8_t> out;
     for (const PaletteEntry& p : picture.pixels) out.insert(out.end(), {p.b, p.g, p.r, p.a});
+    return out;
+}
+
+std::vector<uint8_t> encodeRows16(int width, int height, const std::vector<uint16_t>& words) {
+    std::vector<uint8_t> out;
+    for (int row = 0; row < height; ++row) {
+        for (int x = 0; x < width; ++x) {
+            const uint16_t w = words[size_t(row) * size_t(width) + size_t(x)];
+            out.insert(out.end(), {static_cast<uint8_t>(w), static_cast<uint8_t>(w >> 8)});
+        }
+        out.resize(out.size() + size_t((-2 * width) & 3), 0);
+    }
     return out;
 }
 

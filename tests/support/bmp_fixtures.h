@@ -60,8 +60,12 @@ struct BmpFileSpec {
     uint32_t yPelsPerMeter = 0;
     uint32_t colorsUsed = 0;
     uint32_t colorsImportant = 0;
-    // 108- and 124-byte forms: the masks, end points, gammas and profile fields are written as 0.
+    // 108- and 124-byte forms: the masks as given, the end points, gammas and profile fields as 0.
+    std::array<uint32_t, 4> masks{};                           // red, green, blue, alpha
     std::array<uint8_t, 4> colorSpace = {'B', 'G', 'R', 's'};  // bytes in file order
+    /// Written right after a 40-byte (or other non-OS/2, non-108/124) information header, as the
+    /// bit-field masks of compression 3 (three) or 6 (four) are; counted in headersEnd.
+    std::vector<uint32_t> masksAfterHeader;
 
     /// The colour table, exactly these entries: B, G, R after a 12-byte header, B, G, R, A after
     /// the others. Its length is free (short, full, or none for 24 and 32 bits).
@@ -98,6 +102,10 @@ std::vector<uint8_t> encodeRows24(const TestPicture& picture);
 
 /// Rows of 32-bit pixels: B, G, R, A each.
 std::vector<uint8_t> encodeRows32(const TestPicture& picture);
+
+/// Rows of 16-bit little-endian words, rows filled with zeros to a multiple of 4 bytes. \a words
+/// holds width * height values, row by row.
+std::vector<uint8_t> encodeRows16(int width, int height, const std::vector<uint16_t>& words);
 
 /// Rows of palette indices at 1, 2, 4 or 8 bits, the first pixel in the high bits of the first
 /// byte, rows filled with zeros to a multiple of 4 bytes. \a indices holds width * height values,
