@@ -2,7 +2,8 @@
 """Checks that the HTML manual is true to the program.
 
   test_manual.py pictures --binary PATH   every manual script renders with exit 0, to the recorded
-                                          digest and echo, and its PNG holds exactly its pixels
+                                          digest and echo, and its PNG holds exactly its pixels;
+                                          the usage text shown is the one the program prints
   test_manual.py links                    every picture, link and anchor of the HTML resolves;
                                           every script is shown; every command and message of the
                                           source is in the manual
@@ -13,6 +14,7 @@ A check that cannot run here (no pandoc, no chromium) exits with 77, which CTest
 skipped.
 """
 import argparse
+import html
 import html.parser
 import os
 import re
@@ -92,6 +94,16 @@ def unfilter(kind, row, previous):
             row[i] = (row[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
     else:
         raise ValueError(f"unknown PNG filter {kind}")
+
+
+def check_usage(binary):
+    """The usage text in running.html is what the program prints without arguments."""
+    shown = re.search(r'<pre class="usage"><code>(.*?)</code></pre>',
+                      (manual.HTML / "running.html").read_text(), re.S)
+    printed = subprocess.run([str(binary)], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                             timeout=60).stdout.decode("latin-1")
+    if shown is None or html.unescape(shown.group(1)).rstrip() != printed.rstrip():
+        fail(f"running.html does not show the usage text the program prints:\n{printed}")
 
 
 def check_pictures(binary):
@@ -271,6 +283,7 @@ def main():
     args = parser.parse_args()
     if args.check == "pictures":
         check_pictures(args.binary.resolve())
+        check_usage(args.binary.resolve())
     elif args.check == "links":
         pages = html_pages()
         check_links(pages)
