@@ -192,6 +192,13 @@ def check_links(pages):
                 todo.append(target)
     for name in sorted(set(pages) - reachable):
         fail(f"{name} cannot be reached from index.html")
+    scripts = set(manual.script_names())
+    for picture in sorted(manual.PICTURES.rglob("*.png")):
+        if picture.relative_to(manual.PICTURES).with_suffix("").as_posix() not in scripts:
+            fail(f"pictures/{picture.relative_to(manual.PICTURES)} belongs to no script")
+    for echo in sorted(manual.SCRIPTS.rglob("*.echo")):
+        if echo.relative_to(manual.SCRIPTS).with_suffix("").as_posix() not in scripts:
+            fail(f"scripts/{echo.relative_to(manual.SCRIPTS)} belongs to no script")
     shown = {src for page in pages.values() for src in page.images if src.startswith("pictures/")}
     for name in manual.script_names():
         if f"pictures/{name}.png" not in shown:
