@@ -239,7 +239,7 @@ def source_messages():
         for match in re.finditer(r'"((?:[^"\\]|\\.)*)"', text):
             literal = match.group(1)
             before = text[max(0, match.start() - 40):match.start()]
-            printed = re.search(r"(consolePrintf|AtLine)\($", before.rstrip()) is not None
+            printed = re.search(r"(Printf|AtLine)\($", before.rstrip()) is not None
             if not re.search(r"[A-Za-z]{3}", literal):
                 continue
             if not (printed or literal.startswith("\\n") or literal.endswith("\\n")):
@@ -259,6 +259,7 @@ def check_messages(pages):
         fail(f"only {len(found)} messages found in src/: has the console code moved?")
     for literal in sorted(found):
         shown = literal.replace("\\n", " ").replace("\\r", " ").replace("%%", "%")
+        shown = shown.replace('\\"', '"').replace("\\\\", "\\")
         for part in re.split(r"%[-0-9.]*[a-zA-Z]|<line|>", shown):
             part = re.sub(r"\s+", " ", part).strip()
             if len(part) >= 3 and re.search(r"[A-Za-z]{2}", part) and part not in text:
