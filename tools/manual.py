@@ -103,15 +103,22 @@ def render_all(binary, work):
     ordered = [n for n in names if input_picture(n) is None] + \
         [n for n in names if input_picture(n) is not None]
 
+    # The console shows the same in any locale and with any number of threads.
+    environment = {k: v for k, v in os.environ.items() if k != "PLOVANE_THREADS"}
+    environment["LC_ALL"] = "C"
+
     def render(name):
         script = work / f"{name}.txt"
         args = [str(binary), script.name]
         source = input_picture(name)
         if source is not None:
             args.append(source)
-        run = subprocess.run(args, cwd=script.parent, stdin=subprocess.DEVNULL,
-                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60)
-        results[name] = (run.returncode, echo_of(run.stdout), script.with_suffix(".bmp"))
+        run = subprocess.run(args, cwd=script.parent, stdin=subprocess.DEVNULL, env=environment,
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+        echo = echo_of(run.stdout)
+        if run.returncode != 0:
+            echo += run.stderr.decode("latin-1")
+        results[name] = (run.returncode, echo, script.with_suffix(".bmp"))
 
     # New pictures first, four at a time; then the conversions, which read them.
     with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
