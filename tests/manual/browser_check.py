@@ -76,7 +76,7 @@ def run(fail):
         page.write_text(TEST_PAGE.format(frames=frames))
         command = [browser, "--headless", "--disable-gpu", "--no-first-run",
                    "--disable-background-networking", "--disable-component-update",
-                   "--disable-sync", "--allow-file-access-from-files",
+                   "--disable-sync", "--disable-dev-shm-usage", "--allow-file-access-from-files",
                    f"--user-data-dir={Path(temp) / 'profile'}", "--virtual-time-budget=10000",
                    "--dump-dom", page.as_uri()]
         if os.geteuid() == 0:
