@@ -23,9 +23,11 @@ local function example(name, alt)
   local script = read_file("scripts/" .. name .. ".txt"):gsub("\n+$", "")
   local echo = read_file("scripts/" .. name .. ".echo"):gsub("[ \n]+$", "")
   return {
-    pandoc.Div({pandoc.CodeBlock(script, pandoc.Attr("", {"script"}))}, pandoc.Attr("", {"example"})),
+    pandoc.Div({pandoc.CodeBlock(script, pandoc.Attr("", {"script"}))},
+      pandoc.Attr("", {"example"})),
     pandoc.RawBlock("html", string.format(
-      '<div class="rendered"><img src="pictures/%s.png" alt="%s"><details><summary>Console</summary><pre class="console">%s</pre></details></div>',
+      '<div class="rendered"><img src="pictures/%s.png" alt="%s">' ..
+      '<details><summary>Console</summary><pre class="console">%s</pre></details></div>',
       name, escape(alt or ("The picture " .. name .. ".txt renders")), escape(echo))),
   }
 end
