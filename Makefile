@@ -1,5 +1,6 @@
 # Thin wrapper around CMake: `make run` renders an example picture, `make test` runs every test,
-# `make install PREFIX=DIR` installs the program, its man page, the manual and the examples.
+# `make install PREFIX=DIR` installs the program, its man page, the manual and the examples,
+# `make docs` renders the manual's pictures and pages into docs/manual/html/.
 BUILD        ?= build
 BUILD_ASAN   ?= build-asan
 BUILD_TSAN   ?= build-tsan
@@ -15,7 +16,7 @@ PREFIX       ?= /usr/local
 JOBS         ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: all packages configure program build run test test-sanitize test-tsan bench install \
-	gallery fuzz-build fuzz fuzz-ci format-check clean
+	gallery docs fuzz-build fuzz fuzz-ci format-check clean
 
 all: build
 
@@ -44,9 +45,11 @@ run: program
 	@echo "Picture written to $(BUILD)/pictures/$(notdir $(EXAMPLE)).bmp"
 
 test: build
+	@tools/install_packages.sh docs
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 test-sanitize: packages
+	@tools/install_packages.sh docs
 	cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DPLOVANE_SANITIZE=ON
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
 	cd $(BUILD_ASAN) && ctest --output-on-failure --no-tests=error -j $(JOBS)
@@ -95,6 +98,12 @@ fuzz-ci: fuzz-build
 		$(BUILD_FUZZ)/ci-script fuzz/corpus/script
 	$(BUILD_FUZZ)/bmp_fuzzer $(FUZZ_FLAGS) -seed=1 -runs=$(FUZZ_CI_RUNS_BMP) \
 		$(BUILD_FUZZ)/ci-bmp fuzz/corpus/bmp
+
+# The manual: the program renders every script of docs/manual/scripts/, ImageMagick turns the
+# pictures into PNG and pandoc the pages into HTML.
+docs: program
+	@tools/install_packages.sh docs
+	python3 tools/manual.py build --binary $(BUILD)/plovane
 
 # Every C++ file of the repository as the checked-in .clang-format style writes it.
 format-check:

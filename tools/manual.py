@@ -1,0 +1,225 @@
+#!/usr/bin/env python3
+"""Builds the HTML manual from docs/manual/*.md and the manual's own example scripts.
+
+  tools/manual.py build --binary build/plovane
+
+renders every script of docs/manual/scripts/ with the program (conversion examples after the
+pictures they read), records each picture's SHA-256 in docs/manual/scripts/SHA256SUMS and what the
+program echoed in <script>.echo, converts every picture to PNG under docs/manual/html/pictures/,
+and renders every page with pandoc into docs/manual/html/. The checks in tests/manual/ import the
+helpers below, so that the test renders exactly as the build does.
+"""
+import argparse
+import concurrent.futures
+import hashlib
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+MANUAL = ROOT / "docs" / "manual"
+SCRIPTS = MANUAL / "scripts"
+HTML = MANUAL / "html"
+PICTURES = HTML / "pictures"
+DIGESTS = SCRIPTS / "SHA256SUMS"
+
+# The designator chart: every function letter against every direction letter. Each function is
+# drawn with the parameters written here (percent of the 64-pixel cell), white light on black.
+CHART_FUNCTIONS = [
+    ("G", "2", "25%"),
+    ("E", "2", "25%"),
+    ("M", "2", "15%,10%"),
+    ("H", "2", "25%,10%"),
+    ("R", "2", "25%,8%,8%"),
+    ("F", "2", "15%"),
+    ("L", "1", "2%,40%"),
+    ("I", "1", "40%"),
+    ("P", "1", "40%"),
+    ("Q", "1", "40%,4"),
+    ("S", "2", "10%"),
+    ("C", "2", "10%"),
+    ("B", "2", "25%,20%"),
+]
+CHART_DIRECTIONS = "CSHVUTBLR"
+# "B" with direction "C" is the rounded box, which takes a half width, a half height and a softness.
+CHART_BOX = "30%,20%,5%"
+
+# A conversion example names the picture it converts on its first line.
+RUN_LINE = re.compile(r"^' Run: plovane (\S+\.txt) (\S+\.bmp)\s*$")
+
+
+def chart_script(function, steepness, params, direction):
+    if function == "B" and direction == "C":
+        params = CHART_BOX
+    designator = f"{function}{steepness}{direction}"
+    return (f"' Chart cell {designator}: white light on black, the light at the centre.\n"
+            f"S 64,64\nBC 0,0,0\nLC 255,255,255\nD {designator},{params}\n")
+
+
+def write_chart_scripts():
+    chart = SCRIPTS / "chart"
+    chart.mkdir(parents=True, exist_ok=True)
+    wanted = set()
+    for function, steepness, params in CHART_FUNCTIONS:
+        for direction in CHART_DIRECTIONS:
+            path = chart / f"{function}{direction}.txt"
+            wanted.add(path)
+            text = chart_script(function, steepness, params, direction)
+            if not path.exists() or path.read_text() != text:
+                path.write_text(text)
+    for stale in chart.glob("*.txt"):
+        if stale not in wanted:
+            stale.unlink()
+
+
+def script_names():
+    """Every manual script, as a path relative to SCRIPTS without the .txt."""
+    return sorted(str(p.relative_to(SCRIPTS).with_suffix("")) for p in SCRIPTS.rglob("*.txt"))
+
+
+def input_picture(name):
+    """The picture a conversion example reads, relative to the script's folder, or None."""
+    first = (SCRIPTS / f"{name}.txt").read_text().split("\n", 1)[0]
+    match = RUN_LINE.match(first)
+    return match.group(2) if match else None
+
+
+def echo_of(stdout):
+    """What the console showed after the banner, without the progress line."""
+    text = stdout.decode("latin-1")
+    text = re.sub(r"\rLeft *\d+ lines  ", "", text)
+    return text.split("\n", 1)[1].lstrip("\n")
+
+
+def render_all(binary, work):
+    """Renders every script in the folder work (a copy of SCRIPTS). Returns {name: (exit code,
+    echo, bmp path)}; conversion examples run after the examples whose pictures they read."""
+    results = {}
+    names = script_names()
+    ordered = [n for n in names if input_picture(n) is None] + \
+        [n for n in names if input_picture(n) is not None]
+
+    # The console shows the same in any locale and with any number of threads.
+    environment = {k: v for k, v in os.environ.items() if k != "PLOVANE_THREADS"}
+    environment["LC_ALL"] = "C"
+
+    def render(name):
+        script = work / f"{name}.txt"
+        args = [str(binary), script.name]
+        source = input_picture(name)
+        if source is not None:
+            args.append(source)
+        run = subprocess.run(args, cwd=script.parent, stdin=subprocess.DEVNULL, env=environment,
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+        echo = echo_of(run.stdout)
+        if run.returncode != 0:
+            echo += run.stderr.decode("latin-1")
+        results[name] = (run.returncode, echo, script.with_suffix(".bmp"))
+
+    # New pictures first, four at a time; then the conversions, which read them.
+    with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+        list(pool.map(render, [n for n in ordered if input_picture(n) is None]))
+        list(pool.map(render, [n for n in ordered if input_picture(n) is not None]))
+    return results
+
+
+def copy_scripts(work):
+    shutil.copytree(SCRIPTS, work, dirs_exist_ok=True)
+
+
+def sha256(path):
+    return hashlib.sha256(Path(path).read_bytes()).hexdigest()
+
+
+def read_digests():
+    digests = {}
+    if DIGESTS.exists():
+        for line in DIGESTS.read_text().splitlines():
+            digest, name = line.split("  ", 1)
+            digests[name[:-len(".bmp")]] = digest
+    return digests
+
+
+def bmp_pixels(path):
+    """(width, height, RGB rows top first) of a 24-bit BMP as the program writes it."""
+    data = Path(path).read_bytes()
+    offset = int.from_bytes(data[10:14], "little")
+    width = int.from_bytes(data[18:22], "little", signed=True)
+    height = int.from_bytes(data[22:26], "little", signed=True)
+    stride = (3 * width + 3) // 4 * 4
+    rows = []
+    for y in range(abs(height)):
+        row = data[offset + y * stride: offset + y * stride + 3 * width]
+        rgb = bytearray(len(row))
+        rgb[0::3], rgb[1::3], rgb[2::3] = row[2::3], row[1::3], row[0::3]
+        rows.append(bytes(rgb))
+    if height > 0:
+        rows.reverse()
+    return width, abs(height), rows
+
+
+def pages():
+    return sorted(MANUAL.glob("*.md"))
+
+
+def pandoc_command(page, output):
+    return ["pandoc", "--from", "markdown-smart", "--to", "html5", "--standalone",
+            "--lua-filter", str(MANUAL / "filter.lua"), "--css", "style.css",
+            "--include-before-body", str(MANUAL / "nav.html"),
+            "--toc", "--toc-depth", "2", "--metadata", "lang=en",
+            "--output", str(output), page.name]
+
+
+def render_html(target):
+    target.mkdir(parents=True, exist_ok=True)
+    def render(page):
+        subprocess.run(pandoc_command(page, target / (page.stem + ".html")), cwd=MANUAL, check=True)
+
+    with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+        list(pool.map(render, pages()))
+    shutil.copyfile(MANUAL / "style.css", target / "style.css")
+
+
+def build(binary):
+    write_chart_scripts()
+    with tempfile.TemporaryDirectory() as temp:
+        work = Path(temp)
+        copy_scripts(work)
+        results = render_all(binary, work)
+        failed = [n for n, (code, _, _) in results.items() if code != 0]
+        if failed:
+            sys.exit("These manual scripts do not render: " + ", ".join(failed))
+        lines = []
+        wanted = set()
+        for name, (_, echo, bmp) in sorted(results.items()):
+            lines.append(f"{sha256(bmp)}  {name}.bmp")
+            (SCRIPTS / f"{name}.echo").write_text(echo)
+            png = PICTURES / f"{name}.png"
+            png.parent.mkdir(parents=True, exist_ok=True)
+            wanted.add(png)
+            subprocess.run(["convert", str(bmp), "-strip", "-define",
+                            "png:exclude-chunks=date,time", f"PNG24:{png}"], check=True)
+        DIGESTS.write_text("\n".join(lines) + "\n")
+        for stale in PICTURES.rglob("*.png"):
+            if stale not in wanted:
+                stale.unlink()
+        for stale in SCRIPTS.rglob("*.echo"):
+            if stale.with_suffix("").relative_to(SCRIPTS).as_posix() not in results:
+                stale.unlink()
+    render_html(HTML)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("command", choices=["build"])
+    parser.add_argument("--binary", required=True, type=Path)
+    args = parser.parse_args()
+    build(args.binary.resolve())
+
+
+if __name__ == "__main__":
+    main()
