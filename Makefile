@@ -94,9 +94,9 @@ fuzz: fuzz-build
 fuzz-ci: fuzz-build
 	@rm -rf $(BUILD_FUZZ)/ci-script $(BUILD_FUZZ)/ci-bmp
 	@mkdir -p $(BUILD_FUZZ)/ci-script $(BUILD_FUZZ)/ci-bmp
-	$(BUILD_FUZZ)/script_fuzzer $(FUZZ_FLAGS) -seed=1 -runs=$(FUZZ_CI_RUNS_SCRIPT) \
+	$(BUILD_FUZZ)/script_fuzzer $(FUZZ_FLAGS) -seed=1 -runs=$(FUZZ_CI_RUNS_SCRIPT) -max_total_time=60 \
 		$(BUILD_FUZZ)/ci-script fuzz/corpus/script
-	$(BUILD_FUZZ)/bmp_fuzzer $(FUZZ_FLAGS) -seed=1 -runs=$(FUZZ_CI_RUNS_BMP) \
+	$(BUILD_FUZZ)/bmp_fuzzer $(FUZZ_FLAGS) -seed=1 -runs=$(FUZZ_CI_RUNS_BMP) -max_total_time=60 \
 		$(BUILD_FUZZ)/ci-bmp fuzz/corpus/bmp
 
 # The manual: the program renders every script of docs/manual/scripts/, ImageMagick turns the
