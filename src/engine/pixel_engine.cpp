@@ -1,6 +1,9 @@
 // Pixel engine: the per-pixel reset, the run of the list, and the final combine and output gamma.
 #include "engine/pixel_engine.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "engine/power_memo.h"
 #include "engine/render_state.h"
 #include "program/image_settings.h"
@@ -24,12 +27,56 @@ inline float outputCurve(float value, float exponent) {
     return encoded == encoded ? encoded : 0.0f;
 }
 
+constexpr LevelState kLevelDefaults{};
+
 // Neighbouring pixels often end with the same level-0 colour (a background, a plateau of light),
 // so the curve's results are remembered per rendering thread.
 thread_local constinit PowerMemo gOutputCurveMemo{};
 
 inline float encodeChannel(float value, float exponent) {
     return gOutputCurveMemo.get(value, exponent, outputCurve);
+}
+
+// All ones in the parameter entries that a record of each count (0 to 4) gives; the other entries
+// keep what earlier records left. The rows beyond are never used (a count is never negative).
+constexpr uint32_t kGivenEntries[8][4] = {
+    {0, 0, 0, 0},         {~0u, 0, 0, 0}, {~0u, ~0u, 0, 0}, {~0u, ~0u, ~0u, 0},
+    {~0u, ~0u, ~0u, ~0u}, {0, 0, 0, 0},   {0, 0, 0, 0},     {0, 0, 0, 0}};
+
+// The record's given parameters into gCurrentOp's, bit for bit, without a branch per count.
+inline void takeParams(const OpRecord& record, float* params) {
+    const uint32_t* given = kGivenEntries[static_cast<uint16_t>(record.paramCount) & 7u];
+    uint32_t fresh[4];
+    uint32_t kept[4];
+    std::memcpy(fresh, record.params, sizeof fresh);
+    std::memcpy(kept, params, sizeof kept);
+    for (int i = 0; i < 4; ++i) kept[i] = (fresh[i] & given[i]) | (kept[i] & ~given[i]);
+    std::memcpy(params, kept, sizeof kept);
+}
+
+// The records in order, each routine reading its record in place through gCurrentRecord: what
+// fetchNext and runCurrent do, with the one copy routines rely on kept (the parameters, whose
+// entries beyond a record's count keep what earlier records left). Ends at the terminating
+// record, at the fetch limit or when a routine returns non-zero.
+inline void runList() {
+    const OpRecord* const first = gOpList.records_;
+    const OpRecord* const limit = first + kOpFetchLimit;
+    float* const params = gCurrentOp.params;
+    const OpRecord* record = first;
+    for (; record != limit; ++record) {
+        const OpFn routine = record->routine;
+        if (routine == nullptr) {
+            ++record;
+            break;
+        }
+        takeParams(*record, params);
+        gCurrentRecord = record;
+        if (routine() != 0) {
+            ++record;
+            break;
+        }
+    }
+    gOpReadCursor = static_cast<int16_t>(record - first);
 }
 
 }  // namespace
@@ -51,24 +98,12 @@ int reset() {
     const float height = gImageSettings.height;
     state.level = 0;
     state.pending = ColorF{};
+    // The defaults of a level are those of LevelState; the picture sets the frame.
     LevelState& top = state.levels[0];
-    top.accum = ColorF{};
-    top.base = ColorF{};
+    top = kLevelDefaults;
     top.centre.x = float((width - 1) * 0.5 / width);
     top.centre.y = float((height - 1) * 0.5 / width);
-    top.lightOffset = Point2{};
     top.scale = width;
-    top.aspect = 1.0f;
-    top.shear = 0.0f;
-    top.gamma = 1.8f;
-    top.closeGamma = 1.8f;
-    top.fileGamma = 1.8f;
-    top.fileMix = 1.0f;
-    top.storedAS = 0.0f;
-    top.storedFS = 0.0f;
-    top.storedFW[0] = 0.0f;
-    top.storedFW[1] = 0.0f;
-    top.storedIM = 0;
     top.point.x = state.pixelX / top.scale;
     top.point.y = state.pixelY / top.scale;
     return 0;
@@ -86,9 +121,7 @@ int evaluate(float x, float y, ColorF& color) {
     state.pixelY = y;
     state.inputColor = color;
     reset();
-    gOpList.rewindRead();
-    while (gOpList.fetchNext() == 0 && runCurrent() == 0) {
-    }
+    runList();
 
     // Blocks still open when a run stopped early are dropped: the output comes from level 0.
     LevelState& top = state.levels[0];
