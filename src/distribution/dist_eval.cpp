@@ -15,11 +15,13 @@ namespace plovane {
 
 namespace {
 
-// Everything a profile reads: the record's form, and the step count of "Q" (p1 times the unit
-// scale, which may differ from pixel to pixel).
+// Everything a profile reads: the record's form, the step count of "Q" (p1 times the unit
+// scale, which may differ from pixel to pixel) and the steepness, a constant where the evaluator
+// was chosen for it.
 struct Shape {
     const DistForm& form;
     float steps;
+    int16_t n;
 };
 
 // Only "a" to "z" fold; every other byte stays as it is.
@@ -48,40 +50,40 @@ inline float rampPower(float v, int16_t n) {
 // "G" and "E": the bell exp(-(t/p0)^n).
 float gaussAt(const Shape& s, float t) {
     if (t < 0) t = 0;
-    return expWeight(-PowF(t / s.form.p[0], s.form.n), -24);
+    return expWeight(-PowF(t / s.form.p[0], s.n), -24);
 }
 
 // "M": full strength out to p0, then an edge of width p1. Negative t stays inside the disc.
 float maskAt(const Shape& s, float t) {
     if (t <= s.form.p[0]) return 1.0f;
-    return expWeight(-PowF((t - s.form.p[0]) / s.form.p[1], s.form.n), -27);
+    return expWeight(-PowF((t - s.form.p[0]) / s.form.p[1], s.n), -27);
 }
 
 // "H": the mask turned inside out, dark within p0.
 float holeAt(const Shape& s, float t) {
     if (t >= s.form.p[0]) return 1.0f;
-    return expWeight(-PowF((s.form.p[0] - t) / s.form.p[1], s.form.n), -27);
+    return expWeight(-PowF((s.form.p[0] - t) / s.form.p[1], s.n), -27);
 }
 
 // "R": a crest at p0, width p1 inside it and p2 outside.
 float ringAt(const Shape& s, float t) {
     if (t < 0) t = 0;
-    const float e = t < s.form.p[0] ? -PowF((s.form.p[0] - t) / s.form.p[1], s.form.n)
-                                    : -PowF((t - s.form.p[0]) / s.form.p[2], s.form.n);
+    const float e = t < s.form.p[0] ? -PowF((s.form.p[0] - t) / s.form.p[1], s.n)
+                                    : -PowF((t - s.form.p[0]) / s.form.p[2], s.n);
     return expWeight(e, -27);
 }
 
 // "F": 1 / (1 + (t/p0)^n), a half at p0.
 float rationalAt(const Shape& s, float t) {
     if (t < 0) t = 0;
-    return 1 / (1 + PowF(t / s.form.p[0], s.form.n));
+    return 1 / (1 + PowF(t / s.form.p[0], s.n));
 }
 
 // "L": falls with the logarithm of the distance and reaches 0 at the range; not clamped beyond.
 float logarithmicAt(const Shape& s, float t) {
     if (t < 0) t = 0;
     const float a = static_cast<float>(std::log(double{t + s.form.p[0]}) - s.form.logScale);
-    return PowF(1 - a / s.form.logRange, s.form.n);
+    return PowF(1 - a / s.form.logRange, s.n);
 }
 
 // "I": a straight ramp from 1 at the centre down to 0 at p0.
@@ -89,7 +91,7 @@ float rampDownAt(const Shape& s, float t) {
     if (t < 0) t = 0;
     float v = 1 - t / s.form.p[0];
     if (v < 0) v = 0;
-    return rampPower(v, s.form.n);
+    return rampPower(v, s.n);
 }
 
 // "P": a ramp from 0 at the centre up to 1 at p0.
@@ -98,7 +100,7 @@ float rampUpAt(const Shape& s, float t) {
     float v = t / s.form.p[0];
     if (v >= 1) return 1.0f;
     if (v < 0) v = 0;
-    return rampPower(v, s.form.n);
+    return rampPower(v, s.n);
 }
 
 // "Q": 1 - (t/p0)^n cut into rings of equal height, the ceiling of each step.
@@ -106,7 +108,7 @@ float steppedAt(const Shape& s, float t) {
     if (t < 0) t = 0;
     float v = t / s.form.p[0];
     if (v > 1.01f) v = 1.01f;
-    v = 1 - PowF(v, s.form.n);
+    v = 1 - PowF(v, s.n);
     if (s.steps > 1) {
         v = static_cast<float>(ceilExact(double{v * s.steps}) / s.steps);
     } else {
@@ -123,19 +125,15 @@ inline int16_t angleAt(const Shape& s, float t) {
     return wrapAngle(t / s.form.p[0] * 16384 + 0.5);
 }
 
-float sineAt(const Shape& s, float t) {
-    return Q14ToFloat(PowQ14(SinQ14(angleAt(s, t)), s.form.n));
-}
+float sineAt(const Shape& s, float t) { return Q14ToFloat(PowQ14(SinQ14(angleAt(s, t)), s.n)); }
 
-float cosineAt(const Shape& s, float t) {
-    return Q14ToFloat(PowQ14(CosQ14(angleAt(s, t)), s.form.n));
-}
+float cosineAt(const Shape& s, float t) { return Q14ToFloat(PowQ14(CosQ14(angleAt(s, t)), s.n)); }
 
 // "B" with a direction other than "C": a band whose crest lies at p0, width p1 relative to p0.
 float bandAt(const Shape& s, float t) {
     if (t < 0) t = 0;
     const float v = std::fabs(1 - t / s.form.p[0]);
-    return expWeight(-PowF(v / s.form.p[1], s.form.n), -27);
+    return expWeight(-PowF(v / s.form.p[1], s.n), -27);
 }
 
 // "B" with direction "C": a box of half sides p0 and p1 with corners softened by p2. It works on
@@ -157,7 +155,7 @@ float roundedBox(const Shape& s, float ax, float ay) {
     } else {
         v = 0;
     }
-    float e = std::fabs(PowF(std::fabs(1 - ax), s.form.n) + PowF(std::fabs(1 - ay), s.form.n) - 1);
+    float e = std::fabs(PowF(std::fabs(1 - ax), s.n) + PowF(std::fabs(1 - ay), s.n) - 1);
     e = static_cast<float>(e + std::sqrt(double{u * u + v * v} + 0.09) - 0.3);
     const float q = (SquareF(ax + ay) - 1) / 3;
     if (q > 0) e = e + q;
@@ -244,11 +242,12 @@ constexpr auto kProfile<DistFunction::kBand> = bandAt;
 
 // One function's weight, chosen per record so that no letter or flag is tested per pixel; the
 // circle, the direction of nearly every light, is a form of its own.
-template <DistFunction function, bool periodic, bool circle>
+template <DistFunction function, bool periodic, bool circle, int fixedN = -1>
 float evaluateAs(const DistForm& f, float x, float y, float unitScale) {
     const float ax = std::fabs(x);
     const float ay = std::fabs(y);
-    const Shape shape{f, function == DistFunction::kStepped ? f.p[1] * unitScale : 0.0f};
+    const Shape shape{f, function == DistFunction::kStepped ? f.p[1] * unitScale : 0.0f,
+                      fixedN >= 0 ? static_cast<int16_t>(fixedN) : f.n};
     // The box works on the two axis distances, not on a directed distance, and has no periodic
     // term.
     if constexpr (function == DistFunction::kRoundedBox) return roundedBox(shape, ax, ay);
@@ -273,12 +272,18 @@ constexpr DistFn kEvaluators[2][2] = {
     {evaluateAs<function, false, false>, evaluateAs<function, false, true>},
     {evaluateAs<function, true, false>, evaluateAs<function, true, true>}};
 
-DistFn evaluatorOf(DistFunction function, bool periodic, DistDirection direction) {
+// The Gaussian bell proper, G2: the steepness of most lights.
+constexpr DistFn kGaussSquare[2][2] = {{evaluateAs<DistFunction::kGauss, false, false, 2>,
+                                        evaluateAs<DistFunction::kGauss, false, true, 2>},
+                                       {evaluateAs<DistFunction::kGauss, true, false, 2>,
+                                        evaluateAs<DistFunction::kGauss, true, true, 2>}};
+
+DistFn evaluatorOf(DistFunction function, bool periodic, DistDirection direction, int16_t n) {
     const int p = periodic ? 1 : 0;
     const int c = direction == DistDirection::kCircle ? 1 : 0;
     switch (function) {
         case DistFunction::kGauss:
-            return kEvaluators<DistFunction::kGauss>[p][c];
+            return n == 2 ? kGaussSquare[p][c] : kEvaluators<DistFunction::kGauss>[p][c];
         case DistFunction::kMask:
             return kEvaluators<DistFunction::kMask>[p][c];
         case DistFunction::kHole:
@@ -398,7 +403,7 @@ DistForm CompileDistribution(const char* designator, int16_t paramCount, const f
     f.logScale = static_cast<float>(std::log(double{f.p[0]}));
     f.logRange = static_cast<float>(std::log(double{range + f.p[0]}) - f.logScale);
     f.boxWidth = f.p[0] > f.p[1] ? f.p[2] / f.p[0] : f.p[2] / f.p[1];
-    f.evaluate = evaluatorOf(f.function, f.periodic, f.direction);
+    f.evaluate = evaluatorOf(f.function, f.periodic, f.direction, f.n);
     return f;
 }
 

@@ -13,23 +13,7 @@ namespace {
 inline float distributionWeight(const OpRecord& record) {
     // Later records see 0 in every parameter this one was not given, whatever earlier records
     // left in those entries; the compiled form holds the same zeros.
-    float* params = gCurrentOp.params;
-    switch (record.paramCount) {
-        case 0:
-            params[0] = 0.0f;
-            [[fallthrough]];
-        case 1:
-            params[1] = 0.0f;
-            [[fallthrough]];
-        case 2:
-            params[2] = 0.0f;
-            [[fallthrough]];
-        case 3:
-            params[3] = 0.0f;
-            break;
-        default:
-            break;
-    }
+    clearParamsFrom(record.paramCount, gCurrentOp.params);
     const LevelState& level = gRenderState.current();
     const float dx = (level.point.x - level.centre.x) - level.lightOffset.x;
     const float dy = (level.point.y - level.centre.y) - level.lightOffset.y;

@@ -1,9 +1,6 @@
 // Pixel engine: the per-pixel reset, the run of the list, and the final combine and output gamma.
 #include "engine/pixel_engine.h"
 
-#include <cstdint>
-#include <cstring>
-
 #include "engine/power_memo.h"
 #include "engine/render_state.h"
 #include "program/image_settings.h"
@@ -37,23 +34,6 @@ inline float encodeChannel(float value, float exponent) {
     return gOutputCurveMemo.get(value, exponent, outputCurve);
 }
 
-// All ones in the parameter entries that a record of each count (0 to 4) gives; the other entries
-// keep what earlier records left. The rows beyond are never used (a count is never negative).
-constexpr uint32_t kGivenEntries[8][4] = {
-    {0, 0, 0, 0},         {~0u, 0, 0, 0}, {~0u, ~0u, 0, 0}, {~0u, ~0u, ~0u, 0},
-    {~0u, ~0u, ~0u, ~0u}, {0, 0, 0, 0},   {0, 0, 0, 0},     {0, 0, 0, 0}};
-
-// The record's given parameters into gCurrentOp's, bit for bit, without a branch per count.
-inline void takeParams(const OpRecord& record, float* params) {
-    const uint32_t* given = kGivenEntries[static_cast<uint16_t>(record.paramCount) & 7u];
-    uint32_t fresh[4];
-    uint32_t kept[4];
-    std::memcpy(fresh, record.params, sizeof fresh);
-    std::memcpy(kept, params, sizeof kept);
-    for (int i = 0; i < 4; ++i) kept[i] = (fresh[i] & given[i]) | (kept[i] & ~given[i]);
-    std::memcpy(params, kept, sizeof kept);
-}
-
 // The records in order, each routine reading its record in place through gCurrentRecord: what
 // fetchNext and runCurrent do, with the one copy routines rely on kept (the parameters, whose
 // entries beyond a record's count keep what earlier records left). Ends at the terminating
@@ -69,7 +49,7 @@ inline void runList() {
             ++record;
             break;
         }
-        takeParams(*record, params);
+        takeParams(record->paramCount, record->params, params);
         gCurrentRecord = record;
         if (routine() != 0) {
             ++record;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "program/dist_form.h"
@@ -58,6 +59,40 @@ struct OpList {
     int fetchNext() const;
 };
 static_assert(std::is_trivially_destructible_v<OpList>);
+
+namespace detail {
+// All ones in the parameter entries that a record of each count (0 to 4) gives. The rows beyond
+// are never used: a count is never negative.
+constexpr uint32_t kGivenEntries[8][4] = {
+    {0, 0, 0, 0},         {~0u, 0, 0, 0}, {~0u, ~0u, 0, 0}, {~0u, ~0u, ~0u, 0},
+    {~0u, ~0u, ~0u, ~0u}, {0, 0, 0, 0},   {0, 0, 0, 0},     {0, 0, 0, 0}};
+
+inline const uint32_t* givenEntries(int16_t paramCount) {
+    return kGivenEntries[static_cast<uint16_t>(paramCount) & 7u];
+}
+}  // namespace detail
+
+/// The first \a paramCount entries of \a given into \a params, bit for bit; the others keep what
+/// they hold. One pass over all four, without a branch per count: the record loop does it for
+/// every record.
+inline void takeParams(int16_t paramCount, const float* given, float* params) {
+    const uint32_t* mask = detail::givenEntries(paramCount);
+    uint32_t fresh[4];
+    uint32_t kept[4];
+    std::memcpy(fresh, given, sizeof fresh);
+    std::memcpy(kept, params, sizeof kept);
+    for (int i = 0; i < 4; ++i) kept[i] = (fresh[i] & mask[i]) | (kept[i] & ~mask[i]);
+    std::memcpy(params, kept, sizeof kept);
+}
+
+/// The entries of \a params from \a paramCount on become 0.
+inline void clearParamsFrom(int16_t paramCount, float* params) {
+    const uint32_t* mask = detail::givenEntries(paramCount);
+    uint32_t kept[4];
+    std::memcpy(kept, params, sizeof kept);
+    for (int i = 0; i < 4; ++i) kept[i] &= mask[i];
+    std::memcpy(params, kept, sizeof kept);
+}
 
 /// Owned by the script subsystem (op_list.cpp).
 extern constinit OpList gOpList;
