@@ -45,6 +45,6 @@ for name in "${scenes[@]}"; do
     height=$(read_u32 "$work/$name.bmp" 22)
     pixels=$((width * height))
     awk -v n="$name" -v p="$pixels" -v c="$collected" \
-        'BEGIN { printf "%-22s %10d %16d %12.1f\n", n, p, c, c / p }'
+        'BEGIN { printf "%-22s %10d %16.0f %12.1f\n", n, p, c, c / p }'
     rm -f "$work/$name".*
 done
