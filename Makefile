@@ -15,8 +15,9 @@ EXAMPLE      ?= glow
 PREFIX       ?= /usr/local
 JOBS         ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all packages configure program build run test test-sanitize test-tsan bench install \
-	gallery docs fuzz-build fuzz fuzz-ci format-check clean
+.PHONY: all packages configure program build run test test-sanitize test-tsan bench \
+	bench-instructions bench-compare install gallery docs fuzz-build fuzz fuzz-ci format-check \
+	clean
 
 all: build
 
@@ -104,6 +105,16 @@ fuzz-ci: fuzz-build
 docs: program
 	@tools/install_packages.sh docs
 	python3 tools/manual.py build --binary $(BUILD)/plovane
+
+# Instructions per pixel of whole runs on bench/scenes/ (Valgrind); BENCH_LARGE=1 adds the
+# 2560 x 1600 scene.
+bench-instructions: program
+	@tools/install_packages.sh bench
+	@bench/instructions.sh $(BUILD)/plovane
+
+# Whole-process times of plovane and ImageMagick on the three-glow scene, as a Markdown table.
+bench-compare: program
+	@bench/compare.sh $(BUILD)/plovane
 
 # Every C++ file of the repository as the checked-in .clang-format style writes it.
 format-check:

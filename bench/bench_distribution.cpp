@@ -18,9 +18,10 @@ constexpr int kBenchWidth = 640;
 constexpr int kBenchHeight = 400;
 
 // Evaluates the shape at every pixel's offset from the picture's centre, in picture widths, the
-// way a top-level distribution operation sees them.
+// way a top-level distribution operation sees them: compiled once, as its record holds it.
 void BM_EvaluateDistribution(benchmark::State& state, const BenchShape& shape) {
     InitMathTables();
+    const DistForm form = CompileDistribution(shape.designator, 4, shape.params);
     const float unitScale = kBenchWidth;
     for (auto _ : state) {
         float sum = 0.0f;
@@ -28,7 +29,7 @@ void BM_EvaluateDistribution(benchmark::State& state, const BenchShape& shape) {
             const float y = static_cast<float>(row - kBenchHeight / 2) / kBenchWidth;
             for (int col = 0; col < kBenchWidth; ++col) {
                 const float x = static_cast<float>(col - kBenchWidth / 2) / kBenchWidth;
-                sum += EvaluateDistribution(shape.designator, x, y, shape.params, unitScale);
+                sum += EvaluateForm(form, x, y, unitScale);
             }
         }
         benchmark::DoNotOptimize(sum);

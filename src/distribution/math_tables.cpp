@@ -41,39 +41,14 @@ int16_t Interpolate(int16_t a, int16_t x0, int16_t x1, int16_t y0, int16_t y1) {
     return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint64_t>(y1 + step)));
 }
 
-namespace {
-
-// Interpolate(a, x0, x0 + 64, table[i], table[i + 1]) with i = a / 64, for a from 0 to 16383:
-// the divisor x0 - x1 is -64, so the rounded quotient becomes a shift. The sine and exponential
-// of every pixel go through here.
-inline Q14 interpolateStep(int a, const Q14* table) {
-    const int i = a >> 6;
-    const int y0 = table[i];
-    const int y1 = table[i + 1];
-    // (y0 - y1) * (a - x1) / (x0 - x1) = (y0 - y1) * (x1 - a) / 64, halves away from zero.
-    const int m = (y0 - y1) * (i * 64 + 64 - a);
-    const int q = m >= 0 ? (m + 32) >> 6 : -((32 - m) >> 6);
-    return static_cast<Q14>(y1 + q);
-}
-
-// ExpQ14 without the call, for ExpNegQ14.
-inline Q14 expFraction(int a) {
-    if (a < 0) return kQ14One;
-    const bool beyondOne = a >= 16384;
-    if (beyondOne) a &= 0x3FFF;  // exp(-1 - f) = exp(-f) / e
-    const Q14 r = interpolateStep(a, ExpFractionTable.data());
-    return beyondOne ? MulQ14(r, kQ14InverseE) : r;
-}
-
-}  // namespace
-
 Q14 SinQ14(int16_t angle) {
     int a = angle;
     const bool negative = a < 0;
     if (negative) a &= 0x7FFF;         // plus a half turn: sin(a + pi) = -sin(a)
     if (a > 16384) a = (-a) & 0x7FFF;  // mirror about the quarter turn
     // The quarter turn itself is the last entry: the line through it needs no entry beyond.
-    const Q14 s = a == 16384 ? SineTable[kSineTableSize - 1] : interpolateStep(a, SineTable.data());
+    const Q14 s =
+        a == 16384 ? SineTable[kSineTableSize - 1] : detail::interpolateStep(a, SineTable.data());
     return negative ? static_cast<Q14>(-s) : s;
 }
 
@@ -81,18 +56,7 @@ Q14 CosQ14(int16_t angle) {
     return SinQ14(static_cast<int16_t>(static_cast<uint16_t>(angle + 16384)));
 }
 
-Q14 ExpQ14(Q14 a) { return expFraction(a); }
-
-Q14 ExpNegQ14(float e) {
-    if (!(e == e)) return 0;
-    if (e > 0) return kQ14One;
-    if (e < -10) return 0;
-    const float x = -e;
-    const int k = static_cast<int>(x);  // 0 to 10
-    const float f = x - static_cast<float>(k);
-    const int i = static_cast<int>(f * 16384 + 0.5);  // 0 to 16384
-    return MulQ14(expFraction(i), ExpWholeTable[static_cast<size_t>(k)]);
-}
+Q14 ExpQ14(Q14 a) { return detail::expFraction(a); }
 
 Q14 PowQ14(Q14 a, int16_t n) {
     if (n == 0) return FloatToQ14(static_cast<float>(std::sqrt(double{Q14ToFloat(a)})));
@@ -103,19 +67,6 @@ Q14 PowQ14(Q14 a, int16_t n) {
     for (int bit = 2; bit <= n; bit <<= 1) {
         p = MulQ14(p, p);
         if ((n & bit) != 0) r = MulQ14(r, p);
-    }
-    return r;
-}
-
-float PowF(float v, int16_t n) {
-    if (n == 0) return static_cast<float>(std::sqrt(double{v}));
-    if (n == 1) return v;
-    if (n == 2) return v * v;
-    float r = (n & 1) != 0 ? v : 1.0f;
-    float p = v;
-    for (int bit = 2; bit <= n; bit <<= 1) {
-        p = p * p;
-        if ((n & bit) != 0) r = r * p;
     }
     return r;
 }

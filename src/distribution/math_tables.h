@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 namespace plovane {
@@ -41,8 +43,8 @@ Q14 CosQ14(int16_t angle);
 Q14 ExpQ14(Q14 a);
 
 /// exp(\a e) for an exponent of 0 or less; 0 below -10 and for NaN, 16384 for every positive
-/// exponent.
-Q14 ExpNegQ14(float e);
+/// exponent. Inline below: every exponential weight of every pixel comes here.
+inline Q14 ExpNegQ14(float e);
 
 /// v * 16384 truncated toward zero, saturated to the Q14 range (NaN gives 0).
 inline Q14 FloatToQ14(float v) {
@@ -72,7 +74,18 @@ Q14 PowQ14(Q14 a, int16_t n);
 
 /// \a v to the power \a n by square and multiply in floats, every product rounded to float;
 /// n = 0 gives the square root.
-float PowF(float v, int16_t n);
+inline float PowF(float v, int16_t n) {
+    if (n == 0) return static_cast<float>(std::sqrt(double{v}));
+    if (n == 1) return v;
+    if (n == 2) return v * v;
+    float r = (n & 1) != 0 ? v : 1.0f;
+    float p = v;
+    for (int bit = 2; bit <= n; bit <<= 1) {
+        p = p * p;
+        if ((n & bit) != 0) r = r * p;
+    }
+    return r;
+}
 
 inline float SquareF(float v) { return v * v; }
 
@@ -99,6 +112,43 @@ float FloorMod(float a, float b);
 
 /// b - FloorMod(a, b): in (0, b] for a positive b.
 float FloorModComplement(float a, float b);
+
+namespace detail {
+
+// Interpolate(a, x0, x0 + 64, table[i], table[i + 1]) with i = a / 64, for a from 0 to 16383:
+// the divisor x0 - x1 is -64, so the rounded quotient becomes a shift. The sine and exponential
+// of every pixel go through here.
+inline Q14 interpolateStep(int a, const Q14* table) {
+    const int i = a >> 6;
+    const int y0 = table[i];
+    const int y1 = table[i + 1];
+    // (y0 - y1) * (a - x1) / (x0 - x1) = (y0 - y1) * (x1 - a) / 64, halves away from zero.
+    const int m = (y0 - y1) * (i * 64 + 64 - a);
+    const int q = m >= 0 ? (m + 32) >> 6 : -((32 - m) >> 6);
+    return static_cast<Q14>(y1 + q);
+}
+
+// ExpQ14 without the call, for ExpNegQ14.
+inline Q14 expFraction(int a) {
+    if (a < 0) return kQ14One;
+    const bool beyondOne = a >= 16384;
+    if (beyondOne) a &= 0x3FFF;  // exp(-1 - f) = exp(-f) / e
+    const Q14 r = interpolateStep(a, ExpFractionTable.data());
+    return beyondOne ? MulQ14(r, kQ14InverseE) : r;
+}
+
+}  // namespace detail
+
+inline Q14 ExpNegQ14(float e) {
+    if (!(e == e)) return 0;
+    if (e > 0) return kQ14One;
+    if (e < -10) return 0;
+    const float x = -e;
+    const int k = static_cast<int>(x);  // 0 to 10
+    const float f = x - static_cast<float>(k);
+    const int i = static_cast<int>(f * 16384 + 0.5);  // 0 to 16384
+    return MulQ14(detail::expFraction(i), ExpWholeTable[static_cast<size_t>(k)]);
+}
 
 /// Reads the decimal digits at \a text into \a value (0 when there is none; wraps in 16 bits) and
 /// returns the position of the first character that is not a digit.

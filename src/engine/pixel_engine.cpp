@@ -24,12 +24,39 @@ inline float outputCurve(float value, float exponent) {
     return encoded == encoded ? encoded : 0.0f;
 }
 
+constexpr LevelState kLevelDefaults{};
+
 // Neighbouring pixels often end with the same level-0 colour (a background, a plateau of light),
 // so the curve's results are remembered per rendering thread.
 thread_local constinit PowerMemo gOutputCurveMemo{};
 
 inline float encodeChannel(float value, float exponent) {
     return gOutputCurveMemo.get(value, exponent, outputCurve);
+}
+
+// The records in order, each routine reading its record in place through gCurrentRecord: what
+// fetchNext and runCurrent do, with the one copy routines rely on kept (the parameters, whose
+// entries beyond a record's count keep what earlier records left). Ends at the terminating
+// record, at the fetch limit or when a routine returns non-zero.
+inline void runList() {
+    const OpRecord* const first = gOpList.records_;
+    const OpRecord* const limit = first + kOpFetchLimit;
+    float* const params = gCurrentOp.params;
+    const OpRecord* record = first;
+    for (; record != limit; ++record) {
+        const OpFn routine = record->routine;
+        if (routine == nullptr) {
+            ++record;
+            break;
+        }
+        takeParams(record->paramCount, record->params, params);
+        gCurrentRecord = record;
+        if (routine() != 0) {
+            ++record;
+            break;
+        }
+    }
+    gOpReadCursor = static_cast<int16_t>(record - first);
 }
 
 }  // namespace
@@ -51,24 +78,12 @@ int reset() {
     const float height = gImageSettings.height;
     state.level = 0;
     state.pending = ColorF{};
+    // The defaults of a level are those of LevelState; the picture sets the frame.
     LevelState& top = state.levels[0];
-    top.accum = ColorF{};
-    top.base = ColorF{};
+    top = kLevelDefaults;
     top.centre.x = float((width - 1) * 0.5 / width);
     top.centre.y = float((height - 1) * 0.5 / width);
-    top.lightOffset = Point2{};
     top.scale = width;
-    top.aspect = 1.0f;
-    top.shear = 0.0f;
-    top.gamma = 1.8f;
-    top.closeGamma = 1.8f;
-    top.fileGamma = 1.8f;
-    top.fileMix = 1.0f;
-    top.storedAS = 0.0f;
-    top.storedFS = 0.0f;
-    top.storedFW[0] = 0.0f;
-    top.storedFW[1] = 0.0f;
-    top.storedIM = 0;
     top.point.x = state.pixelX / top.scale;
     top.point.y = state.pixelY / top.scale;
     return 0;
@@ -86,9 +101,7 @@ int evaluate(float x, float y, ColorF& color) {
     state.pixelY = y;
     state.inputColor = color;
     reset();
-    gOpList.rewindRead();
-    while (gOpList.fetchNext() == 0 && runCurrent() == 0) {
-    }
+    runList();
 
     // Blocks still open when a run stopped early are dropped: the output comes from level 0.
     LevelState& top = state.levels[0];

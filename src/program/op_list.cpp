@@ -12,6 +12,7 @@ namespace plovane {
 constinit OpList gOpList{};
 thread_local constinit CurrentOp gCurrentOp{};
 thread_local constinit int16_t gOpReadCursor = 0;
+thread_local constinit const OpRecord* gCurrentRecord = nullptr;
 
 namespace {
 extern "C" void releaseOpListMemory() {
@@ -51,6 +52,17 @@ int OpList::append(OpFn routine, const char* name, int16_t paramCount, const flo
     for (int i = length; i < kOpNameLength; ++i) record.name[i] = '\0';
     for (int i = 0; i < paramCount; ++i) record.params[i] = params[i];
     ++cursor_;
+    return 0;
+}
+
+}  // namespace plovane
+
+namespace plovane {
+
+int OpList::appendDistribution(OpFn routine, const char* name, int16_t paramCount,
+                               const float* params, const DistForm& dist) {
+    if (append(routine, name, paramCount, params) != 0) return -1;
+    records_[cursor_ - 1].dist = dist;
     return 0;
 }
 

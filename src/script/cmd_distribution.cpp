@@ -1,7 +1,9 @@
 // Distribution commands: a designator such as G6C and up to four coordinates.
 #include "base/console.h"
 #include "base/terminate.h"
+#include "distribution/dist_eval.h"
 #include "engine/op_table.h"
+#include "program/op_list.h"
 #include "script/commands.h"
 #include "script/compiler.h"
 #include "script/param_readers.h"
@@ -62,7 +64,10 @@ void compileDistributionOp(const char* echo, OpFn routine) {
     consolePrintf("%s", spec);
     for (int i = 0; i < count; ++i) consolePrintf(",%g", p[i]);
     consolePrintf(" ");
-    appendOp(routine, spec, static_cast<int16_t>(count), p);
+    // The designator is worked out here, once; its text stays the record's name.
+    const int16_t paramCount = static_cast<int16_t>(count);
+    gOpList.appendDistribution(routine, spec, paramCount, p,
+                               CompileDistribution(spec, paramCount, p));
 }
 
 }  // namespace

@@ -359,6 +359,54 @@ TEST_F(DistEvalTest, DegenerateInputsNeverGiveNaN) {
     EXPECT_EQ(nanCount, 0);
 }
 
+// What compiling a designator keeps for the record: the parts of the text, the parameters with
+// zeros beyond those given and the period taken out, and the two-width choice.
+TEST_F(DistEvalTest, CompiledFormKeepsWhatEveryPixelShares) {
+    struct FormCase {
+        const char* designator;
+        int16_t paramCount;
+        Params params;
+        DistFunction function;
+        DistDirection direction;
+        bool periodic;
+        int16_t n;
+        Params p;
+        float period;
+        bool twoWidth;
+    };
+    using F = DistFunction;
+    using D = DistDirection;
+    for (const FormCase& c : {
+             FormCase{"G6C", 1, {0.1f, 7, 7, 7}, F::kGauss, D::kCircle, false, 6, {0.1f}, 1, false},
+             FormCase{
+                 "g6", 2, {0.1f, 0.2f}, F::kGauss, D::kCircle, false, 6, {0.1f, 0.2f}, 1, true},
+             FormCase{
+                 "E12vP", 2, {0.2f, 0.5f}, F::kGauss, D::kVertical, true, 12, {0.2f}, 0.5f, false},
+             FormCase{
+                 "P1HP", 4, {1, 2, 3, 0}, F::kRampUp, D::kHorizontal, true, 1, {1, 2}, 3, true},
+             FormCase{"Q3CP", 1, {0.3f}, F::kStepped, D::kCircle, true, 3, {0.3f}, 1, false},
+             FormCase{
+                 "B2C", 3, {1, 2, 3}, F::kRoundedBox, D::kCircle, false, 2, {1, 2, 3}, 1, true},
+             FormCase{"B2", 3, {1, 2, 3}, F::kRoundedBox, D::kCircle, false, 2, {1, 2, 3}, 1, true},
+             FormCase{"B2X", 2, {1, 2}, F::kBand, D::kOther, false, 2, {1, 2}, 1, true},
+             FormCase{"R2TP", 3, {1, 2, 3}, F::kRing, D::kUp, true, 2, {1, 2}, 3, true},
+             FormCase{"C1", 1, {1}, F::kCosine, D::kCircle, false, 1, {1}, 1, false},
+             FormCase{"Z2C", 1, {0.1f}, F::kUnknown, D::kCircle, false, 2, {0.1f}, 1, false},
+             FormCase{"", 1, {0.1f}, F::kUnknown, D::kCircle, false, 0, {0.1f}, 1, false},
+         }) {
+        SCOPED_TRACE(c.designator);
+        const DistForm form = CompileDistribution(c.designator, c.paramCount, c.params.data());
+        EXPECT_EQ(form.function, c.function);
+        EXPECT_EQ(form.direction, c.direction);
+        EXPECT_EQ(form.periodic, c.periodic);
+        EXPECT_EQ(form.n, c.n);
+        EXPECT_THAT(form.p, testing::ElementsAreArray(c.p));
+        EXPECT_EQ(form.period, c.period);
+        EXPECT_EQ(form.twoWidth, c.twoWidth);
+        EXPECT_EQ(std::isnan(EvaluateForm(form, 0.01f, 0.02f, 640)), c.function == F::kUnknown);
+    }
+}
+
 class DistEvalDeathTest : public DistEvalTest {};
 
 TEST_F(DistEvalDeathTest, UnknownFunctionEndsAtOnce) {

@@ -151,6 +151,37 @@ TEST_F(EndToEnd, ScriptErrorEndsWithItsLineAndWritesNothing) {
     EXPECT_FALSE(fileExists(dir_.file("bad.bmp")));
 }
 
+// The compiler takes any capital as a function letter; the first evaluation of the record finds
+// that it names none and ends the program there, without a prompt. That is the first pixel, after
+// the header and the first progress line; or, when the record is the script's first, the run of
+// that record right after compiling, before the picture is opened.
+TEST_F(EndToEnd, UnknownFunctionLetterEndsAtItsFirstEvaluation) {
+    struct Case {
+        const char* script;
+        const char* tail;
+        bool headerWritten;
+    };
+    for (const Case& c : {
+             Case{"BC 0,0,0 D Z2C,10%\n",
+                  "=> unknown.bmp \n\rLeft  399 lines  No corresponding function <Z2C>\n", true},
+             Case{"LC 255,0,0 D G2C,10% ID Z12VP,5%,3% BU 9,9,9\n",
+                  "=> unknown.bmp \n\rLeft  399 lines  No corresponding function <Z12VP>\n", true},
+             Case{"D Z2C,10%\n", "(1 func.) No corresponding function <Z2C>\n", false},
+         }) {
+        SCOPED_TRACE(c.script);
+        std::filesystem::remove(dir_.file("unknown.bmp"));
+        dir_.write("unknown.txt", c.script);
+        const RunResult result = run({"unknown.txt"});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_THAT(result.output, testing::EndsWith(c.tail));
+        if (c.headerWritten) {
+            EXPECT_EQ(picture("unknown.bmp"), header24(640, 400));
+        } else {
+            EXPECT_FALSE(fileExists(dir_.file("unknown.bmp")));
+        }
+    }
+}
+
 TEST_F(EndToEnd, PictureSizes) {
     // A 1 x 1 picture is the header, one pixel and one fill byte.
     dir_.write("one.txt", "S 1,1 BC 255,255,255\n");

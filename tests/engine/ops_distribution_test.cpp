@@ -6,9 +6,11 @@
 // also shows the offset the operation handed to the evaluator.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
+#include "distribution/dist_eval.h"
 #include "distribution/math_tables.h"
 #include "engine/op_table.h"
 #include "engine/pixel_engine.h"
@@ -18,11 +20,20 @@
 namespace plovane {
 namespace {
 
-// Runs one distribution routine as the engine does after fetching its record.
+// Runs one distribution routine as the engine does on its record: the parameters copied into
+// gCurrentOp, the record itself, with its compiled designator, at gCurrentRecord.
 int runDistribution(OpFn routine, const char* designator, std::initializer_list<float> params) {
-    std::strncpy(gCurrentOp.name, designator, sizeof gCurrentOp.name - 1);
-    gCurrentOp.name[sizeof gCurrentOp.name - 1] = '\0';
-    return runOp(routine, params);
+    OpRecord record{};
+    record.routine = routine;
+    record.paramCount = static_cast<int16_t>(params.size());
+    record.nameLength = static_cast<int16_t>(std::strlen(designator));
+    std::memcpy(record.name, designator, static_cast<size_t>(record.nameLength));
+    std::copy(params.begin(), params.end(), record.params);
+    record.dist = CompileDistribution(designator, record.paramCount, params.begin());
+    gCurrentRecord = &record;
+    const int result = runOp(routine, params);
+    gCurrentRecord = nullptr;
+    return result;
 }
 
 class DistributionOpsTest : public EngineTest {

@@ -2,12 +2,16 @@
 // curve.
 #include "engine/pixel_engine.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <vector>
 
+#include "base/evaluation_fault.h"
 #include "engine/op_table.h"
 #include "engine/render_state.h"
 #include "program/image_settings.h"
@@ -183,6 +187,61 @@ TEST_F(PixelEngineTest, RunCurrentReportsTheTerminatorAndTheRoutinesResult) {
     gCurrentOp.routine = opBlockOpen;
     EXPECT_EQ(PixelEngine::runCurrent(), 0);
     EXPECT_EQ(gRenderState.level, 1);
+}
+
+// A routine as a test writes it: it notes the parameters it finds, beyond its record's count too.
+std::vector<std::array<float, 4>> gSeenParams;
+int noteParams() {
+    const float* p = gCurrentOp.params;
+    gSeenParams.push_back({p[0], p[1], p[2], p[3]});
+    return 0;
+}
+
+// Entries beyond a record's count keep what the records before it left, also from the pixel
+// before; a distribution clears those it was not given.
+TEST_F(PixelEngineTest, ParametersBeyondARecordsCountKeepWhatEarlierRecordsLeft) {
+    gSeenParams.clear();
+    append(noteParams);
+    append(opKeyLayer, {1, 2, 3, 4});
+    append(noteParams);
+    append(opStoreFW, {5, 6});
+    append(noteParams);
+    append(opDistribution, {0.5f}, "G2C");
+    append(noteParams);
+    append(opLightPosition, {7, 8});
+    gOpList.append(nullptr, "", 0, nullptr);
+    ColorF color{};
+    PixelEngine::evaluate(0, 0, color);
+    PixelEngine::evaluate(1, 0, color);
+    using P = std::array<float, 4>;
+    EXPECT_THAT(gSeenParams, testing::ElementsAre(P{0, 0, 0, 0}, P{1, 2, 3, 4}, P{5, 6, 3, 4},
+                                                  P{0.5f, 0, 0, 0}, P{7, 8, 0, 0}, P{1, 2, 3, 4},
+                                                  P{5, 6, 3, 4}, P{0.5f, 0, 0, 0}));
+}
+
+// An unknown function letter in a compiled record either ends the program at once, or, on a
+// thread that records faults, is kept with the record's designator while its weight is 0 and the
+// run goes on.
+TEST_F(PixelEngineTest, UnknownFunctionEndsTheProgramOrIsRecorded) {
+    gSeenParams.clear();
+    gImageSettings.outputGamma = 1.0f;
+    append(opLightColor, {255, 255, 255});
+    append(opDistribution, {0.1f}, "Z12VP");
+    append(noteParams);
+    append(opAddColor, {0, 0, 9});
+    gOpList.append(nullptr, "", 0, nullptr);
+    ColorF color{};
+    EXPECT_EXIT((isolateConsole(), PixelEngine::evaluate(0, 0, color)), testing::ExitedWithCode(1),
+                testing::Eq("No corresponding function <Z12VP>\n"));
+
+    ConsoleCapture console;
+    gEvaluationFault.recordOnly = true;
+    PixelEngine::evaluate(0, 0, color);
+    EXPECT_TRUE(gEvaluationFault.raised);
+    EXPECT_STREQ(gEvaluationFault.designator, "Z12VP");
+    EXPECT_EQ(gSeenParams.size(), 1u);  // the records after it ran
+    expectRgb(color, 0, 0, 9);
+    EXPECT_EQ(console.text(), "");
 }
 
 struct FrameCase {

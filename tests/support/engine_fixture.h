@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "distribution/dist_eval.h"
 #include "engine/op_table.h"
 #include "engine/pixel_engine.h"
 #include "engine/render_state.h"
@@ -43,10 +44,17 @@ inline int runOp(OpFn routine, std::initializer_list<float> params = {}) {
     return routine();
 }
 
-/// Appends a record to the list being built; the test fails when the list refuses it.
+/// Appends a record to the list being built, with \a name compiled as its designator when it is
+/// not empty (the distribution records); the test fails when the list refuses it.
 inline void append(OpFn routine, std::initializer_list<float> params = {}, const char* name = "") {
-    ASSERT_EQ(gOpList.append(routine, name, static_cast<int16_t>(params.size()), params.begin()),
-              0);
+    const int16_t count = static_cast<int16_t>(params.size());
+    if (name[0] == '\0') {
+        ASSERT_EQ(gOpList.append(routine, name, count, params.begin()), 0);
+    } else {
+        ASSERT_EQ(gOpList.appendDistribution(routine, name, count, params.begin(),
+                                             CompileDistribution(name, count, params.begin())),
+                  0);
+    }
 }
 
 /// Runs the list built so far, closed by the terminating record, for the pixel (\a x, \a y) with

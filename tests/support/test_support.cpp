@@ -16,6 +16,7 @@
 #include <stdexcept>
 
 #include "base/console.h"
+#include "base/evaluation_fault.h"
 #include "distribution/math_tables.h"
 #include "engine/op_table.h"
 #include "engine/render_state.h"
@@ -34,6 +35,8 @@ void resetGlobals() {
     std::fill_n(gOpList.records_, kOpListCapacity, OpRecord{});
     gOpList.rewind();
     gCurrentOp = CurrentOp{};
+    gCurrentRecord = nullptr;
+    gEvaluationFault = EvaluationFault{};
     gRenderState = RenderState{};
     gScriptReader.close();
     gCompiler = CompilerState{};
