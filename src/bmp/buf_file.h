@@ -1,6 +1,7 @@
 // Buffered binary files: the one BMP input file ("RD") and the one BMP output file ("WR").
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <type_traits>
@@ -101,6 +102,18 @@ struct BufWriter {
             return -1;
         }
         ++count_;
+        return 0;
+    }
+    /// Writes \a size bytes as writeByte would one after another: the stream hands full buffers to
+    /// the system at the same bytes, so a failure is seen at the same place. 0, or -1.
+    int writeBytes(const uint8_t* bytes, size_t size) {
+        if (!open_) return -1;
+        const size_t written = fwrite_unlocked(bytes, 1, size, stream_);
+        count_ += static_cast<uint32_t>(written);
+        if (written != size) {
+            failWrite();
+            return -1;
+        }
         return 0;
     }
     /// Low byte first; the result is isClosed().

@@ -27,8 +27,9 @@ inline float outputCurve(float value, float exponent) {
 constexpr LevelState kLevelDefaults{};
 
 // Neighbouring pixels often end with the same level-0 colour (a background, a plateau of light),
-// so the curve's results are remembered per rendering thread.
-thread_local constinit PowerMemo gOutputCurveMemo{};
+// so the curve's results are remembered per rendering thread; a glow's smooth slopes give many
+// values, hence the larger memo.
+thread_local constinit PowerMemoOf<12> gOutputCurveMemo{};
 
 inline float encodeChannel(float value, float exponent) {
     return gOutputCurveMemo.get(value, exponent, outputCurve);

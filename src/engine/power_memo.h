@@ -9,8 +9,10 @@
 
 namespace plovane {
 
-struct PowerMemo {
-    static constexpr int kEntries = 1024;
+/// 2^kBits entries, each a value's bits and its result.
+template <int kBits>
+struct PowerMemoOf {
+    static constexpr int kEntries = 1 << kBits;
     static constexpr uint32_t kEmpty = 0xFFFFFFFFu;  // a NaN pattern: no value is stored under it
 
     uint32_t exponentBits = kEmpty;
@@ -28,7 +30,7 @@ struct PowerMemo {
         }
         uint32_t valueKey;
         std::memcpy(&valueKey, &value, sizeof(valueKey));
-        const uint32_t slot = (valueKey * 2654435761u) >> 22;  // 10 bits: kEntries slots
+        const uint32_t slot = (valueKey * 2654435761u) >> (32 - kBits);  // kEntries slots
         if (keys[slot] == valueKey && valueKey != kEmpty) return values[slot];
         const float result = compute(value, exponent);
         keys[slot] = valueKey;
@@ -36,7 +38,7 @@ struct PowerMemo {
         return result;
     }
 };
+using PowerMemo = PowerMemoOf<10>;
 static_assert(std::is_trivially_destructible_v<PowerMemo>);
-static_assert(PowerMemo::kEntries == 1 << 10);
 
 }  // namespace plovane

@@ -188,15 +188,21 @@ inline void spreadShares(int16_t* cur, int16_t* next, float f, int32_t x) {
     addToEntry(next[x + 1], floorOf(f * 4 + 0.5));
 }
 
-inline void spreadError(int16_t* cur, int16_t* next, float t, int16_t q, int32_t x) {
+// \a factor is OM + 1.
+inline void spreadErrorBy(int16_t* cur, int16_t* next, float t, int16_t q, int32_t x,
+                          float factor) {
     const float e = t - float(q);
-    const float f = e * (gImageSettings.valueOM + 1);
+    const float f = e * factor;
     if (std::fabs(f) < kSmallError) {
         spreadShares<floorOfSmallShare>(cur, next, f, x);
     } else {
         spreadShares<floorOfShare>(cur, next, f, x);
     }
     cur[x] = 0;
+}
+
+inline void spreadError(int16_t* cur, int16_t* next, float t, int16_t q, int32_t x) {
+    spreadErrorBy(cur, next, t, q, x, gImageSettings.valueOM + 1);
 }
 
 // The value that reaches the quantiser: the pixel plus the error carried to it, clamped.
@@ -234,26 +240,33 @@ void outputPixel(const float rgb[3], int32_t x, int32_t y, uint8_t bgr[3]) {
     }
 }
 
-void storeRow(const ColorF* colours, int32_t width, int32_t y, uint8_t* bytes) {
-    for (int32_t x = 0; x < width; ++x) {
-        const ColorF& colour = colours[x];
-        const float rgb[3] = {colour.r, colour.g, colour.b};
-        outputPixel(rgb, x, y, bytes + 3 * static_cast<size_t>(x));
-    }
-    clearErrorRow(y);
-}
-
-void storeChannel(const ColorF* colours, int32_t width, int32_t y, int channel, uint8_t* plane) {
+void storeChannel(const ColorF* colours, int32_t width, int32_t y, int channel, uint8_t* plane,
+                  size_t stride) {
     float ColorF::*const value = channel == 0 ? &ColorF::r : channel == 1 ? &ColorF::g : &ColorF::b;
     const LevelTable& table = gLevelTables[channel];
     ErrorRows& rows = gErrorRows[channel];
+    int16_t* const cur = rows.rows[y & 1];
+    int16_t* const next = rows.rows[(y & 1) ^ 1];
+    // Held for the row: the settings do not change while a picture is stored.
+    const float factor = gImageSettings.valueOM + 1;
+    const int16_t* const output = gOutputTable.entries;
     for (int32_t x = 0; x < width; ++x) {
-        const int16_t q = diffuseChannel(table, rows, colours[x].*value, x, y);
-        const int16_t entry = gOutputTable.entries[static_cast<uint8_t>(q & 0xFF)];
-        plane[x] = static_cast<uint8_t>(entry & 0xFF);
+        const float t = carriedValue(cur, colours[x].*value, x);
+        const int16_t q = table.level(t);
+        spreadErrorBy(cur, next, t, q, x, factor);
+        plane[stride * static_cast<size_t>(x)] =
+            static_cast<uint8_t>(output[static_cast<uint8_t>(q & 0xFF)] & 0xFF);
     }
-    int16_t* finished = rows.rows[y & 1];
-    std::memset(finished, 0, static_cast<size_t>(rows.length) * sizeof(int16_t));
+    std::memset(cur, 0, static_cast<size_t>(rows.length) * sizeof(int16_t));
+}
+
+void interleaveChannels(const uint8_t* red, const uint8_t* green, const uint8_t* blue,
+                        int32_t width, uint8_t* bytes) {
+    for (int32_t x = 0; x < width; ++x) {
+        bytes[3 * x] = blue[x];
+        bytes[3 * x + 1] = green[x];
+        bytes[3 * x + 2] = red[x];
+    }
 }
 
 }  // namespace plovane

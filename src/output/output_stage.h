@@ -2,6 +2,7 @@
 // output table, into the bytes of a stored row.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -70,13 +71,16 @@ float diffuseError(const LevelTable& table, ErrorRows& rows, float v, int32_t x,
 /// The three bytes B, G, R of a pixel whose engine colour is \a rgb, at column x of row y.
 void outputPixel(const float rgb[3], int32_t x, int32_t y, uint8_t bgr[3]);
 
-/// Row y of the picture, the engine colours \a colours[0..width), into \a bytes; the fill of the
-/// stored row is not written. Then the row's error entries are cleared for the row after next.
-void storeRow(const ColorF* colours, int32_t width, int32_t y, uint8_t* bytes);
+/// One channel (0 R, 1 G, 2 B) of row y, whose engine colours are \a colours[0..width), into
+/// \a plane, a byte a pixel \a stride bytes apart (3 writes B, G, R of a stored row); then that
+/// channel's error entries of the row are cleared for the row after next. The channels share
+/// nothing, so the three can be stored by one thread after the other or by three at once, and give
+/// the bytes of outputPixel pixel by pixel.
+void storeChannel(const ColorF* colours, int32_t width, int32_t y, int channel, uint8_t* plane,
+                  size_t stride = 1);
 
-/// One channel (0 R, 1 G, 2 B) of row y into \a plane, a byte a pixel, then that channel's error
-/// entries of the row cleared. The channels share nothing, so three threads can store one each
-/// and give the bytes of storeRow.
-void storeChannel(const ColorF* colours, int32_t width, int32_t y, int channel, uint8_t* plane);
+/// The stored row's pixel bytes, B, G, R for each pixel, from the three channels' planes.
+void interleaveChannels(const uint8_t* red, const uint8_t* green, const uint8_t* blue,
+                        int32_t width, uint8_t* bytes);
 
 }  // namespace plovane

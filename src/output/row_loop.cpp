@@ -54,11 +54,10 @@ void fillRow(const RowSource& source, BmpPixelDecoder& decoder, ColorF* colours,
     decoder.endRow();
 }
 
-// The row's bytes one at a time, then its fill: a failed write closes the file within the row.
+// The row's pixel bytes, then its fill: a failed write closes the file within the row.
 void writeRow(const uint8_t* bytes, const BmpHeaderForm& form) {
     BufWriter& out = gBufWriter;
-    const uint32_t pixelBytes = form.rowBytes - form.rowFill;
-    for (uint32_t i = 0; i < pixelBytes; ++i) out.writeByte(bytes[i]);
+    out.writeBytes(bytes, form.rowBytes - form.rowFill);
     for (uint32_t i = 0; i < form.rowFill; ++i) out.writeByte(0);
 }
 

@@ -80,20 +80,16 @@ const uint8_t* RowRing::take(int32_t stored, EvaluationFault& fault) {
         // The calling thread reports a fault at once, as a one-thread run does.
         const int32_t y = trueRow(stored);
         evaluateRow(slot.colours.get(), width_, y);
-        storeRow(slot.colours.get(), width_, y, bytes);
+        // One thread writes the stored row's bytes in place: B, G, R of a pixel are 3 apart.
+        for (int channel = 0; channel < kChannels; ++channel) {
+            plovane::storeChannel(slot.colours.get(), width_, y, channel, bytes + 2 - channel, 3);
+        }
         fault = EvaluationFault{};
         return bytes;
     }
     for (int channel = 0; channel < kChannels; ++channel) slot.channelsStored.acquire();
     fault = slot.fault;
-    const uint8_t* red = plane(slot, 0);
-    const uint8_t* green = plane(slot, 1);
-    const uint8_t* blue = plane(slot, 2);
-    for (int32_t x = 0; x < width_; ++x) {
-        bytes[3 * x] = blue[x];
-        bytes[3 * x + 1] = green[x];
-        bytes[3 * x + 2] = red[x];
-    }
+    interleaveChannels(plane(slot, 0), plane(slot, 1), plane(slot, 2), width_, bytes);
     return bytes;
 }
 
