@@ -4,8 +4,9 @@
   tools/manual.py build --binary build/plovane
 
 renders every script of docs/manual/scripts/ with the program (conversion examples after the
-pictures they read), records each picture's SHA-256 in docs/manual/scripts/SHA256SUMS and what the
-program echoed in <script>.echo, converts every picture to PNG under docs/manual/html/pictures/,
+pictures they read; input pictures the program cannot make, such as a run-length file, come from
+INPUT_PICTURES below), records each picture's SHA-256 in docs/manual/scripts/SHA256SUMS and what
+the program echoed in <script>.echo, converts every picture to PNG under docs/manual/html/pictures/,
 and renders every page with pandoc into docs/manual/html/. The checks in tests/manual/ import the
 helpers below, so that the test renders exactly as the build does.
 """
@@ -15,6 +16,7 @@ import hashlib
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -127,8 +129,38 @@ def render_all(binary, work):
     return results
 
 
+def run_length_bands():
+    """bands-rle8.bmp: 320 x 200 pixels of 8 bits, run-length encoded (compression 1) after a
+    40-byte header. Eight bands of colour from the bottom row up; the stream skips a rectangle in
+    the middle with deltas and ends with its end-of-picture mark 30 rows below the top."""
+    width, height = 320, 200
+    bands = [(60, 20, 90), (110, 30, 100), (170, 50, 90), (220, 90, 60), (245, 150, 60),
+             (250, 200, 110), (160, 190, 220), (70, 110, 180)]
+    palette = [(0, 0, 0)] + bands + [(0, 0, 0)] * (256 - 1 - len(bands))
+    stream = bytearray()
+    for y in range(170):
+        index = 1 + y * len(bands) // height
+        if 60 <= y < 140:  # 100 pixels, a delta 120 to the right, 100 pixels, end of line
+            stream += bytes([100, index, 0, 2, 120, 0, 100, index, 0, 0])
+        else:  # 255 and 65 pixels, end of line
+            stream += bytes([255, index, 65, index, 0, 0])
+    stream += bytes([0, 1])
+    table = b"".join(bytes([b, g, r, 0]) for r, g, b in palette)
+    offset = 14 + 40 + len(table)
+    header = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 8, 1, len(stream), 0, 0, 0, 0)
+    return (b"BM" + struct.pack("<IHHI", offset + len(stream), 0, 0, offset) + header + table +
+            bytes(stream))
+
+
+# Input pictures of conversion examples that the program cannot make itself, written beside the
+# scripts whenever they are rendered.
+INPUT_PICTURES = {"bands-rle8.bmp": run_length_bands}
+
+
 def copy_scripts(work):
     shutil.copytree(SCRIPTS, work, dirs_exist_ok=True)
+    for name, make in INPUT_PICTURES.items():
+        (work / name).write_bytes(make())
 
 
 def sha256(path):
