@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "bmp/bmp_info.h"
 #include "engine/quantiser.h"
@@ -168,6 +170,52 @@ TEST_F(OutputStageTest, DiffusionMatchesItsPlainFormula) {
         }
         EXPECT_EQ(mismatches, 0);
     }
+}
+
+// The channels stored one after the other (one thread, in place) or each into a plane of its own
+// (three threads) give the bytes of the pixel-by-pixel stage, row after row, whatever the
+// settings: the error a channel carries stays within that channel.
+TEST_F(OutputStageTest, ChannelsStoredApartGiveThePixelByPixelBytes) {
+    constexpr int kWidth = 23;
+    constexpr int kRows = 7;
+    gImageSettings.quantLevels[1] = 16.0f;
+    gImageSettings.quantStep[1] = 17.0f;
+    gImageSettings.gammaPG = 1.4f;
+    gImageSettings.valueOM = 0.3f;
+    std::vector<ColorF> rows(kWidth * kRows);
+    uint32_t seed = 99;
+    for (ColorF& colour : rows) {
+        for (int c = 0; c < 3; ++c) {
+            seed = seed * 1103515245u + 12345u;
+            colour[c] = static_cast<float>(seed >> 8 & 0xFFFF) / 256.0f;
+        }
+    }
+    auto storeAll = [&](int way) {
+        prepareOutputStage(kWidth);
+        std::string bytes;
+        for (int y = kRows - 1; y >= 0; --y) {
+            const ColorF* colours = &rows[static_cast<size_t>(y) * kWidth];
+            uint8_t row[3 * kWidth];
+            if (way == 0) {
+                for (int x = 0; x < kWidth; ++x) {
+                    const float rgb[3] = {colours[x].r, colours[x].g, colours[x].b};
+                    outputPixel(rgb, x, y, row + 3 * x);
+                }
+                clearErrorRow(y);
+            } else if (way == 1) {
+                for (int c = 0; c < 3; ++c) storeChannel(colours, kWidth, y, c, row + 2 - c, 3);
+            } else {
+                uint8_t planes[3][kWidth];
+                for (int c = 0; c < 3; ++c) storeChannel(colours, kWidth, y, c, planes[c]);
+                interleaveChannels(planes[0], planes[1], planes[2], kWidth, row);
+            }
+            bytes.append(reinterpret_cast<const char*>(row), sizeof(row));
+        }
+        return bytes;
+    };
+    const std::string pixelByPixel = storeAll(0);
+    EXPECT_EQ(storeAll(1), pixelByPixel);
+    EXPECT_EQ(storeAll(2), pixelByPixel);
 }
 
 }  // namespace
