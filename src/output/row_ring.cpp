@@ -10,6 +10,20 @@
 
 namespace plovane {
 
+namespace {
+
+constexpr int kSpinsBeforeSleep = 300;  // some microseconds
+
+inline void pauseBriefly() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
+}  // namespace
+
 void evaluateRow(ColorF* colours, int32_t width, int32_t y) {
     const float row = static_cast<float>(y);
     for (int32_t x = 0; x < width; ++x) {
@@ -45,32 +59,50 @@ int RowRing::start(int32_t workers, int32_t slots, int32_t width, int32_t rows, 
     PixelEngine::setCarriedState(firstRowState_);
     gEvaluationFault = ownFault;
 
+    // Rows go to the workers in turn: worker i evaluates stored rows i, i + workers, ...
+    workerCount_ = workers;
     threads_.reserve(static_cast<size_t>(workers + kChannels));
     for (int channel = 0; channel < kChannels; ++channel) {
         threads_.emplace_back([this, channel] { storeChannel(channel); });
     }
-    for (int32_t i = 0; i < workers; ++i) threads_.emplace_back([this] { evaluate(); });
+    for (int32_t i = 0; i < workers; ++i) threads_.emplace_back([this, i] { evaluate(i); });
     return 0;
 }
 
 void RowRing::stop() {
     if (threads_.empty()) return;
     stopping_.store(true);
-    published_.release(static_cast<std::ptrdiff_t>(threads_.size()));
     for (int32_t i = 0; i < slotCount_; ++i) {
-        for (std::counting_semaphore<>& evaluated : slots_[static_cast<size_t>(i)].evaluated) {
-            evaluated.release();
-        }
+        Slot& slot = slots_[static_cast<size_t>(i)];
+        slot.inputRow.store(kStopped);
+        slot.inputRow.notify_all();
+        slot.evaluatedRow.store(kStopped);
+        slot.evaluatedRow.notify_all();
     }
     threads_.clear();  // joins
+}
+
+bool RowRing::waitFor(const std::atomic<int32_t>& handOff, int32_t stored) const {
+    // The next row is usually a few microseconds away, less than a sleep and a wake-up take:
+    // look for a while before sleeping.
+    for (int spins = 0;; ++spins) {
+        const int32_t seen = handOff.load();
+        if (seen == stored) return true;
+        // A worker may write its row after a stop: the flag decides, the stored value wakes.
+        if (seen == kStopped || stopping_.load()) return false;
+        if (spins < kSpinsBeforeSleep) {
+            pauseBriefly();
+        } else {
+            handOff.wait(seen);
+        }
+    }
 }
 
 void RowRing::publish(int32_t stored) {
     if (threads_.empty()) return;
     Slot& slot = slotOf(stored);
-    slot.inputRow.store(stored, std::memory_order_release);
+    slot.inputRow.store(stored);
     slot.inputRow.notify_all();
-    published_.release();
 }
 
 const uint8_t* RowRing::take(int32_t stored, EvaluationFault& fault) {
@@ -87,7 +119,7 @@ const uint8_t* RowRing::take(int32_t stored, EvaluationFault& fault) {
         fault = EvaluationFault{};
         return bytes;
     }
-    for (int channel = 0; channel < kChannels; ++channel) slot.channelsStored.acquire();
+    for (std::atomic<int32_t>& channelStored : slot.storedRow) waitFor(channelStored, stored);
     fault = slot.fault;
     interleaveChannels(plane(slot, 0), plane(slot, 1), plane(slot, 2), width_, bytes);
     return bytes;
@@ -95,23 +127,17 @@ const uint8_t* RowRing::take(int32_t stored, EvaluationFault& fault) {
 
 // A worker never prints, never ends the process and never frees a buffer: a fault is recorded
 // in the row's slot for the row loop.
-void RowRing::evaluate() {
-    for (;;) {
-        published_.acquire();
-        if (stopping_.load()) return;
-        const int32_t stored = claimed_.fetch_add(1, std::memory_order_relaxed);
+void RowRing::evaluate(int32_t first) {
+    for (int32_t stored = first; stored < rows_; stored += workerCount_) {
         Slot& slot = slotOf(stored);
-        // The row is published (the count says so); this makes its input colours visible here.
-        for (int32_t seen = slot.inputRow.load(std::memory_order_acquire); seen != stored;
-             seen = slot.inputRow.load(std::memory_order_acquire)) {
-            slot.inputRow.wait(seen, std::memory_order_acquire);
-        }
+        if (!waitFor(slot.inputRow, stored)) return;
         PixelEngine::setCarriedState(stored == 0 ? firstRowState_ : rowState_);
         gEvaluationFault = EvaluationFault{};
         gEvaluationFault.recordOnly = true;
         evaluateRow(slot.colours.get(), width_, trueRow(stored));
         slot.fault = gEvaluationFault;
-        for (std::counting_semaphore<>& evaluated : slot.evaluated) evaluated.release();
+        slot.evaluatedRow.store(stored);
+        slot.evaluatedRow.notify_all();
     }
 }
 
@@ -119,11 +145,11 @@ void RowRing::evaluate() {
 void RowRing::storeChannel(int channel) {
     for (int32_t stored = 0; stored < rows_; ++stored) {
         Slot& slot = slotOf(stored);
-        slot.evaluated[channel].acquire();
-        if (stopping_.load()) return;
+        if (!waitFor(slot.evaluatedRow, stored)) return;
         plovane::storeChannel(slot.colours.get(), width_, trueRow(stored), channel,
                               plane(slot, channel));
-        slot.channelsStored.release();
+        slot.storedRow[channel].store(stored);
+        slot.storedRow[channel].notify_all();
     }
 }
 

@@ -5,9 +5,9 @@
 #pragma once
 
 #include <atomic>
+#include <climits>
 #include <cstdint>
 #include <memory>
-#include <semaphore>
 #include <thread>
 #include <vector>
 
@@ -40,19 +40,19 @@ class RowRing {
    private:
     static constexpr int kChannels = 3;
 
-    struct Slot {
+    // A slot's hand-offs are stored row numbers, each written by one stage and waited for by the
+    // next: 32-bit atomics, which the system's wait sleeps on one by one, so a hand-off wakes only
+    // the thread it is for. A slot has a cache line of its own.
+    struct alignas(64) Slot {
         std::unique_ptr<ColorF[]> colours;
         std::unique_ptr<uint8_t[]> planes;  // one byte a pixel for each channel, then the row
         EvaluationFault fault{};
-        // The stored row whose input colours are in: a worker that claims a row waits for it
-        // here, since the published count does not tell which release made its row visible.
-        std::atomic<int32_t> inputRow{-1};
-        // One for each channel's thread; a stop adds one more to wake them.
-        std::counting_semaphore<> evaluated[kChannels] = {std::counting_semaphore<>{0},
-                                                          std::counting_semaphore<>{0},
-                                                          std::counting_semaphore<>{0}};
-        std::counting_semaphore<kChannels> channelsStored{0};
+        std::atomic<int32_t> inputRow{-1};      // the row loop: its input colours are in
+        std::atomic<int32_t> evaluatedRow{-1};  // its worker: evaluated
+        std::atomic<int32_t> storedRow[kChannels] = {-1, -1, -1};  // each channel's thread
     };
+
+    static constexpr int32_t kStopped = INT32_MIN;  // written into every hand-off by stop()
 
     Slot& slotOf(int32_t stored) { return slots_[static_cast<size_t>(stored % slotCount_)]; }
     int32_t trueRow(int32_t stored) const { return topDown_ ? stored : rows_ - 1 - stored; }
@@ -60,7 +60,9 @@ class RowRing {
         return slot.planes.get() + static_cast<size_t>(channel) * static_cast<size_t>(width_);
     }
     uint8_t* rowBytes(Slot& slot) const { return plane(slot, kChannels); }
-    void evaluate();
+    /// Waits until \a handOff holds \a stored: false when the ring stops first.
+    bool waitFor(const std::atomic<int32_t>& handOff, int32_t stored) const;
+    void evaluate(int32_t first);
     void storeChannel(int channel);
 
     int32_t width_ = 0;
@@ -70,8 +72,7 @@ class RowRing {
     std::unique_ptr<Slot[]> slots_;
     CarriedState firstRowState_{};  // what the trial run left
     CarriedState rowState_{};       // what any whole pixel leaves
-    std::counting_semaphore<> published_{0};
-    std::atomic<int32_t> claimed_{0};
+    int32_t workerCount_ = 0;
     std::atomic<bool> stopping_{false};
     std::vector<std::jthread> threads_;
 };
