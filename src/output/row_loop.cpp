@@ -34,7 +34,7 @@ int32_t slotsFor(int32_t width, int32_t workers) {
     const uint64_t errorRows = kErrorRowBytesPerColumn * columns;
     const uint64_t left = kWidthMemoryBudget > errorRows ? kWidthMemoryBudget - errorRows : 0;
     const uint64_t fitting = left / ((sizeof(ColorF) + 6) * columns + 24);
-    const uint64_t wanted = 4 * static_cast<uint64_t>(workers);
+    const uint64_t wanted = 16 * static_cast<uint64_t>(workers);
     const uint64_t slots = fitting < wanted ? fitting : wanted;
     return slots > 1 ? static_cast<int32_t>(slots) : 1;
 }

@@ -13,6 +13,8 @@ namespace plovane {
 namespace {
 
 constexpr int kSpinsBeforeSleep = 300;  // some microseconds
+// From this many workers on, a thread a channel and a short spin before sleeping pay.
+constexpr int32_t kWorkersForChannelThreads = 8;
 
 inline void pauseBriefly() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -61,8 +63,14 @@ int RowRing::start(int32_t workers, int32_t slots, int32_t width, int32_t rows, 
 
     // Rows go to the workers in turn: worker i evaluates stored rows i, i + workers, ...
     workerCount_ = workers;
+    // With few workers (few cores, by default) one thread stores the three channels: three would
+    // mostly take turns with the workers, and a thread that spins would hold a core a worker
+    // could use.
+    const bool manyWorkers = workers >= kWorkersForChannelThreads;
+    spinsBeforeSleep_ = manyWorkers ? kSpinsBeforeSleep : 0;
+    channelThreads_ = manyWorkers ? kChannels : 1;
     threads_.reserve(static_cast<size_t>(workers + kChannels));
-    for (int channel = 0; channel < kChannels; ++channel) {
+    for (int channel = 0; channel < channelThreads_; ++channel) {
         threads_.emplace_back([this, channel] { storeChannel(channel); });
     }
     for (int32_t i = 0; i < workers; ++i) threads_.emplace_back([this, i] { evaluate(i); });
@@ -90,7 +98,7 @@ bool RowRing::waitFor(const std::atomic<int32_t>& handOff, int32_t stored) const
         if (seen == stored) return true;
         // A worker may write its row after a stop: the flag decides, the stored value wakes.
         if (seen == kStopped || stopping_.load()) return false;
-        if (spins < kSpinsBeforeSleep) {
+        if (spins < spinsBeforeSleep_) {
             pauseBriefly();
         } else {
             handOff.wait(seen);
@@ -119,9 +127,13 @@ const uint8_t* RowRing::take(int32_t stored, EvaluationFault& fault) {
         fault = EvaluationFault{};
         return bytes;
     }
-    for (std::atomic<int32_t>& channelStored : slot.storedRow) waitFor(channelStored, stored);
+    for (int channel = 0; channel < channelThreads_; ++channel) {
+        waitFor(slot.storedRow[channel], stored);
+    }
     fault = slot.fault;
-    interleaveChannels(plane(slot, 0), plane(slot, 1), plane(slot, 2), width_, bytes);
+    if (channelThreads_ > 1) {
+        interleaveChannels(plane(slot, 0), plane(slot, 1), plane(slot, 2), width_, bytes);
+    }
     return bytes;
 }
 
@@ -141,13 +153,20 @@ void RowRing::evaluate(int32_t first) {
     }
 }
 
-// One channel of every row, in stored order: the error it spreads reaches the next stored row.
+// One channel of every row (or all three, by one thread), in stored order: the error a channel
+// spreads reaches the next stored row.
 void RowRing::storeChannel(int channel) {
     for (int32_t stored = 0; stored < rows_; ++stored) {
         Slot& slot = slotOf(stored);
         if (!waitFor(slot.evaluatedRow, stored)) return;
-        plovane::storeChannel(slot.colours.get(), width_, trueRow(stored), channel,
-                              plane(slot, channel));
+        const int32_t y = trueRow(stored);
+        if (channelThreads_ == 1) {
+            for (int c = 0; c < kChannels; ++c) {
+                plovane::storeChannel(slot.colours.get(), width_, y, c, rowBytes(slot) + 2 - c, 3);
+            }
+        } else {
+            plovane::storeChannel(slot.colours.get(), width_, y, channel, plane(slot, channel));
+        }
         slot.storedRow[channel].store(stored);
         slot.storedRow[channel].notify_all();
     }

@@ -73,6 +73,8 @@ class RowRing {
     CarriedState firstRowState_{};  // what the trial run left
     CarriedState rowState_{};       // what any whole pixel leaves
     int32_t workerCount_ = 0;
+    int spinsBeforeSleep_ = 0;
+    int channelThreads_ = kChannels;  // 3, one a channel, or 1 for all three
     std::atomic<bool> stopping_{false};
     std::vector<std::jthread> threads_;
 };
