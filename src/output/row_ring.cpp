@@ -13,8 +13,9 @@ namespace plovane {
 namespace {
 
 constexpr int kSpinsBeforeSleep = 300;  // some microseconds
-// From this many workers on, a thread a channel and a short spin before sleeping pay.
-constexpr int32_t kWorkersForChannelThreads = 8;
+// From this many workers on, a thread a channel and a short spin before sleeping pay: one thread
+// stores the three channels about as fast as three workers evaluate rows.
+constexpr int32_t kWorkersForChannelThreads = 3;
 
 inline void pauseBriefly() {
 #if defined(__x86_64__) || defined(__i386__)
