@@ -1,10 +1,11 @@
-// Row ring: workers claim published rows in order and evaluate each from the carried state of the
-// one-thread order; three threads store one channel each, row after row in stored order, since a
-// channel's error diffusion runs from pixel to pixel and row to row but shares nothing with the
-// other channels; the row loop interleaves the channels into the stored row.
+// Row ring: the workers take the published rows in turn and evaluate each from the carried state
+// of the one-thread order; three threads store one channel each (or one thread all three), row
+// after row in stored order, since a channel's error diffusion runs from pixel to pixel and row to
+// row but shares nothing with the other channels; the row loop interleaves the channels.
 #include "output/row_ring.h"
 
 #include <new>
+#include <system_error>
 
 #include "output/output_stage.h"
 
@@ -70,11 +71,17 @@ int RowRing::start(int32_t workers, int32_t slots, int32_t width, int32_t rows, 
     const bool manyWorkers = workers >= kWorkersForChannelThreads;
     spinsBeforeSleep_ = manyWorkers ? kSpinsBeforeSleep : 0;
     channelThreads_ = manyWorkers ? kChannels : 1;
-    threads_.reserve(static_cast<size_t>(workers + kChannels));
-    for (int channel = 0; channel < channelThreads_; ++channel) {
-        threads_.emplace_back([this, channel] { storeChannel(channel); });
+    try {
+        threads_.reserve(static_cast<size_t>(workers + kChannels));
+        for (int channel = 0; channel < channelThreads_; ++channel) {
+            threads_.emplace_back([this, channel] { storeChannel(channel); });
+        }
+        for (int32_t i = 0; i < workers; ++i) threads_.emplace_back([this, i] { evaluate(i); });
+    } catch (const std::system_error&) {
+        // The system gives no more threads: the calling thread does the work, as with one.
+        stop();
+        stopping_.store(false);
     }
-    for (int32_t i = 0; i < workers; ++i) threads_.emplace_back([this, i] { evaluate(i); });
     return 0;
 }
 
