@@ -1,7 +1,8 @@
 // Writes the seed corpus of the fuzz targets: fuzz/corpus/script (the examples and the hostile
 // scripts of the robustness suite, long runs shortened) and fuzz/corpus/bmp (small pictures of
-// every header form and depth, and the hostile headers). Built by the fuzz build as make_corpus;
-// run it from the source directory: build-fuzz/make_corpus fuzz/corpus
+// every header form and depth, the files another program wrote, and the hostile headers). Built by
+// the fuzz build as make_corpus; run it from the source directory: build-fuzz/make_corpus
+// fuzz/corpus
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -141,6 +142,15 @@ int main(int argc, char** argv) {
                     bmpSeed(spec, script++));
             }
         }
+    }
+    // Files another program wrote: run-length, 16-bit and bit-field forms among them.
+    for (const auto& entry : std::filesystem::directory_iterator("tests/fixtures/bmp")) {
+        if (entry.path().extension() != ".bmp") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+        writeSeed(bmps / ("other-" + entry.path().stem().string()),
+                  std::string(1, char(script++)) + bytes);
     }
     // The hostile headers of the robustness suite.
     auto hostile = [&](const std::string& name, auto change, bool allOnes = false) {
