@@ -189,8 +189,7 @@ inline void spreadShares(int16_t* cur, int16_t* next, float f, int32_t x) {
 }
 
 // \a factor is OM + 1.
-inline void spreadErrorBy(int16_t* cur, int16_t* next, float t, int16_t q, int32_t x,
-                          float factor) {
+inline void spreadError(int16_t* cur, int16_t* next, float t, int16_t q, int32_t x, float factor) {
     const float e = t - float(q);
     const float f = e * factor;
     if (std::fabs(f) < kSmallError) {
@@ -199,10 +198,6 @@ inline void spreadErrorBy(int16_t* cur, int16_t* next, float t, int16_t q, int32
         spreadShares<floorOfShare>(cur, next, f, x);
     }
     cur[x] = 0;
-}
-
-inline void spreadError(int16_t* cur, int16_t* next, float t, int16_t q, int32_t x) {
-    spreadErrorBy(cur, next, t, q, x, gImageSettings.valueOM + 1);
 }
 
 // The value that reaches the quantiser: the pixel plus the error carried to it, clamped.
@@ -214,15 +209,20 @@ inline float carriedValue(const int16_t* cur, float v, int32_t x) {
 }
 
 // One channel of one pixel: the value with the error carried to it, onto the table's level; the
-// remainder is spread to the neighbours.
-inline int16_t diffuseChannel(const LevelTable& table, ErrorRows& rows, float v, int32_t x,
-                              int32_t y) {
-    int16_t* cur = rows.rows[y & 1];
-    int16_t* next = rows.rows[(y & 1) ^ 1];
+// remainder is spread to the neighbours. \a cur and \a next are the error rows of this row and
+// of the next one, \a factor is OM + 1.
+inline int16_t diffusePixel(const LevelTable& table, int16_t* cur, int16_t* next, float v,
+                            int32_t x, float factor) {
     const float t = carriedValue(cur, v, x);
     const int16_t q = table.level(t);
-    spreadError(cur, next, t, q, x);
+    spreadError(cur, next, t, q, x, factor);
     return q;
+}
+
+inline int16_t diffuseChannel(const LevelTable& table, ErrorRows& rows, float v, int32_t x,
+                              int32_t y) {
+    return diffusePixel(table, rows.rows[y & 1], rows.rows[(y & 1) ^ 1], v, x,
+                        gImageSettings.valueOM + 1);
 }
 
 }  // namespace
@@ -251,9 +251,7 @@ void storeChannel(const ColorF* colours, int32_t width, int32_t y, int channel, 
     const float factor = gImageSettings.valueOM + 1;
     const int16_t* const output = gOutputTable.entries;
     for (int32_t x = 0; x < width; ++x) {
-        const float t = carriedValue(cur, colours[x].*value, x);
-        const int16_t q = table.level(t);
-        spreadErrorBy(cur, next, t, q, x, factor);
+        const int16_t q = diffusePixel(table, cur, next, colours[x].*value, x, factor);
         plane[stride * static_cast<size_t>(x)] =
             static_cast<uint8_t>(output[static_cast<uint8_t>(q & 0xFF)] & 0xFF);
     }

@@ -26,14 +26,16 @@ inline void pauseBriefly() {
 #endif
 }
 
-}  // namespace
-
+// The engine over row \a y: each colour goes in as the pixel's input colour and comes out as its
+// output colour.
 void evaluateRow(ColorF* colours, int32_t width, int32_t y) {
     const float row = static_cast<float>(y);
     for (int32_t x = 0; x < width; ++x) {
         PixelEngine::evaluate(static_cast<float>(x), row, colours[x]);
     }
 }
+
+}  // namespace
 
 int RowRing::start(int32_t workers, int32_t slots, int32_t width, int32_t rows, bool topDown) {
     width_ = width > 0 ? width : 0;

@@ -79,8 +79,4 @@ class RowRing {
     std::vector<std::jthread> threads_;
 };
 
-/// The engine over row \a y: each colour goes in as the pixel's input colour and comes out as
-/// its output colour.
-void evaluateRow(ColorF* colours, int32_t width, int32_t y);
-
 }  // namespace plovane
