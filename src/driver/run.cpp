@@ -19,6 +19,7 @@
 #include "bmp/buf_file.h"
 #include "distribution/math_tables.h"
 #include "driver/command_line.h"
+#include "driver/vector_choice.h"
 #include "engine/pixel_engine.h"
 #include "output/output_stage.h"
 #include "output/row_loop.h"
@@ -160,6 +161,7 @@ int endAfterLoop(int result) {
 
 int generate(const std::string& outputName, int32_t width, int32_t height) {
     setRowThreads(rowThreads());
+    applyVectorChoice();
     setupOutputHeader(kColorCount24Bit, width, height);
     PixelEngine::prepare();
     return endAfterLoop(generateImage(outputName.c_str()));
@@ -273,6 +275,7 @@ int run(int argc, char** argv) {
     if (!settings.inputImageRequested) return generate(names.outputName, width, height);
     PixelEngine::prepare();
     setRowThreads(rowThreads());
+    applyVectorChoice();
     return endAfterLoop(convertImage(names.outputName.c_str(), names.inputBmpName.c_str()));
 }
 

@@ -98,6 +98,12 @@ void clearErrorRow(int32_t y) {
     }
 }
 
+void clearErrorRow(int channel, int32_t y) {
+    ErrorRows& rows = gErrorRows[channel];
+    int16_t* row = rows.rows[y & 1];
+    if (row != nullptr) std::memset(row, 0, static_cast<size_t>(rows.length) * sizeof(int16_t));
+}
+
 void buildOutputTable() {
     const float gamma = gImageSettings.gammaPG;
     if (gamma == 1.0f) {
