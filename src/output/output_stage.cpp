@@ -150,23 +150,6 @@ void LevelTable::build(ChannelQuantiser channelQuantiser) {
     }
 }
 
-int16_t LevelTable::level(float t) const {
-    int slot;
-    if (t >= 0.0f) {
-        slot = static_cast<int>(t) + 1;
-    } else if (t < 0.0f) {
-        slot = 0;
-    } else {
-        return quantiser(t);  // NaN
-    }
-    if (slot >= kSlots || direct[slot]) return quantiser(t);
-    // Dithered values hover about a threshold, so the choice is made without a branch.
-    const int16_t low = below[slot];
-    const int16_t high = above[slot];
-    const int16_t mask = static_cast<int16_t>(-static_cast<int16_t>(t >= threshold[slot]));
-    return static_cast<int16_t>(low ^ ((low ^ high) & mask));
-}
-
 void prepareLevelTables() {
     for (int c = 0; c < 3; ++c) gLevelTables[c].build(kQuantisers[c]);
 }
