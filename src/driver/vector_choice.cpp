@@ -41,14 +41,14 @@ void applyVectorChoice() {
     for (const LevelName& entry : kLevelNames) {
         if (std::strcmp(text, entry.name) != 0) continue;
         if (entry.level > highest) {
-            warningPrintf("plovane: PLOVANE_SIMD=\"%s\": this processor lacks it; using %s\n",
-                          text, nameOf(highest));
+            warningPrintf("plovane: PLOVANE_SIMD=\"%s\": this processor lacks it; using %s\n", text,
+                          nameOf(highest));
         }
         setVectorLevel(entry.level);
         return;
     }
-    warningPrintf("plovane: PLOVANE_SIMD=\"%s\" is not off, sse2, avx2 or avx512; using %s\n",
-                  text, nameOf(highest));
+    warningPrintf("plovane: PLOVANE_SIMD=\"%s\" is not off, sse2, avx2 or avx512; using %s\n", text,
+                  nameOf(highest));
     setVectorLevel(highest);
 }
 

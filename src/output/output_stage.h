@@ -20,9 +20,9 @@ constexpr uint64_t kWidthMemoryBudget = uint64_t{1} << 30;
 constexpr uint64_t kErrorRowBytesPerColumn = 2 * 3 * sizeof(int16_t);
 constexpr uint64_t kRowBytesPerColumn = sizeof(ColorF) + 3;
 // The error rows hold two columns more than the picture.
-constexpr int64_t kWidestPicture =
-    ((kWidthMemoryBudget - 2 * kErrorRowBytesPerColumn) /
-     (kErrorRowBytesPerColumn + kRowBytesPerColumn)) & ~int64_t{3};
+constexpr int64_t kWidestPicture = ((kWidthMemoryBudget - 2 * kErrorRowBytesPerColumn) /
+                                    (kErrorRowBytesPerColumn + kRowBytesPerColumn)) &
+                                   ~int64_t{3};
 static_assert(kWidestPicture == 34636832);
 static_assert(static_cast<int64_t>(static_cast<float>(kWidestPicture)) == kWidestPicture);
 static_assert((kErrorRowBytesPerColumn + kRowBytesPerColumn) * kWidestPicture +
@@ -74,7 +74,6 @@ inline int16_t LevelTable::level(float t) const {
     const int16_t mask = static_cast<int16_t>(-static_cast<int16_t>(t >= threshold[slot]));
     return static_cast<int16_t>(low ^ ((low ^ high) & mask));
 }
-
 
 // Owned by the output stage (output_stage.cpp); written before a picture, read while it is stored.
 extern ErrorRows gErrorRows[3];

@@ -26,7 +26,8 @@ void evaluateColours(ColorF* colours, int32_t width, int32_t y) {
 }
 
 uint64_t stripBytesPerColumn(bool withInput) {
-    return kStripPlaneBytesPerColumn + kStripRows * 3 + (withInput ? kStripRows * sizeof(ColorF) : 0);
+    return kStripPlaneBytesPerColumn + kStripRows * 3 +
+           (withInput ? kStripRows * sizeof(ColorF) : 0);
 }
 
 }  // namespace
@@ -50,7 +51,8 @@ int RowRing::start(int32_t threads, int32_t width, int32_t rows, bool topDown,
     const int32_t wanted = threads > 1 ? threads + 1 : 1;
     const int32_t slots = static_cast<int32_t>(
         fitting < static_cast<uint64_t>(wanted) ? fitting : static_cast<uint64_t>(wanted));
-    if (slots < 1 || allocateStrips(slots < stripCount_ ? slots : stripCount_, !constantInput_) != 0) {
+    if (slots < 1 ||
+        allocateStrips(slots < stripCount_ ? slots : stripCount_, !constantInput_) != 0) {
         slots_.reset();
         stripSlots_ = 0;
         rowColours_.reset(new (std::nothrow) ColorF[static_cast<size_t>(width_)]);
@@ -87,9 +89,11 @@ int RowRing::allocateStrips(int32_t wanted, bool withInput) {
             // The values outside each row stay zero: the lanes read them.
             slot.skewed.reset(new (std::nothrow) float[planeValues]());
             slot.levels.reset(new (std::nothrow) uint8_t[planeValues]);
-            slot.bytes.reset(new (std::nothrow) uint8_t[kStripRows * 3 * static_cast<size_t>(width_) + 1]);
+            slot.bytes.reset(new (std::nothrow)
+                                 uint8_t[kStripRows * 3 * static_cast<size_t>(width_) + 1]);
             if (withInput) {
-                slot.input.reset(new (std::nothrow) ColorF[kStripRows * static_cast<size_t>(width_) + 1]);
+                slot.input.reset(new (std::nothrow)
+                                     ColorF[kStripRows * static_cast<size_t>(width_) + 1]);
             }
             complete = slot.skewed && slot.levels && slot.bytes && (!withInput || slot.input);
         }
@@ -153,7 +157,8 @@ ColorF* RowRing::inputRow(int32_t stored) {
     if (!usesStrips()) return rowColours_.get();
     if (constantInput_) return nullptr;
     Strip& slot = slotOf(stored / kStripRows);
-    return slot.input.get() + static_cast<size_t>(stored % kStripRows) * static_cast<size_t>(width_);
+    return slot.input.get() +
+           static_cast<size_t>(stored % kStripRows) * static_cast<size_t>(width_);
 }
 
 void RowRing::publish(int32_t stored) {
@@ -178,7 +183,8 @@ void RowRing::evaluateRow(Strip& slot, int32_t strip, int32_t r) {
     gEvaluationFault.recordOnly = true;
     const StripPlanes planes = planesOf(slot);
     const ColorF* input =
-        constantInput_ ? nullptr : slot.input.get() + static_cast<size_t>(r) * static_cast<size_t>(width_);
+        constantInput_ ? nullptr
+                       : slot.input.get() + static_cast<size_t>(r) * static_cast<size_t>(width_);
     const float row = static_cast<float>(y);
     bool nan = false;
     for (int32_t x = 0; x < width_; ++x) {

@@ -60,15 +60,15 @@ class RowRing {
     // A strip's hand-offs: the row loop publishes it (its input is in), then anyone claims its
     // rows one at a time, and the claimant of the last one wakes the diffusing thread.
     struct alignas(64) Strip {
-        std::unique_ptr<float[]> skewed;     // three channels' skewed values
-        std::unique_ptr<uint8_t[]> levels;   // and their levels
-        std::unique_ptr<uint8_t[]> bytes;    // the stored rows
-        std::unique_ptr<ColorF[]> input;     // the input colours (input pictures only)
+        std::unique_ptr<float[]> skewed;    // three channels' skewed values
+        std::unique_ptr<uint8_t[]> levels;  // and their levels
+        std::unique_ptr<uint8_t[]> bytes;   // the stored rows
+        std::unique_ptr<ColorF[]> input;    // the input colours (input pictures only)
         EvaluationFault faults[kStripRows]{};
         bool nan[kStripRows] = {};
-        std::atomic<int64_t> claim{-1};       // strip * 32 + the next row to claim
-        std::atomic<int32_t> published{-1};   // the strip whose input is in
-        std::atomic<int32_t> evaluated{0};    // its rows evaluated
+        std::atomic<int64_t> claim{-1};      // strip * 32 + the next row to claim
+        std::atomic<int32_t> published{-1};  // the strip whose input is in
+        std::atomic<int32_t> evaluated{0};   // its rows evaluated
     };
     static constexpr int32_t kStopped = INT32_MAX;  // published by stop()
 
@@ -94,8 +94,8 @@ class RowRing {
     std::unique_ptr<Strip[]> slots_;
     std::unique_ptr<ColorF[]> rowColours_;  // the row-by-row path
     std::unique_ptr<uint8_t[]> rowBytes_;
-    CarriedState firstRowState_{};  // what the trial run left
-    CarriedState rowState_{};       // what any whole pixel leaves
+    CarriedState firstRowState_{};       // what the trial run left
+    CarriedState rowState_{};            // what any whole pixel leaves
     std::atomic<int32_t> nextStrip_{0};  // the workers' next strip
     std::atomic<bool> stopping_{false};
     std::vector<std::jthread> threads_;

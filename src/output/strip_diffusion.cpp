@@ -88,8 +88,8 @@ void diffuseStrip(const StripPlanes& planes, int32_t width, int32_t rows, int32_
                   bool topDown, bool hasNaN) {
     const float factor = gImageSettings.valueOM + 1;
     const LaneKernel kernel = kernelFor(vectorLevel());
-    const bool lanes = kernel != nullptr && !hasNaN && factor < kLaneFactorLimit &&
-                       factor > -kLaneFactorLimit;
+    const bool lanes =
+        kernel != nullptr && !hasNaN && factor < kLaneFactorLimit && factor > -kLaneFactorLimit;
     for (int channel = 0; channel < 3; ++channel) {
         const int32_t grid = laneGrid(channel);
         if (!lanes || grid < 0) {

@@ -20,9 +20,9 @@ struct LaneChannel {
     /// carried to the row after the strip's last one (written only when the strip is full).
     int16_t* carry = nullptr;
     int32_t width = 0;
-    int32_t rows = 0;      // 1 to 16: the rows of the strip
-    float factor = 1.0f;   // OM + 1; |factor| < kLaneFactorLimit
-    int32_t step = 0;      // the level grid: a power of two 1..256, or 0 for whole numbers
+    int32_t rows = 0;     // 1 to 16: the rows of the strip
+    float factor = 1.0f;  // OM + 1; |factor| < kLaneFactorLimit
+    int32_t step = 0;     // the level grid: a power of two 1..256, or 0 for whole numbers
 };
 
 /// Errors stay below 2^14 x 1/64 steps when the factor does: the shares then fit the lanes'

@@ -28,7 +28,8 @@ int runLimited(const TempDir& dir, const std::string& script, int threads, long 
         dup2(devNull, STDOUT_FILENO);
         dup2(devNull, STDERR_FILENO);
         if (chdir(dir.path().c_str()) != 0) _exit(126);
-        const rlimit limit{static_cast<rlim_t>(megabytes) << 20, static_cast<rlim_t>(megabytes) << 20};
+        const rlimit limit{static_cast<rlim_t>(megabytes) << 20, static_cast<rlim_t>(megabytes)
+                                                                     << 20};
         setrlimit(RLIMIT_AS, &limit);
         const std::string count = std::to_string(threads);
         setenv("PLOVANE_THREADS", count.c_str(), 1);

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "support/bmp_fixtures.h"
 #include "output/output_stage.h"
+#include "support/bmp_fixtures.h"
 #include "support/test_support.h"
 
 namespace plovane {

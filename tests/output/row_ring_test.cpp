@@ -55,11 +55,11 @@ class RowRingTest : public testing::Test {
 TEST_F(RowRingTest, TheSameBytesAtEveryThreadCountAndVectorLevel) {
     const std::string one = render(kScene, 61, 37, 1);
     ASSERT_EQ(one.size(), 54u + 184u * 37u);
-    for (VectorLevel level : {VectorLevel::Scalar, VectorLevel::Sse2, VectorLevel::Avx2,
-                              VectorLevel::Avx512}) {
+    for (VectorLevel level :
+         {VectorLevel::Scalar, VectorLevel::Sse2, VectorLevel::Avx2, VectorLevel::Avx512}) {
         for (int threads : {1, 2, 3, 7, 16}) {
-            SCOPED_TRACE(testing::Message() << "level " << static_cast<int>(level) << ", threads "
-                                            << threads);
+            SCOPED_TRACE(testing::Message()
+                         << "level " << static_cast<int>(level) << ", threads " << threads);
             setVectorLevel(level);
             EXPECT_TRUE(render(kScene, 61, 37, threads) == one);
         }

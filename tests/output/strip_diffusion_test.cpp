@@ -60,8 +60,8 @@ uint64_t differencesInRange(const LevelTable& table, const std::vector<KernelSet
     std::vector<uint8_t> expected(kBatch);
     uint64_t differences = 0;
     for (uint64_t start = first; start <= last; start += kBatch) {
-        const uint32_t count = static_cast<uint32_t>(
-            last - start + 1 < kBatch ? last - start + 1 : kBatch);
+        const uint32_t count =
+            static_cast<uint32_t>(last - start + 1 < kBatch ? last - start + 1 : kBatch);
         for (uint32_t i = 0; i < kBatch; ++i) {
             // The tail of the last batch repeats its last value.
             values[i] = floatOf(static_cast<uint32_t>(start + (i < count ? i : count - 1)));
@@ -73,9 +73,8 @@ uint64_t differencesInRange(const LevelTable& table, const std::vector<KernelSet
             for (uint32_t i = 0; i < count; ++i) {
                 if (levels[i] == expected[i]) continue;
                 if (differences++ == 0) {
-                    ADD_FAILURE() << set.name << ", step " << step << ": " << values[i]
-                                  << " gives " << int(levels[i]) << ", the table "
-                                  << int(expected[i]);
+                    ADD_FAILURE() << set.name << ", step " << step << ": " << values[i] << " gives "
+                                  << int(levels[i]) << ", the table " << int(expected[i]);
                 }
             }
         }
@@ -244,10 +243,10 @@ TEST(StripDiffusion, LanesGiveTheLevelsAndErrorsOfTheRows) {
         for (float om : factors) {
             for (const Picture& picture : pictures) {
                 for (bool withNaN : {false, true}) {
-                    SCOPED_TRACE(testing::Message() << "width " << picture.width << ", rows "
-                                                    << picture.rows << ", OM " << om
-                                                    << (dithered ? ", dithered" : "")
-                                                    << (withNaN ? ", NaN" : ""));
+                    SCOPED_TRACE(testing::Message()
+                                 << "width " << picture.width << ", rows " << picture.rows
+                                 << ", OM " << om << (dithered ? ", dithered" : "")
+                                 << (withNaN ? ", NaN" : ""));
                     resetGlobals();
                     gImageSettings.quantLevels[1] = dithered ? 64.0f : 0.01f;
                     gImageSettings.quantDither[1] = dithered ? 0.5f : 0.0f;
