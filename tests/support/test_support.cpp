@@ -37,6 +37,11 @@ OutputTarget fileTarget(OutputFile& file) {
                         &file};
 }
 
+void discardOutput() {
+    gBufWriter.setTarget(
+        OutputTarget{nullptr, [](void*, const uint8_t*, size_t) { return 0; }, nullptr});
+}
+
 ConsoleCapture::ConsoleCapture() { setConsoleSink(&text_); }
 ConsoleCapture::~ConsoleCapture() { setConsoleSink(nullptr); }
 
