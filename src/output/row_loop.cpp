@@ -127,6 +127,13 @@ void setRowLoopControls(const RowLoopControls& controls) {
     if (gControls.threads < 1) gControls.threads = 1;
 }
 
+void resetOutputState(const RowLoopControls& controls) {
+    releaseErrorRows();
+    gOutputTable = OutputTable{};
+    for (LevelTable& table : gLevelTables) table = LevelTable{};
+    setRowLoopControls(controls);
+}
+
 int writePicture(const char* name, const BmpHeaderForm& form, const RowSource& source) {
     prepareOutputStage(form.width);
     // One thread evaluates on the calling thread; more start that many workers, and the calling
