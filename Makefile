@@ -56,9 +56,9 @@ test-sanitize: packages
 	cd $(BUILD_ASAN) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 	$(BUILD_ASAN)/unit_tests --gtest_shuffle --gtest_brief=1
 
-# The row pipeline (the strip ring with its late workers and refused threads) and the engine under
-# ThreadSanitizer, on small pictures.
-TSAN_TESTS = RowThreads.Generated*:RowThreads.RunsThatStopEarly*:RowThreads.ACount*:RowLoop*:RowRing*:Convert*:OutputStage*:StripDiffusion.Lanes*:PixelEngine*
+# The row pipeline (the strip ring with its late workers and refused threads), renders side by
+# side and the engine under ThreadSanitizer, on small pictures.
+TSAN_TESTS = Library.RendersSideBySide*:RowThreads.Generated*:RowThreads.RunsThatStopEarly*:RowThreads.ACount*:RowLoop*:RowRing*:Convert*:OutputStage*:StripDiffusion.Lanes*:PixelEngine*
 test-tsan: packages
 	cmake -S . -B $(BUILD_TSAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOVANE_TSAN=ON
 	cmake --build $(BUILD_TSAN) -j $(JOBS)

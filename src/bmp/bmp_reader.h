@@ -1,6 +1,7 @@
 // BMP reader: header checks, the colour table and the decoding of pixel rows of every depth.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "bmp/bmp_info.h"
@@ -8,10 +9,10 @@
 
 namespace plovane {
 
-/// Opens \a name, reads its headers and colour table into gBmpInfo and gBmpPalette, and closes it:
-/// 0, or -1 when it cannot be opened, or the error code of readBmpHeaders (the file left as that
-/// code leaves it).
-int readBmpInfo(const char* name);
+/// Reads the headers and colour table of the file of \a size bytes at \a data into gBmpInfo and
+/// gBmpPalette, through gBufReader, and closes it: 0, or the error code of readBmpHeaders (the
+/// reader left as that code leaves it).
+int readBmpInfo(const uint8_t* data, size_t size);
 
 /// Reads the headers and the colour table from gBufReader, which stands at byte 0, and leaves it at
 /// dataOffset. When \a printKind is true, prints the kind line ("Win 98 Type\n", "Win 95 Type\n",
@@ -62,7 +63,7 @@ constexpr BitReplication makeBitReplication() {
 }
 inline constexpr BitReplication kBitReplication = makeBitReplication();
 
-/// Decodes the pixel rows of gBmpInfo's form from gBufReader, left to right, in stored order.
+/// Decodes the pixel rows of a picture's form from its reader, left to right, in stored order.
 /// Call startRow() at the first byte of every row, nextPixel() once per pixel and endRow() after
 /// the last, or decodeRow() for the three at once. A fixed-size row then consumes exactly its
 /// rowBytes bytes, and a byte past the end of the file reads as 255. A run-length picture is one
@@ -70,6 +71,12 @@ inline constexpr BitReplication kBitReplication = makeBitReplication();
 /// line or of the picture) are colour table entry 0 with A 0, and the decoder never reads past the
 /// checked stream. A stream that changed since the check ends where it stops making sense.
 struct BmpPixelDecoder {
+    /// Decodes the rows of the picture \a info describes, with its colour table \a palette, from
+    /// \a in, which stands at the picture's first row.
+    explicit BmpPixelDecoder(const BmpInfo& info = gBmpInfo,
+                             const BmpPalette& palette = gBmpPalette, BufReader& in = gBufReader)
+        : info_(info), palette_(palette), in_(in) {}
+
     uint32_t store = 0;  // packed palette indices, the next one in the top bits
     int bitsLeft = 0;
 
@@ -97,15 +104,15 @@ struct BmpPixelDecoder {
     /// R, G, B, A of the next pixel. Any form the reader refuses gives 0, 0, 0, 0 and reads
     /// nothing.
     PaletteEntry nextPixel() {
-        switch (gBmpInfo.pixelForm) {
+        switch (info_.pixelForm) {
             case PixelForm::kBgr24:
                 return nextBgr24();
             case PixelForm::kIndexed:
-                return nextIndexedPixel(gBmpInfo.bitsPerPixel);
+                return nextIndexedPixel(info_.bitsPerPixel);
             case PixelForm::kBitFields16:
-                return fromBitFields(gBufReader.readWord());
+                return fromBitFields(in_.readWord());
             case PixelForm::kBitFields32:
-                return fromBitFields(gBufReader.readDword());
+                return fromBitFields(in_.readDword());
             case PixelForm::kRunLength8:
             case PixelForm::kRunLength4:
                 return nextRunLengthPixel();
@@ -118,7 +125,7 @@ struct BmpPixelDecoder {
     /// 24 and 16 bits: reads and drops the row's fill bytes. Other forms have consumed their row
     /// already (or, run-length, keep their place in the stream).
     void endRow() {
-        for (int i = 0; i < gBmpInfo.rowPadding; ++i) gBufReader.readByte();
+        for (int i = 0; i < info_.rowPadding; ++i) in_.readByte();
     }
 
     /// One whole row of \a width pixels into \a pixels: startRow(), nextPixel() for each, endRow().
@@ -127,9 +134,9 @@ struct BmpPixelDecoder {
    private:
     PaletteEntry nextBgr24() {
         PaletteEntry p;
-        p.b = static_cast<uint8_t>(gBufReader.readByte());
-        p.g = static_cast<uint8_t>(gBufReader.readByte());
-        p.r = static_cast<uint8_t>(gBufReader.readByte());
+        p.b = static_cast<uint8_t>(in_.readByte());
+        p.g = static_cast<uint8_t>(in_.readByte());
+        p.r = static_cast<uint8_t>(in_.readByte());
         p.a = 255;
         return p;
     }
@@ -138,14 +145,13 @@ struct BmpPixelDecoder {
     // puts the first pixel at the top of the store.
     PaletteEntry nextIndexedPixel(int bits) {
         if (bitsLeft <= 0) {
-            store = gBufReader.readDwordBigEndian();
+            store = in_.readDwordBigEndian();
             bitsLeft = 32;
         }
-        const uint32_t index =
-            (store >> (32 - bits)) & static_cast<uint32_t>(gBmpInfo.colorCount - 1);
+        const uint32_t index = (store >> (32 - bits)) & static_cast<uint32_t>(info_.colorCount - 1);
         store <<= bits;
         bitsLeft -= bits;
-        return gBmpPalette.entries[index & 0xFF];
+        return palette_.entries[index & 0xFF];
     }
 
     static uint8_t channelOf(uint32_t pixel, const ChannelField& field) {
@@ -155,8 +161,8 @@ struct BmpPixelDecoder {
                                          [((pixel & field.mask) >> (field.shift & 31)) & 0xFF];
     }
 
-    static PaletteEntry fromBitFields(uint32_t pixel) {
-        const std::array<ChannelField, 4>& c = gBmpInfo.channels;
+    PaletteEntry fromBitFields(uint32_t pixel) const {
+        const std::array<ChannelField, 4>& c = info_.channels;
         return PaletteEntry{channelOf(pixel, c[kRed]), channelOf(pixel, c[kGreen]),
                             channelOf(pixel, c[kBlue]), channelOf(pixel, c[kAlpha])};
     }
@@ -169,8 +175,8 @@ struct BmpPixelDecoder {
         return runPixel();
     }
 
-    static PaletteEntry skippedPixel() {
-        PaletteEntry p = gBmpPalette.entries[0];
+    PaletteEntry skippedPixel() const {
+        PaletteEntry p = palette_.entries[0];
         p.a = 0;
         return p;
     }
@@ -181,6 +187,10 @@ struct BmpPixelDecoder {
     PaletteEntry runPixel();
     /// Reads past the pixels of the current run that fall into the row's fill, and its padding.
     void dropRunRest();
+
+    const BmpInfo& info_;
+    const BmpPalette& palette_;
+    BufReader& in_;
 };
 
 }  // namespace plovane

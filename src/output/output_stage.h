@@ -19,14 +19,14 @@ namespace plovane {
 constexpr uint64_t kWidthMemoryBudget = uint64_t{1} << 30;
 constexpr uint64_t kErrorRowBytesPerColumn = 2 * 3 * sizeof(int16_t);
 constexpr uint64_t kRowBytesPerColumn = sizeof(ColorF) + 3;
-// The error rows hold two columns more than the picture.
-constexpr int64_t kWidestPicture = ((kWidthMemoryBudget - 2 * kErrorRowBytesPerColumn) /
-                                    (kErrorRowBytesPerColumn + kRowBytesPerColumn)) &
-                                   ~int64_t{3};
+// The error rows hold two columns more than the picture, the stored row room for its fill.
+constexpr uint64_t kFixedRowBytes = 2 * kErrorRowBytesPerColumn + 3;
+constexpr int64_t kWidestPicture =
+    ((kWidthMemoryBudget - kFixedRowBytes) / (kErrorRowBytesPerColumn + kRowBytesPerColumn)) &
+    ~int64_t{3};
 static_assert(kWidestPicture == 34636832);
 static_assert(static_cast<int64_t>(static_cast<float>(kWidestPicture)) == kWidestPicture);
-static_assert((kErrorRowBytesPerColumn + kRowBytesPerColumn) * kWidestPicture +
-                  2 * kErrorRowBytesPerColumn <=
+static_assert((kErrorRowBytesPerColumn + kRowBytesPerColumn) * kWidestPicture + kFixedRowBytes <=
               kWidthMemoryBudget);
 
 /// Two rows of 16-bit error entries for one channel, one for even and one for odd picture rows,
@@ -75,14 +75,18 @@ inline int16_t LevelTable::level(float t) const {
     return static_cast<int16_t>(low ^ ((low ^ high) & mask));
 }
 
-// Owned by the output stage (output_stage.cpp); written before a picture, read while it is stored.
-extern ErrorRows gErrorRows[3];
-extern OutputTable gOutputTable;
-extern LevelTable gLevelTables[3];
+// The render's output stage (output_stage.cpp): written on its thread before a picture, read
+// while it is stored; a thread of the row ring that stores channels takes a copy when it starts
+// (the error rows' storage is shared, each channel's written by one thread).
+extern thread_local constinit ErrorRows gErrorRows[3];
+extern thread_local constinit OutputTable gOutputTable;
+extern thread_local constinit LevelTable gLevelTables[3];
 
 /// Sizes the error rows of the three channels for \a width pixels; "\nMemory getting failed.\n"
-/// and exit 1 when the memory cannot be had.
+/// and the end of the run when the memory cannot be had.
 void prepareErrorRows(int32_t width);
+/// Frees the error rows; the render that prepared them calls this at its end.
+void releaseErrorRows();
 void clearErrorRow(int32_t y);
 /// Clears the error row of parity y mod 2 of one channel (0 R, 1 G, 2 B).
 void clearErrorRow(int channel, int32_t y);

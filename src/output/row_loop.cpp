@@ -7,24 +7,30 @@
 
 #include "base/console.h"
 #include "base/evaluation_fault.h"
-#include "base/platform.h"
 #include "base/terminate.h"
 #include "bmp/bmp_info.h"
 #include "bmp/bmp_reader.h"
 #include "bmp/buf_file.h"
 #include "output/output_stage.h"
 #include "output/row_ring.h"
+#include "output/strip_diffusion.h"
 #include "program/image_settings.h"
 
 namespace plovane {
 
 namespace {
 
-constinit int32_t gRowThreads = 1;
+thread_local constinit RowLoopControls gControls{};
 
 [[noreturn]] void refuseMemory() {
     consolePrintf("\nMemory getting failed.\n");
+    noteRunError(0, "Memory getting failed.");
     terminateProgram(1);
+}
+
+// ESC from the output's owner, or the caller's cancel flag: the loop stops before the next row.
+bool stopRequested() {
+    return gBufWriter.stopRequested() || (gControls.cancel != nullptr && *gControls.cancel != 0);
 }
 
 // The input colours of the next stored row: the constant, or the input picture's next row. One
@@ -42,11 +48,12 @@ void fillRow(const RowSource& source, BmpPixelDecoder& decoder, ColorF* colours,
     decoder.endRow();
 }
 
-// The row's pixel bytes, then its fill: a failed write closes the file within the row.
-void writeRow(const uint8_t* bytes, const BmpHeaderForm& form) {
-    BufWriter& out = gBufWriter;
-    out.writeBytes(bytes, form.rowBytes - form.rowFill);
-    for (uint32_t i = 0; i < form.rowFill; ++i) out.writeByte(0);
+// The row's pixel bytes and its fill at once: a failed write closes the file within the row. The
+// row buffer has room for the fill (at most 3 bytes) after the pixels.
+void writeRow(uint8_t* bytes, const BmpHeaderForm& form) {
+    const uint32_t pixelBytes = form.rowBytes - form.rowFill;
+    for (uint32_t i = 0; i < form.rowFill; ++i) bytes[pixelBytes + i] = 0;
+    gBufWriter.writeBytes(bytes, form.rowBytes);
 }
 
 void closeSource(const RowSource& source) {
@@ -66,7 +73,7 @@ int storeRows(const BmpHeaderForm& form, const RowSource& source, RowRing& ring)
     // For each row in flight: the input had ended before its row was read.
     std::vector<bool> inputEnded(static_cast<size_t>(inFlight), false);
     int32_t filled = 0;
-    BmpPixelDecoder decoder{};
+    BmpPixelDecoder decoder(gBmpInfo, gBmpPalette, gBufReader);
     for (int32_t stored = 0; stored < rows; ++stored) {
         for (const int32_t limit = ring.fillLimit(stored); filled < limit; ++filled) {
             inputEnded[static_cast<size_t>(filled % inFlight)] = fromInput && gBufReader.isClosed();
@@ -74,9 +81,8 @@ int storeRows(const BmpHeaderForm& form, const RowSource& source, RowRing& ring)
             if (input != nullptr) fillRow(source, decoder, input, width);
             ring.publish(filled);
         }
-        if (pollKey() == kKeyEscape) {
+        if (stopRequested()) {
             ring.stop();
-            endKeyPolling();
             out.close();
             closeSource(source);
             consolePrintf("\n");
@@ -84,21 +90,20 @@ int storeRows(const BmpHeaderForm& form, const RowSource& source, RowRing& ring)
         }
         if (inputEnded[static_cast<size_t>(stored % inFlight)] || out.isClosed()) {
             ring.stop();
-            endKeyPolling();
             return -2;
         }
         consolePrintf("\rLeft%5d lines  ", static_cast<int>(rows - 1 - stored));
         consoleFlush();
         EvaluationFault fault;
-        const uint8_t* bytes = ring.take(stored, fault);
+        uint8_t* bytes = ring.take(stored, fault);
         if (fault.raised) {
             ring.stop();
             reportFault(fault);
         }
         writeRow(bytes, form);
+        if (gControls.onRow != nullptr) gControls.onRow(gControls.user, stored + 1, rows);
     }
     ring.stop();
-    endKeyPolling();
     out.close();
     closeSource(source);
     consolePrintf("\n");
@@ -107,7 +112,19 @@ int storeRows(const BmpHeaderForm& form, const RowSource& source, RowRing& ring)
 
 }  // namespace
 
-void setRowThreads(int32_t threads) { gRowThreads = threads > 0 ? threads : 1; }
+void setRowLoopControls(const RowLoopControls& controls) {
+    gControls = controls;
+    if (gControls.threads < 1) gControls.threads = 1;
+    setVectorLevel(controls.vectorLevel < 0 ? processorVectorLevel()
+                                            : static_cast<VectorLevel>(controls.vectorLevel));
+}
+
+void resetOutputState(const RowLoopControls& controls) {
+    releaseErrorRows();
+    gOutputTable = OutputTable{};
+    for (LevelTable& table : gLevelTables) table = LevelTable{};
+    setRowLoopControls(controls);
+}
 
 int writePicture(const char* name, const BmpHeaderForm& form, const RowSource& source) {
     prepareOutputStage(form.width);
@@ -115,30 +132,35 @@ int writePicture(const char* name, const BmpHeaderForm& form, const RowSource& s
     // workers.
     RowRing ring;
     const ColorF* constant = source.kind == RowSource::Kind::Constant ? &source.constant : nullptr;
-    if (ring.start(gRowThreads, form.width, static_cast<int32_t>(form.rows), source.topDown,
+    if (ring.start(gControls.threads, form.width, static_cast<int32_t>(form.rows), source.topDown,
                    constant) != 0) {
         ring.stop();
         refuseMemory();
     }
     BufWriter& out = gBufWriter;
-    if (out.open(name) != 0) return -1;
+    const int opened = out.open(name);
+    if (opened == kOutputRefused) {
+        ring.stop();
+        terminateProgram(1);
+    }
+    if (opened != 0) return -1;
     const int headerResult = writeBmpHeaders(form);
     if (headerResult != 0) return headerResult;
     if (out.bytesWritten() != form.dataOffset) consolePrintf("Assert fail : bmpstart!=fptr \n");
-    beginKeyPolling();
+    out.flush();
     return storeRows(form, source, ring);
 }
 
-int generateImage(const char* name) {
+int generateImage(const char* name, int32_t width, int32_t height) {
     RowSource source;
     source.kind = RowSource::Kind::Constant;
     source.constant = gImageSettings.initialColor;
-    return writePicture(name, generatedForm(gBmpInfo), source);
+    return writePicture(name, newPictureForm(width, height), source);
 }
 
-int convertImage(const char* outputName, const char* inputName) {
+int convertImage(const char* outputName, const uint8_t* input, size_t inputSize) {
     BufReader& in = gBufReader;
-    if (in.open(inputName) != 0) return -1;
+    in.open(input, inputSize);
     const int headerResult = readBmpHeaders(true);
     if (headerResult != 0) return headerResult;
     RowSource source;

@@ -32,6 +32,16 @@ uint64_t stripBytesPerColumn(bool withInput) {
 
 }  // namespace
 
+void RowRing::ThreadSetUp::capture() {
+    settings = gImageSettings;
+    list = gOpList;
+}
+
+void RowRing::ThreadSetUp::apply() const {
+    gImageSettings = settings;
+    gOpList = list;
+}
+
 int RowRing::start(int32_t threads, int32_t width, int32_t rows, bool topDown,
                    const ColorF* constant) {
     width_ = width > 0 ? width : 0;
@@ -56,7 +66,7 @@ int RowRing::start(int32_t threads, int32_t width, int32_t rows, bool topDown,
         slots_.reset();
         stripSlots_ = 0;
         rowColours_.reset(new (std::nothrow) ColorF[static_cast<size_t>(width_)]);
-        rowBytes_.reset(new (std::nothrow) uint8_t[3 * static_cast<size_t>(width_)]);
+        rowBytes_.reset(new (std::nothrow) uint8_t[rowStride()]);
         return rowColours_ && rowBytes_ ? 0 : -1;
     }
 
@@ -89,8 +99,7 @@ int RowRing::allocateStrips(int32_t wanted, bool withInput) {
             // The values outside each row stay zero: the lanes read them.
             slot.skewed.reset(new (std::nothrow) float[planeValues]());
             slot.levels.reset(new (std::nothrow) uint8_t[planeValues]);
-            slot.bytes.reset(new (std::nothrow)
-                                 uint8_t[kStripRows * 3 * static_cast<size_t>(width_) + 1]);
+            slot.bytes.reset(new (std::nothrow) uint8_t[kStripRows * rowStride()]);
             if (withInput) {
                 slot.input.reset(new (std::nothrow)
                                      ColorF[kStripRows * static_cast<size_t>(width_) + 1]);
@@ -109,11 +118,15 @@ int RowRing::allocateStrips(int32_t wanted, bool withInput) {
 void RowRing::startWorkers(int32_t workers) {
     nextStrip_.store(0);
     stopping_.store(false);
+    setUp_.capture();
     try {
         threads_.reserve(static_cast<size_t>(workers > 0 ? workers : 0));
         for (int32_t i = 0; i < workers; ++i) {
             if (gRowRingHooks.allowThread != nullptr && !gRowRingHooks.allowThread(i)) break;
-            threads_.emplace_back([this, i] { work(i); });
+            threads_.emplace_back([this, i] {
+                setUp_.apply();
+                work(i);
+            });
         }
     } catch (const std::system_error&) {
         // The system gives no more threads: the ones started and the calling thread do the work.
@@ -214,6 +227,7 @@ void RowRing::evaluateRows(Strip& slot, int32_t strip) {
 void RowRing::work(int32_t index) {
     for (int32_t strip = nextStrip_.fetch_add(1); strip < stripCount_;
          strip = nextStrip_.fetch_add(1)) {
+        if (gRowRingHooks.beforeStrip != nullptr) gRowRingHooks.beforeStrip(index);
         Strip& slot = slotOf(strip);
         int32_t published = slot.published.load();
         while (published < strip) {
@@ -223,14 +237,13 @@ void RowRing::work(int32_t index) {
         if (stopping_.load()) return;
         // A later strip in the slot: the diffusing thread did this one without us.
         if (published != strip) continue;
-        if (gRowRingHooks.beforeStrip != nullptr) gRowRingHooks.beforeStrip(index);
         evaluateRows(slot, strip);
     }
 }
 
 // One row at a time on the calling thread, which reports a fault at once, as a one-thread run
 // does. One thread writes the stored row's bytes in place: B, G, R of a pixel are 3 apart.
-const uint8_t* RowRing::takeRow(int32_t stored, EvaluationFault& fault) {
+uint8_t* RowRing::takeRow(int32_t stored, EvaluationFault& fault) {
     const int32_t y = trueRow(stored);
     evaluateColours(rowColours_.get(), width_, y);
     uint8_t* bytes = rowBytes_.get();
@@ -241,7 +254,7 @@ const uint8_t* RowRing::takeRow(int32_t stored, EvaluationFault& fault) {
     return bytes;
 }
 
-const uint8_t* RowRing::take(int32_t stored, EvaluationFault& fault) {
+uint8_t* RowRing::take(int32_t stored, EvaluationFault& fault) {
     if (!usesStrips()) return takeRow(stored, fault);
     const int32_t strip = stored / kStripRows;
     const int32_t r = stored % kStripRows;
@@ -259,10 +272,10 @@ const uint8_t* RowRing::take(int32_t stored, EvaluationFault& fault) {
         for (int32_t i = 0; i < rows; ++i) nan |= slot.nan[i];
         const StripPlanes planes = planesOf(slot);
         diffuseStrip(planes, width_, rows, trueRow(strip * kStripRows), topDown_, nan);
-        storeStripBytes(planes, width_, rows, slot.bytes.get(), 3 * static_cast<size_t>(width_));
+        storeStripBytes(planes, width_, rows, slot.bytes.get(), rowStride());
     }
     fault = slot.faults[r];
-    return slot.bytes.get() + static_cast<size_t>(r) * 3 * static_cast<size_t>(width_);
+    return slot.bytes.get() + static_cast<size_t>(r) * rowStride();
 }
 
 }  // namespace plovane

@@ -12,8 +12,11 @@
 
 #include "base/evaluation_fault.h"
 #include "engine/pixel_engine.h"
+#include "output/output_stage.h"
 #include "output/strip_diffusion.h"
 #include "program/color.h"
+#include "program/image_settings.h"
+#include "program/op_list.h"
 
 namespace plovane {
 
@@ -22,7 +25,8 @@ struct RowRingHooks {
     /// false refuses the thread of index \a index (0 for the first), as a system that gives no
     /// more threads does.
     bool (*allowThread)(int32_t index) = nullptr;
-    /// Called by worker \a index before it looks for rows of a strip to evaluate.
+    /// Called by worker \a index when it has taken the number of its next strip, before it waits
+    /// for the strip or looks for rows of it to evaluate.
     void (*beforeStrip)(int32_t index) = nullptr;
 };
 extern constinit RowRingHooks gRowRingHooks;
@@ -54,7 +58,8 @@ class RowRing {
     /// The bytes of stored row \a stored (B, G, R of each pixel): waits for or evaluates its strip
     /// and diffuses it when \a stored is the strip's first row. A fault found in the row is copied
     /// to \a fault.
-    const uint8_t* take(int32_t stored, EvaluationFault& fault);
+    /// The row has room for its fill (3 bytes) after the pixels.
+    uint8_t* take(int32_t stored, EvaluationFault& fault);
 
    private:
     // A strip's hand-offs: the row loop publishes it (its input is in), then anyone claims its
@@ -72,6 +77,17 @@ class RowRing {
     };
     static constexpr int32_t kStopped = INT32_MAX;  // published by stop()
 
+    /// What a worker reads of its render, copied from the render's thread when the ring starts and
+    /// taken by each worker before its first row: the settings and the list (its records are
+    /// shared). The output stage stays on the render's thread, which diffuses.
+    struct ThreadSetUp {
+        ImageSettings settings{};
+        OpList list{};
+
+        void capture();
+        void apply() const;
+    };
+
     Strip& slotOf(int32_t strip) { return slots_[static_cast<size_t>(strip % stripSlots_)]; }
     int32_t trueRow(int32_t stored) const { return topDown_ ? stored : rows_ - 1 - stored; }
     int32_t rowsOf(int32_t strip) const;
@@ -82,7 +98,8 @@ class RowRing {
     void evaluateRows(Strip& slot, int32_t strip);
     void evaluateRow(Strip& slot, int32_t strip, int32_t r);
     void work(int32_t index);
-    const uint8_t* takeRow(int32_t stored, EvaluationFault& fault);
+    uint8_t* takeRow(int32_t stored, EvaluationFault& fault);
+    size_t rowStride() const { return 3 * static_cast<size_t>(width_) + 3; }
 
     int32_t width_ = 0;
     int32_t rows_ = 0;
@@ -94,8 +111,9 @@ class RowRing {
     std::unique_ptr<Strip[]> slots_;
     std::unique_ptr<ColorF[]> rowColours_;  // the row-by-row path
     std::unique_ptr<uint8_t[]> rowBytes_;
-    CarriedState firstRowState_{};       // what the trial run left
-    CarriedState rowState_{};            // what any whole pixel leaves
+    CarriedState firstRowState_{};  // what the trial run left
+    CarriedState rowState_{};       // what any whole pixel leaves
+    ThreadSetUp setUp_{};
     std::atomic<int32_t> nextStrip_{0};  // the workers' next strip
     std::atomic<bool> stopping_{false};
     std::vector<std::jthread> threads_;

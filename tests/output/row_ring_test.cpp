@@ -9,7 +9,8 @@
 #include <string>
 #include <thread>
 
-#include "bmp/bmp_writer.h"
+#include "bmp/buf_file.h"
+#include "driver/files.h"
 #include "output/row_loop.h"
 #include "output/strip_diffusion.h"
 #include "program/image_settings.h"
@@ -30,23 +31,31 @@ class RowRingTest : public testing::Test {
    protected:
     void TearDown() override {
         gRowRingHooks = RowRingHooks{};
-        setRowThreads(1);
-        setVectorLevel(processorVectorLevel());
+        setRowLoopControls(RowLoopControls{});
     }
 
-    // The picture of \a script at \a width x \a height with \a threads threads: the file's bytes.
-    std::string render(const std::string& script, int width, int height, int threads) {
+    // The picture of \a script at \a width x \a height with \a threads threads at vector level
+    // \a level (-1: the highest): the file's bytes.
+    std::string render(const std::string& script, int width, int height, int threads,
+                       int level = -1) {
         resetGlobals();
         gImageSettings.width = static_cast<float>(width);
         gImageSettings.height = static_cast<float>(height);
         gImageSettings.referenceWidth = static_cast<float>(width);
         compileText(script);
-        setupOutputHeader(kColorCount24Bit, width, height);
-        setRowThreads(threads);
+        RowLoopControls controls;
+        controls.threads = threads;
+        controls.vectorLevel = static_cast<int8_t>(level);
+        setRowLoopControls(controls);
         ConsoleCapture console;
-        const std::string name = dir_.file("ring.bmp");
-        EXPECT_EQ(generateImage(name.c_str()), 0);
-        return readFileBytes(name);
+        OutputFile file;
+        file.name = dir_.file("ring.bmp");
+        file.stopOnEscape = false;
+        gBufWriter.setTarget(fileTarget(file));
+        EXPECT_EQ(generateImage(file.name.c_str(), width, height), 0);
+        gBufWriter.close();
+        file.abandon();
+        return readFileBytes(file.name);
     }
 
     TempDir dir_;
@@ -60,8 +69,7 @@ TEST_F(RowRingTest, TheSameBytesAtEveryThreadCountAndVectorLevel) {
         for (int threads : {1, 2, 3, 7, 16}) {
             SCOPED_TRACE(testing::Message()
                          << "level " << static_cast<int>(level) << ", threads " << threads);
-            setVectorLevel(level);
-            EXPECT_TRUE(render(kScene, 61, 37, threads) == one);
+            EXPECT_TRUE(render(kScene, 61, 37, threads, static_cast<int>(level)) == one);
         }
     }
 }
@@ -91,11 +99,14 @@ TEST_F(RowRingTest, FewerThreadsOrNoneWhenTheSystemRefusesThem) {
 }
 
 std::atomic<int> gStalls{0};
+std::atomic<int32_t> gStalledWorker{-1};
 
-// The first worker sleeps before every strip it takes, long enough for the others and the
-// diffusing thread to do its rows.
-void stallFirstWorker(int32_t index) {
-    if (index != 0) return;
+// The first worker to take a strip sleeps whenever it takes one, long enough for the others and
+// the diffusing thread to do the strip's rows.
+void stallOneWorker(int32_t index) {
+    int32_t none = -1;
+    gStalledWorker.compare_exchange_strong(none, index);
+    if (gStalledWorker.load() != index) return;
     gStalls.fetch_add(1);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
@@ -105,7 +116,8 @@ TEST_F(RowRingTest, ALateWorkerIsNotWaitedFor) {
     for (int threads : {2, 4}) {
         SCOPED_TRACE(threads);
         gStalls.store(0);
-        gRowRingHooks.beforeStrip = stallFirstWorker;
+        gStalledWorker.store(-1);
+        gRowRingHooks.beforeStrip = stallOneWorker;
         EXPECT_TRUE(render(kScene, 61, 100, threads) == one);
         EXPECT_GE(gStalls.load(), 1);
     }
