@@ -115,7 +115,7 @@ bench-instructions: program
 
 # Whole-process times of plovane and ImageMagick on the three-glow scene, as a Markdown table.
 bench-compare: program
-	@bench/compare.sh $(BUILD)/plovane
+	@bench/compare.sh $(BUILD)/plovane $(BASELINE)
 
 # Every C++ file of the repository as the checked-in .clang-format style writes it.
 format-check:
