@@ -130,6 +130,8 @@ void RowRing::startWorkers(int32_t workers) {
         }
     } catch (const std::system_error&) {
         // The system gives no more threads: the ones started and the calling thread do the work.
+    } catch (const std::bad_alloc&) {
+        // Nor the memory of one more: the same.
     }
 }
 
