@@ -25,9 +25,9 @@ void evaluateColours(ColorF* colours, int32_t width, int32_t y) {
     }
 }
 
+// A strip in flight: its values, and the input colours of an input picture's rows.
 uint64_t stripBytesPerColumn(bool withInput) {
-    return kStripPlaneBytesPerColumn + kStripRows * 3 +
-           (withInput ? kStripRows * sizeof(ColorF) : 0);
+    return 3 * kStripRows * sizeof(float) + (withInput ? kStripRows * sizeof(ColorF) : 0);
 }
 
 }  // namespace
@@ -56,14 +56,21 @@ int RowRing::start(int32_t threads, int32_t width, int32_t rows, bool topDown,
     // keep busy, fewer when they do not fit or cannot be had, else one row at a time.
     const uint64_t columns = stripColumns(width_);
     const uint64_t errorRows = kErrorRowBytesPerColumn * (static_cast<uint64_t>(width_) + 2);
-    const uint64_t left = kWidthMemoryBudget > errorRows ? kWidthMemoryBudget - errorRows : 0;
-    const uint64_t fitting = left / (stripBytesPerColumn(!constantInput_) * columns);
+    // The diffusing thread's planes and stored rows, once.
+    const uint64_t diffusing = kStripPlaneBytesPerColumn * columns + kStripRows * rowStride();
+    const uint64_t taken = errorRows + diffusing;
+    const uint64_t left = kWidthMemoryBudget > taken ? kWidthMemoryBudget - taken : 0;
+    const uint64_t fitting = left / (stripBytesPerColumn(!constantInput_) *
+                                     static_cast<uint64_t>(width_ > 0 ? width_ : 1));
     const int32_t wanted = threads > 1 ? threads + 1 : 1;
     const int32_t slots = static_cast<int32_t>(
         fitting < static_cast<uint64_t>(wanted) ? fitting : static_cast<uint64_t>(wanted));
     if (slots < 1 ||
         allocateStrips(slots < stripCount_ ? slots : stripCount_, !constantInput_) != 0) {
         slots_.reset();
+        skewed_.reset();
+        levels_.reset();
+        stripBytes_.reset();
         stripSlots_ = 0;
         rowColours_.reset(new (std::nothrow) ColorF[static_cast<size_t>(width_)]);
         rowBytes_.reset(new (std::nothrow) uint8_t[rowStride()]);
@@ -89,22 +96,28 @@ int RowRing::start(int32_t threads, int32_t width, int32_t rows, bool topDown,
 
 // Fewer strips when the memory for them cannot be had; at least one.
 int RowRing::allocateStrips(int32_t wanted, bool withInput) {
-    const size_t columns = stripColumns(width_);
-    const size_t planeValues = 3 * kStripRows * columns;
+    const size_t planeValues = 3 * kStripRows * stripColumns(width_);
+    // The values outside each row stay zero: the lanes read them.
+    skewed_.reset(new (std::nothrow) float[planeValues]());
+    levels_.reset(new (std::nothrow) uint8_t[planeValues]);
+    stripBytes_.reset(new (std::nothrow) uint8_t[kStripRows * rowStride()]);
+    if (!skewed_ || !levels_ || !stripBytes_) return -1;
+    for (size_t c = 0; c < 3; ++c) {
+        planes_.skewed[c] = skewed_.get() + c * planeValues / 3;
+        planes_.levels[c] = levels_.get() + c * planeValues / 3;
+    }
+    const size_t values = 3 * kStripRows * static_cast<size_t>(width_) + 1;
     for (int32_t count = wanted; count >= 1; count = count / 2) {
         slots_.reset(new (std::nothrow) Strip[static_cast<size_t>(count)]);
         bool complete = static_cast<bool>(slots_);
         for (int32_t i = 0; complete && i < count; ++i) {
             Strip& slot = slots_[static_cast<size_t>(i)];
-            // The values outside each row stay zero: the lanes read them.
-            slot.skewed.reset(new (std::nothrow) float[planeValues]());
-            slot.levels.reset(new (std::nothrow) uint8_t[planeValues]);
-            slot.bytes.reset(new (std::nothrow) uint8_t[kStripRows * rowStride()]);
+            slot.values.reset(new (std::nothrow) float[values]);
             if (withInput) {
                 slot.input.reset(new (std::nothrow)
                                      ColorF[kStripRows * static_cast<size_t>(width_) + 1]);
             }
-            complete = slot.skewed && slot.levels && slot.bytes && (!withInput || slot.input);
+            complete = slot.values && (!withInput || slot.input);
         }
         if (complete) {
             stripSlots_ = count;
@@ -152,14 +165,19 @@ int32_t RowRing::rowsOf(int32_t strip) const {
     return left < kStripRows ? left : kStripRows;
 }
 
-StripPlanes RowRing::planesOf(Strip& slot) const {
-    const size_t plane = kStripRows * stripColumns(width_);
-    StripPlanes planes;
+void RowRing::skewValues(const Strip& slot, int32_t rows) {
+    const size_t width = static_cast<size_t>(width_);
     for (size_t c = 0; c < 3; ++c) {
-        planes.skewed[c] = slot.skewed.get() + c * plane;
-        planes.levels[c] = slot.levels.get() + c * plane;
+        const float* row[kStripRows];
+        for (int32_t r = 0; r < rows; ++r) {
+            row[r] = slot.values.get() + (c * kStripRows + static_cast<size_t>(r)) * width;
+        }
+        float* skewed = planes_.skewed[c];
+        // Column by column, so that the skewed values are written in order.
+        for (int32_t x = 0; x < width_; ++x) {
+            for (int32_t r = 0; r < rows; ++r) skewed[skewedIndex(r, x)] = row[r][x];
+        }
     }
-    return planes;
 }
 
 int32_t RowRing::fillLimit(int32_t stored) const {
@@ -196,7 +214,10 @@ void RowRing::evaluateRow(Strip& slot, int32_t strip, int32_t r) {
     PixelEngine::setCarriedState(stored == 0 ? firstRowState_ : rowState_);
     gEvaluationFault = EvaluationFault{};
     gEvaluationFault.recordOnly = true;
-    const StripPlanes planes = planesOf(slot);
+    const size_t width = static_cast<size_t>(width_);
+    float* red = slot.values.get() + static_cast<size_t>(r) * width;
+    float* green = red + kStripRows * width;
+    float* blue = green + kStripRows * width;
     const ColorF* input =
         constantInput_ ? nullptr
                        : slot.input.get() + static_cast<size_t>(r) * static_cast<size_t>(width_);
@@ -205,10 +226,9 @@ void RowRing::evaluateRow(Strip& slot, int32_t strip, int32_t r) {
     for (int32_t x = 0; x < width_; ++x) {
         ColorF colour = input != nullptr ? input[x] : constant_;
         PixelEngine::evaluate(static_cast<float>(x), row, colour);
-        const size_t at = skewedIndex(r, x);
-        planes.skewed[0][at] = colour.r;
-        planes.skewed[1][at] = colour.g;
-        planes.skewed[2][at] = colour.b;
+        red[x] = colour.r;
+        green[x] = colour.g;
+        blue[x] = colour.b;
         nan |= colour.r != colour.r || colour.g != colour.g || colour.b != colour.b;
     }
     slot.faults[r] = gEvaluationFault;
@@ -272,12 +292,12 @@ uint8_t* RowRing::take(int32_t stored, EvaluationFault& fault) {
         }
         bool nan = false;
         for (int32_t i = 0; i < rows; ++i) nan |= slot.nan[i];
-        const StripPlanes planes = planesOf(slot);
-        diffuseStrip(planes, width_, rows, trueRow(strip * kStripRows), topDown_, nan);
-        storeStripBytes(planes, width_, rows, slot.bytes.get(), rowStride());
+        skewValues(slot, rows);
+        diffuseStrip(planes_, width_, rows, trueRow(strip * kStripRows), topDown_, nan);
+        storeStripBytes(planes_, width_, rows, stripBytes_.get(), rowStride());
     }
     fault = slot.faults[r];
-    return slot.bytes.get() + static_cast<size_t>(r) * rowStride();
+    return stripBytes_.get() + static_cast<size_t>(r) * rowStride();
 }
 
 }  // namespace plovane

@@ -65,10 +65,10 @@ class RowRing {
     // A strip's hand-offs: the row loop publishes it (its input is in), then anyone claims its
     // rows one at a time, and the claimant of the last one wakes the diffusing thread.
     struct alignas(64) Strip {
-        std::unique_ptr<float[]> skewed;    // three channels' skewed values
-        std::unique_ptr<uint8_t[]> levels;  // and their levels
-        std::unique_ptr<uint8_t[]> bytes;   // the stored rows
-        std::unique_ptr<ColorF[]> input;    // the input colours (input pictures only)
+        // Each row's values in a row of their own, three channels of sixteen rows: the threads
+        // that evaluate rows of one strip share no cache line but at the rows' ends.
+        std::unique_ptr<float[]> values;
+        std::unique_ptr<ColorF[]> input;  // the input colours (input pictures only)
         EvaluationFault faults[kStripRows]{};
         bool nan[kStripRows] = {};
         std::atomic<int64_t> claim{-1};      // strip * 32 + the next row to claim
@@ -91,7 +91,8 @@ class RowRing {
     Strip& slotOf(int32_t strip) { return slots_[static_cast<size_t>(strip % stripSlots_)]; }
     int32_t trueRow(int32_t stored) const { return topDown_ ? stored : rows_ - 1 - stored; }
     int32_t rowsOf(int32_t strip) const;
-    StripPlanes planesOf(Strip& slot) const;
+    /// The strip's values into the diffusing thread's skewed planes.
+    void skewValues(const Strip& slot, int32_t rows);
     int allocateStrips(int32_t wanted, bool withInput);
     void startWorkers(int32_t workers);
     /// Evaluates rows of \a strip until none is left to claim.
@@ -109,6 +110,11 @@ class RowRing {
     ColorF constant_{};
     int32_t stripSlots_ = 0;  // 0: one row at a time
     std::unique_ptr<Strip[]> slots_;
+    // The diffusing thread's own: one strip's skewed values, their levels, its stored rows.
+    std::unique_ptr<float[]> skewed_;
+    std::unique_ptr<uint8_t[]> levels_;
+    std::unique_ptr<uint8_t[]> stripBytes_;
+    StripPlanes planes_{};
     std::unique_ptr<ColorF[]> rowColours_;  // the row-by-row path
     std::unique_ptr<uint8_t[]> rowBytes_;
     CarriedState firstRowState_{};  // what the trial run left
