@@ -84,6 +84,15 @@ bool inputWaiting(int timeoutMs) {
     }
 }
 
+// Reads what is waiting into \a buffer, at most \a size bytes: the count, 0 at end of input.
+size_t readWaiting(unsigned char* buffer, size_t size) {
+    ssize_t got;
+    do {
+        got = read(STDIN_FILENO, buffer, size);
+    } while (got < 0 && errno == EINTR);
+    return got > 0 ? static_cast<size_t>(got) : 0;
+}
+
 // Reads what one key press sent: its first byte, then every byte that is already waiting (an arrow
 // or function key sends several at once). Returns the count read, 0 at end of input.
 int readKeyBytes(unsigned char* first) {
@@ -103,7 +112,47 @@ int readKeyBytes(unsigned char* first) {
     return count;
 }
 
+// How long an ESC that ends the bytes waiting may be the first byte of a sequence still on its
+// way: a terminal sends a key's sequence in one write, so this wait is rarely more than a poll.
+constexpr int kSequenceRestMs = 25;
+
 }  // namespace
+
+void KeyScanner::feed(unsigned char byte) {
+    if (state_ == State::kEscape) {
+        if (byte == '[' || byte == 'O') {
+            state_ = byte == '[' ? State::kControlSequence : State::kShiftThree;
+            noteKey(kSequenceKey);
+            return;
+        }
+        escape_ = true;  // the ESC before this byte stood alone
+        state_ = State::kGround;
+    } else if (state_ == State::kControlSequence) {
+        if (byte >= 0x20 && byte <= 0x3F) return;  // parameter and intermediate bytes
+        state_ = State::kGround;
+        if (byte >= 0x40 && byte <= 0x7E) return;  // the final byte
+    } else if (state_ == State::kShiftThree) {
+        state_ = State::kGround;
+        if (byte != kKeyEscape) return;  // the final byte
+    }
+    if (byte == kKeyEscape) {
+        state_ = State::kEscape;
+    } else {
+        noteKey(byte);
+    }
+}
+
+int KeyScanner::finish() {
+    if (state_ == State::kEscape) escape_ = true;
+    state_ = State::kGround;
+    return escape_ ? kKeyEscape : first_;
+}
+
+int keyOfBytes(std::string_view bytes) {
+    KeyScanner scanner;
+    for (const char c : bytes) scanner.feed(static_cast<unsigned char>(c));
+    return scanner.finish();
+}
 
 bool stdinIsTerminal() { return isatty(STDIN_FILENO) == 1; }
 
@@ -124,11 +173,18 @@ void endKeyPolling() { restoreTerminal(); }
 
 int pollKey() {
     if (!gTerminalMode.active || !inputWaiting(0)) return -1;
-    unsigned char key = 0;
-    const int count = readKeyBytes(&key);
-    if (count == 0) return -1;
-    if (key == kKeyEscape && count == 1) return kKeyEscape;
-    return key == kKeyEscape ? 0x100 : key;
+    // Every byte waiting is looked at, so an ESC among other keys is not missed; an ESC that ends
+    // them gets a moment for the rest of a sequence it may start.
+    KeyScanner scanner;
+    unsigned char buffer[256];
+    for (;;) {
+        const size_t count = readWaiting(buffer, sizeof(buffer));
+        for (size_t i = 0; i < count; ++i) scanner.feed(buffer[i]);
+        if (count == 0) break;
+        if (inputWaiting(0)) continue;
+        if (!scanner.awaitsSequence() || !inputWaiting(kSequenceRestMs)) break;
+    }
+    return scanner.finish();
 }
 
 std::FILE* openRegularFileForReading(const char* name) {

@@ -4,10 +4,40 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace plovane {
 
 constexpr int kKeyEscape = 27;
+constexpr int kSequenceKey = 0x100;  // the key of an escape sequence (an arrow, a function key)
+
+/// Tells a lone ESC from the escape sequences that arrow and function keys send, over the bytes
+/// that a poll finds waiting. ESC "[" starts a control sequence (parameter and intermediate bytes
+/// from 0x20 to 0x3F, then one final byte from "@" to "~"), ESC "O" a sequence of one more byte
+/// (F1 to F4, arrows in application mode). Any other ESC is a key of its own: the first of
+/// "ESC ESC", an ESC before any other key, and one that ends the bytes (the first byte of an
+/// Alt+key pair counts as ESC too).
+class KeyScanner {
+   public:
+    void feed(unsigned char byte);
+    /// True when the last byte fed is an ESC that the next byte may turn into a sequence.
+    bool awaitsSequence() const { return state_ == State::kEscape; }
+    /// kKeyEscape when a lone ESC was among the bytes fed; else the first key (kSequenceKey for a
+    /// sequence), or -1 when none was fed.
+    int finish();
+
+   private:
+    enum class State : uint8_t { kGround, kEscape, kControlSequence, kShiftThree };
+    void noteKey(int key) {
+        if (first_ < 0) first_ = key;
+    }
+    State state_ = State::kGround;
+    bool escape_ = false;
+    int first_ = -1;
+};
+
+/// The key that \a bytes, all waiting at one poll, stand for, as KeyScanner::finish gives it.
+int keyOfBytes(std::string_view bytes);
 
 /// True when standard input is a terminal; the program never waits for a key otherwise.
 bool stdinIsTerminal();
@@ -23,8 +53,9 @@ void waitForKey();
 void beginKeyPolling();
 void endKeyPolling();
 
-/// Without blocking: kKeyEscape when a lone ESC is waiting, another positive value for any other
-/// key (escape sequences included, which are discarded whole), -1 when no key is waiting.
+/// Without blocking: reads every byte waiting and gives kKeyEscape when a lone ESC is among them,
+/// else the first key's value (kSequenceKey for an escape sequence), -1 when no key is waiting.
+/// An ESC that ends the bytes waits a moment for the rest of a sequence it may start.
 int pollKey();
 
 /// The number of CPUs this process may run on (its affinity mask), at least 1.
