@@ -42,14 +42,18 @@ int keyOfBytes(std::string_view bytes);
 /// True when standard input is a terminal; the program never waits for a key otherwise.
 bool stdinIsTerminal();
 
-/// Waits for exactly one key when standard input is a terminal (raw mode, no echo) and discards the
-/// rest of what that key sent. Returns at once when standard input is not a terminal.
+/// Waits for exactly one key when standard input is a terminal and the program is in the
+/// foreground (raw mode, no echo) and discards the rest of what that key sent. Returns at once
+/// when standard input is not a terminal, and in the background, which has no keyboard.
 void waitForKey();
 
 /// Puts the terminal into non-canonical, no-echo mode for a row loop (nothing when standard input
-/// is not a terminal). The mode is restored by endKeyPolling, at exit, and on every signal that
-/// ends the program (SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU,
-/// SIGXFSZ), which then ends it as before.
+/// is not a terminal). The terminal is changed only while the program's process group is in the
+/// foreground, and never stops the program: a run started in the background renders without ESC.
+/// The mode is restored by endKeyPolling, at exit, and on every signal that ends the program
+/// (SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ), which
+/// then ends it as before. Ctrl-Z (SIGTSTP) restores it before the program stops, and SIGCONT
+/// sets it again when the program continues in the foreground (after fg, not after bg).
 void beginKeyPolling();
 void endKeyPolling();
 
