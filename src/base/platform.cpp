@@ -227,6 +227,18 @@ int keyOfBytes(std::string_view bytes) {
 
 bool stdinIsTerminal() { return isatty(STDIN_FILENO) == 1; }
 
+void openMissingStandardDescriptors() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // The lowest free descriptor is the one closed, since those below it are open by now.
+        const int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (opened >= 0 && opened != fd) {
+            dup2(opened, fd);
+            close(opened);
+        }
+    }
+}
+
 void waitForKey() {
     // A program in the background has no keyboard: it would only be stopped by the read.
     if (!stdinIsTerminal() || !inForeground()) return;

@@ -39,6 +39,11 @@ class KeyScanner {
 /// The key that \a bytes, all waiting at one poll, stand for, as KeyScanner::finish gives it.
 int keyOfBytes(std::string_view bytes);
 
+/// Opens /dev/null on each of the descriptors 0, 1 and 2 that is closed, so that no file the
+/// program opens later takes the place of standard input, output or error (a picture would get
+/// the console's text). The first thing the program does.
+void openMissingStandardDescriptors();
+
 /// True when standard input is a terminal; the program never waits for a key otherwise.
 bool stdinIsTerminal();
 

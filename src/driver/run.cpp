@@ -168,6 +168,7 @@ int generate(const std::string& outputName, int32_t width, int32_t height) {
 }  // namespace
 
 int run(int argc, char** argv) {
+    openMissingStandardDescriptors();
     InitMathTables();
     loadLeadByteTable();
     consolePrintf("Plovaner V1.93a\n");
