@@ -9,8 +9,30 @@
 namespace plovane {
 
 namespace {
-constexpr size_t kBaseBeforeSuffix = 7;
+
+constexpr size_t kBaseBeforeSuffix = 7;  // characters, not bytes
+
 bool isDirectorySeparator(char c) { return c == '/' || c == '\\'; }
+
+// The end of the character that starts at \a at: a UTF-8 lead byte and the continuation bytes it
+// announces, or one byte where they are not all there (a name in another encoding).
+size_t characterEnd(const std::string& text, size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const size_t length = lead >= 0xF0 && lead < 0xF8   ? 4
+                          : lead >= 0xE0 && lead < 0xF0 ? 3
+                          : lead >= 0xC0 && lead < 0xE0 ? 2
+                                                        : 1;
+    if (at + length > text.size()) return at + 1;
+    for (size_t i = at + 1; i < at + length; ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return at + 1;
+    }
+    return at + length;
+}
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
 }  // namespace
 
 NameParts splitName(const std::string& name) {
@@ -69,8 +91,29 @@ void takeFileName(const std::string& argument, RunNames& names) {
 std::string conversionOutputName(const std::string& inputBmpName) {
     const NameParts parts = splitName(inputBmpName);
     std::string base = parts.base;
-    if (base.size() >= kBaseBeforeSuffix + 1) base.resize(kBaseBeforeSuffix);
+    size_t cut = 0;
+    size_t characters = 0;
+    for (size_t at = 0; at < base.size(); at = characterEnd(base, at)) {
+        if (characters == kBaseBeforeSuffix) cut = at;
+        ++characters;
+    }
+    if (characters >= kBaseBeforeSuffix + 1) base.resize(cut);
     return parts.prefix() + base + "-cnv" + ".bmp";
+}
+
+int32_t parseThreadCount(std::string_view text, int32_t largest) {
+    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty()) return 0;
+    int64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return 0;
+        // Past the largest count every further digit only keeps it there.
+        value = value * 10 + (c - '0');
+        if (value > largest) value = largest;
+    }
+    return static_cast<int32_t>(value);
 }
 
 }  // namespace plovane

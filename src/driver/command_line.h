@@ -1,7 +1,9 @@
 // Command line: option groups, file-name parts and the names of the script, input and output.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace plovane {
 
@@ -36,7 +38,12 @@ void checkOptionGroup(const std::string& argument);
 void takeFileName(const std::string& argument, RunNames& names);
 
 /// The conversion output name: the input's prefix and base name (cut to 7 characters when it
-/// has 8 or more), "-cnv", ".bmp".
+/// has 8 or more, counted as UTF-8 characters so that none is cut in two), "-cnv", ".bmp".
 std::string conversionOutputName(const std::string& inputBmpName);
+
+/// The thread count that \a text (the value of PLOVANE_THREADS) asks for: a positive whole number,
+/// blanks allowed at both ends and a "+" before it, capped at \a largest however many digits it
+/// has. 0 when \a text is anything else (empty, zero, negative, not a number).
+int32_t parseThreadCount(std::string_view text, int32_t largest);
 
 }  // namespace plovane

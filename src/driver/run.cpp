@@ -3,7 +3,6 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -93,17 +92,15 @@ void requireStoredRows(const std::string& name, const BmpInfo& info, uint64_t ro
     terminateProgram(1);
 }
 
-// The threads that evaluate rows: PLOVANE_THREADS when it is a positive whole number, else as many
-// as the process may run on (with one warning line when the variable is set to anything else).
+// The threads that evaluate rows: PLOVANE_THREADS when it is a positive whole number (at most
+// kMaxRowThreads), else as many as the process may run on (with one warning line when the
+// variable is set to anything else).
 int32_t rowThreads() {
     const int32_t available = availableCpuCount();
     const char* text = std::getenv("PLOVANE_THREADS");
     if (text == nullptr) return available;
-    char* end = nullptr;
-    errno = 0;
-    const long value = std::strtol(text, &end, 10);
-    const bool whole = end != text && *end == '\0' && errno == 0;
-    if (whole && value > 0) return value > kMaxRowThreads ? kMaxRowThreads : int32_t(value);
+    const int32_t count = parseThreadCount(text, kMaxRowThreads);
+    if (count > 0) return count;
     warningPrintf("plovane: PLOVANE_THREADS=\"%s\" is not a positive whole number; using %d\n",
                   text, static_cast<int>(available));
     return available;
