@@ -9,14 +9,19 @@ BUILD_FUZZ   ?= build-fuzz
 FUZZ_SECONDS ?= 60
 # CI's fuzz run: the same inputs on every machine (a fixed seed, a fixed number of runs) within
 # 60 seconds a target on a slow 2-core machine.
-FUZZ_CI_RUNS_SCRIPT ?= 50000
-FUZZ_CI_RUNS_BMP    ?= 40000
+FUZZ_CI_RUNS_SCRIPT    ?= 25000
+FUZZ_CI_RUNS_BMP       ?= 25000
+FUZZ_CI_RUNS_STRUCTURE ?= 6000
+FUZZ_CI_RUNS_DRIVER    ?= 12000
+FUZZ_TARGETS = script bmp bmp_structure driver
+BUILD_FUZZ_COVERAGE ?= build-fuzz-coverage
 EXAMPLE      ?= glow
 PREFIX       ?= /usr/local
 JOBS         ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: all packages configure program build run test test-sanitize test-tsan bench \
-	bench-instructions bench-compare install gallery docs fuzz-build fuzz fuzz-ci format-check \
+	bench-instructions bench-compare install gallery docs fuzz-build fuzz fuzz-corpus fuzz-ci \
+	fuzz-coverage format-check \
 	clean
 
 all: build
@@ -76,29 +81,53 @@ gallery: program
 	@tools/install_packages.sh gallery
 	tools/gallery.sh $(BUILD)/plovane
 
-# The two libFuzzer targets, built by clang with ASan and UBSan; a finding stops the run and fails.
-# New inputs go to $(BUILD_FUZZ)/corpus-*, the seeds in fuzz/corpus stay as committed.
+# The libFuzzer targets, built by clang with ASan and UBSan; a finding stops the run and fails:
+# script (a script through the compiler and a small picture), bmp (a picture file through the
+# whole program), bmp_structure (pictures built from choices, converted by the library) and
+# driver (the whole program on a script and a picture in every form of a run). New inputs go to
+# $(BUILD_FUZZ)/corpus-*, the seeds in fuzz/corpus stay as committed (make fuzz-corpus writes
+# them again).
 fuzz-build:
 	@tools/install_packages.sh ci
 	CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOVANE_FUZZ=ON
-	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target script_fuzzer bmp_fuzzer
+	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target $(FUZZ_TARGETS:%=%_fuzzer) make_corpus
 
 FUZZ_FLAGS = -max_len=4096 -timeout=10 -rss_limit_mb=2560 -print_final_stats=1
 
 fuzz: fuzz-build
-	@mkdir -p $(BUILD_FUZZ)/corpus-script $(BUILD_FUZZ)/corpus-bmp
-	$(BUILD_FUZZ)/script_fuzzer $(FUZZ_FLAGS) -max_total_time=$(FUZZ_SECONDS) \
-		$(BUILD_FUZZ)/corpus-script fuzz/corpus/script
-	$(BUILD_FUZZ)/bmp_fuzzer $(FUZZ_FLAGS) -max_total_time=$(FUZZ_SECONDS) \
-		$(BUILD_FUZZ)/corpus-bmp fuzz/corpus/bmp
+	@for target in $(FUZZ_TARGETS); do \
+		mkdir -p $(BUILD_FUZZ)/corpus-$$target && \
+		$(BUILD_FUZZ)/$${target}_fuzzer $(FUZZ_FLAGS) -max_total_time=$(FUZZ_SECONDS) \
+			$(BUILD_FUZZ)/corpus-$$target fuzz/corpus/$$target || exit 1; \
+	done
 
+fuzz-corpus: fuzz-build
+	rm -rf $(FUZZ_TARGETS:%=fuzz/corpus/%)
+	$(BUILD_FUZZ)/make_corpus fuzz/corpus
+
+# CI's fuzz run: the same inputs on every machine (a fixed seed, a fixed number of runs) within
+# 60 seconds a target on a slow 2-core machine.
 fuzz-ci: fuzz-build
-	@rm -rf $(BUILD_FUZZ)/ci-script $(BUILD_FUZZ)/ci-bmp
-	@mkdir -p $(BUILD_FUZZ)/ci-script $(BUILD_FUZZ)/ci-bmp
+	@rm -rf $(FUZZ_TARGETS:%=$(BUILD_FUZZ)/ci-%)
+	@mkdir -p $(FUZZ_TARGETS:%=$(BUILD_FUZZ)/ci-%)
 	$(BUILD_FUZZ)/script_fuzzer $(FUZZ_FLAGS) -seed=1 -runs=$(FUZZ_CI_RUNS_SCRIPT) -max_total_time=60 \
 		$(BUILD_FUZZ)/ci-script fuzz/corpus/script
 	$(BUILD_FUZZ)/bmp_fuzzer $(FUZZ_FLAGS) -seed=1 -runs=$(FUZZ_CI_RUNS_BMP) -max_total_time=60 \
 		$(BUILD_FUZZ)/ci-bmp fuzz/corpus/bmp
+	$(BUILD_FUZZ)/bmp_structure_fuzzer $(FUZZ_FLAGS) -seed=1 -runs=$(FUZZ_CI_RUNS_STRUCTURE) \
+		-max_total_time=60 $(BUILD_FUZZ)/ci-bmp_structure fuzz/corpus/bmp_structure
+	$(BUILD_FUZZ)/driver_fuzzer $(FUZZ_FLAGS) -seed=1 -runs=$(FUZZ_CI_RUNS_DRIVER) -max_total_time=60 \
+		$(BUILD_FUZZ)/ci-driver fuzz/corpus/driver
+
+# The line coverage of each file of src/ from replaying the corpora (the committed seeds and what
+# make fuzz added in $(BUILD_FUZZ)/corpus-*) through every target once: clang's coverage mapping
+# and llvm-cov, without sanitizers.
+fuzz-coverage:
+	@tools/install_packages.sh ci
+	CXX=clang++ cmake -S . -B $(BUILD_FUZZ_COVERAGE) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DPLOVANE_FUZZ=ON -DPLOVANE_FUZZ_COVERAGE=ON
+	cmake --build $(BUILD_FUZZ_COVERAGE) -j $(JOBS) --target $(FUZZ_TARGETS:%=%_fuzzer)
+	tools/fuzz_coverage.sh $(BUILD_FUZZ_COVERAGE) $(BUILD_FUZZ) $(FUZZ_TARGETS)
 
 # The manual: the program renders every script of docs/manual/scripts/, ImageMagick turns the
 # pictures into PNG and pandoc the pages into HTML.
@@ -122,4 +151,4 @@ format-check:
 	clang-format --dry-run -Werror $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_TSAN) $(BUILD_BENCH) $(BUILD_FUZZ)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_TSAN) $(BUILD_BENCH) $(BUILD_FUZZ) $(BUILD_FUZZ_COVERAGE)

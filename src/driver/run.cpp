@@ -22,6 +22,8 @@ namespace {
 
 constexpr int32_t kMaxRowThreads = 256;  // more workers than this only wait
 
+constinit uint64_t gPictureLimit = 0;  // 0: none
+
 constexpr const char* kUsage[] = {
     "Usage ",
     "     Plovane  <sourcefilename> [<BMPfilename>] ",
@@ -144,6 +146,7 @@ plovane_result renderFiles(const RunNames& names, const ReadFile& script, const 
     if (request.script == nullptr && script.read) request.script = "";
     request.output_name = names.outputName.c_str();
     request.threads = rowThreads();
+    request.max_pixels = gPictureLimit;
     request.user = &output;
     request.on_console = writeConsole;
     request.on_open = openOutput;
@@ -200,6 +203,8 @@ int runProgram(int argc, char** argv) {
 }
 
 }  // namespace
+
+void setPictureLimit(uint64_t pixels) { gPictureLimit = pixels; }
 
 int run(int argc, char** argv) {
     openMissingStandardDescriptors();
