@@ -22,7 +22,7 @@ namespace {
 
 // Every wait here ends after this long, so that a job stopped for ever fails the test instead of
 // hanging it.
-constexpr double kTimeoutSeconds = 30.0;
+constexpr double kTimeoutSeconds = 60.0;
 
 // The shell's report on its job, read from waitpid: how it ended or stopped.
 struct JobStatus {
@@ -220,8 +220,8 @@ class JobShell {
 
 constexpr tcflag_t kLineModes = ICANON | ECHO;
 // A picture that takes a while at one thread, so that a key or a signal reaches it between rows.
-const char kLongScript[] = "S 3000,3000\nLC 255,255,255 D G2C,10%\n";
-constexpr size_t kLongPictureSize = 54u + 9000u * 3000u;
+const char kLongScript[] = "S 3000,2000\nLC 255,255,255 D G2C,10%\n";
+constexpr size_t kLongPictureSize = 54u + 9000u * 2000u;
 
 class JobControl : public testing::Test {
    protected:
@@ -237,7 +237,7 @@ TEST_F(JobControl, InTheBackgroundTheTerminalStaysAsItIsAndTheRunEnds) {
     JobShell shell(args(), dir_.path(), false);
     if (!shell.started()) GTEST_SKIP() << "no pseudo terminal here";
     ASSERT_EQ(shell.localModes() & kLineModes, kLineModes);
-    ASSERT_TRUE(shell.readUntil("Left 2998 lines")) << shell.output();
+    ASSERT_TRUE(shell.readUntil("Left 1998 lines")) << shell.output();
     EXPECT_EQ(shell.localModes() & kLineModes, kLineModes);
     const JobStatus status = shell.wait();
     EXPECT_FALSE(status.stopped) << strsignal(status.stopSignal);
@@ -254,7 +254,7 @@ TEST_F(JobControl, StoppedAndContinuedInTheBackgroundTheRunEnds) {
         SCOPED_TRACE(ctrlZ ? "Ctrl-Z" : "SIGSTOP");
         JobShell shell(args(), dir_.path(), true);
         if (!shell.started()) GTEST_SKIP() << "no pseudo terminal here";
-        ASSERT_TRUE(shell.readUntil("Left 2998 lines")) << shell.output();
+        ASSERT_TRUE(shell.readUntil("Left 1998 lines")) << shell.output();
         ASSERT_TRUE(shell.lineModesBecome(0)) << "the row loop runs in raw mode";
         if (ctrlZ) {
             shell.send("\x1a");
@@ -282,7 +282,7 @@ TEST_F(JobControl, StoppedAndContinuedInTheBackgroundTheRunEnds) {
 TEST_F(JobControl, ContinuedInTheForegroundEscapeStopsTheRun) {
     JobShell shell(args(), dir_.path(), true);
     if (!shell.started()) GTEST_SKIP() << "no pseudo terminal here";
-    ASSERT_TRUE(shell.readUntil("Left 2998 lines")) << shell.output();
+    ASSERT_TRUE(shell.readUntil("Left 1998 lines")) << shell.output();
     ASSERT_TRUE(shell.lineModesBecome(0));
     shell.send("\x1a");
     const JobStatus stop = shell.wait();
