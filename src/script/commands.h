@@ -5,7 +5,7 @@ namespace plovane {
 
 // clang-format off
 // Grouped by family: the handlers of script/cmd_<family>.cpp, whose operations run in
-// engine/ops_<family>.cpp (op_table.h lists them by the same families).
+// engine/ops_<family>.cpp (engine/op_table.def lists them by the same families).
 
 // Colour commands (cmd_colour.cpp).
 void compileLightColor();         // LC
