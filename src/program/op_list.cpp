@@ -1,6 +1,7 @@
 // Operation list: storage, append and rewind.
 #include "program/op_list.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -15,20 +16,26 @@ thread_local constinit int16_t gOpReadCursor = 0;
 thread_local constinit const OpRecord* gCurrentRecord = nullptr;
 
 namespace {
-extern "C" void releaseOpListMemory() {
-    std::free(gOpList.records_);
-    gOpList.records_ = nullptr;
-}
+extern "C" void releaseOpListMemory() { gOpList.releaseStorage(); }
 }  // namespace
 
+int OpList::reserveStorage() {
+    if (records_ != nullptr) return 0;
+    records_ = static_cast<OpRecord*>(std::calloc(kOpListCapacity, sizeof(OpRecord)));
+    return records_ == nullptr ? -1 : 0;
+}
+
+void OpList::releaseStorage() {
+    std::free(records_);
+    records_ = nullptr;
+}
+
 int reserveOpListMemory() {
-    if (gOpList.records_ != nullptr) return 0;
-    void* block = std::calloc(kOpListCapacity, sizeof(OpRecord));
-    if (block == nullptr) {
+    if (!gOpList.records().empty()) return 0;
+    if (gOpList.reserveStorage() != 0) {
         consolePrintf("\nMemory getting failed.\n");
         terminateProgram(1);
     }
-    gOpList.records_ = static_cast<OpRecord*>(block);
     std::atexit(releaseOpListMemory);
     return 0;
 }
@@ -36,6 +43,11 @@ int reserveOpListMemory() {
 void OpList::rewind() {
     cursor_ = 0;
     gOpReadCursor = 0;
+}
+
+void OpList::clearRecords() {
+    if (records_ != nullptr) std::fill_n(records_, kOpListCapacity, OpRecord{});
+    rewind();
 }
 
 int OpList::append(OpFn routine, const char* name, int16_t paramCount, const float* params) {

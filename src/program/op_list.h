@@ -1,9 +1,13 @@
 // Operation list: the compiled script, one fixed-size record per operation.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
+#include <string>
 #include <type_traits>
+#include <vector>
 
 #include "program/dist_form.h"
 
@@ -14,7 +18,7 @@ namespace plovane {
 using OpFn = int (*)();
 
 constexpr int kOpListCapacity = 2048;  // records that append accepts (indexes 0..2047)
-constexpr int kOpFetchLimit = 2047;    // records that fetchNext delivers (indexes 0..2046)
+constexpr int kOpFetchLimit = 2047;    // records a run of the list reaches (indexes 0..2046)
 constexpr int kOpNameLength = 8;       // a name of 8 characters is stored without terminator
 
 struct OpRecord {
@@ -27,22 +31,23 @@ struct OpRecord {
 };
 static_assert(std::is_trivially_copyable_v<OpRecord>);
 
-/// The slot the engine fetches each record into; per rendering thread.
+/// The parameters of the record being run, per rendering thread. The rest of the record the
+/// routine reads in place, at gCurrentRecord.
 struct CurrentOp {
+    // FIXME: routine and paramCount are written only by the runOp of tests/support and the
+    // transitional fetchNext below; nothing reads them. They go with those.
     OpFn routine;
     int16_t paramCount;
-    char name[kOpNameLength + 1];  // the record's name, NUL-terminated
-    float params[4];               // entries beyond paramCount keep earlier values
+    float params[4];  // entries beyond a record's paramCount keep what earlier records left
 };
 static_assert(std::is_trivially_destructible_v<CurrentOp>);
 
 /// The records are written by the compiler only and are read-only once compiled, so rendering
-/// threads share them; each thread reads them through its own cursor.
-struct OpList {
-    OpRecord* records_ = nullptr;  // kOpListCapacity records, obtained at start-up
-    int16_t cursor_ = 0;           // the compiler's write cursor
-
-    /// Sets the write cursor, and this thread's read cursor, to record 0. Nothing is erased.
+/// threads share them through records().
+class OpList {
+   public:
+    /// Sets the write cursor, and this thread's read cursor of fetchNext, to record 0. Nothing is
+    /// erased.
     void rewind();
     /// Records between record 0 and the write cursor.
     int16_t count() const { return cursor_; }
@@ -52,11 +57,36 @@ struct OpList {
     int appendDistribution(OpFn routine, const char* name, int16_t paramCount, const float* params,
                            const DistForm& dist);
 
-    /// This thread's read cursor to record 0.
-    void rewindRead() const;
+    /// Every stored record, kOpListCapacity of them (none before the storage is obtained), also
+    /// those beyond the write cursor: a run of the list reads them up to its terminator.
+    std::span<const OpRecord> records() const {
+        return {records_, records_ == nullptr ? 0u : size_t{kOpListCapacity}};
+    }
+    /// Every record back to zeros and the write cursor to record 0: a list that is run before
+    /// anything is compiled ends at once, as a fresh program's does.
+    void clearRecords();
+
+    /// Obtains the storage of kOpListCapacity zeroed records once; -1 when the system gives none.
+    int reserveStorage();
+    /// Frees the storage; the exit handler that reserveOpListMemory registers.
+    void releaseStorage();
+
+    // FIXME: tests/support reads and clears the records through records_; it moves to records()
+    // and clearRecords(), and these three go.
+    friend void resetGlobals();
+    friend std::vector<std::string> compiledOpNames();
+    friend const OpRecord& compiledOp(int index);
+
+    // FIXME: the trial run of src/driver/run.cpp and fuzz/script_fuzzer.cpp still fetches the
+    // first record and runs it through PixelEngine::runCurrent; fetchNext goes when both call
+    // PixelEngine::runFirstRecord.
     /// Copies the record at this thread's read cursor into gCurrentOp and points gCurrentRecord at
     /// it; -1 at the fetch limit.
     int fetchNext() const;
+
+   private:
+    OpRecord* records_ = nullptr;  // kOpListCapacity records, obtained at start-up
+    int16_t cursor_ = 0;           // the compiler's write cursor
 };
 static_assert(std::is_trivially_destructible_v<OpList>);
 
@@ -97,16 +127,15 @@ inline void clearParamsFrom(int16_t paramCount, float* params) {
 /// Owned by the script subsystem (op_list.cpp).
 extern constinit OpList gOpList;
 extern thread_local constinit CurrentOp gCurrentOp;
-extern thread_local constinit int16_t gOpReadCursor;
-/// The record last fetched, whose routine runs: routines that need more of it
-/// than the parameters (the distribution's compiled designator) read it here, in place.
+/// The record whose routine runs: routines that need more of it than the parameters (the
+/// distribution's compiled designator) read it here, in place.
 extern thread_local constinit const OpRecord* gCurrentRecord;
+// FIXME: the read cursor of the transitional fetchNext; it goes with it.
+extern thread_local constinit int16_t gOpReadCursor;
 
 /// Obtains the storage of gOpList once; "\nMemory getting failed.\n" and exit 1 when it cannot.
 /// Registers its release as an exit handler.
 int reserveOpListMemory();
-
-inline void OpList::rewindRead() const { gOpReadCursor = 0; }
 
 inline int OpList::fetchNext() const {
     const int16_t index = gOpReadCursor;
@@ -114,9 +143,6 @@ inline int OpList::fetchNext() const {
     const OpRecord& record = records_[index];
     gCurrentOp.routine = record.routine;
     gCurrentOp.paramCount = record.paramCount;
-    // Records keep their unused name bytes zeroed, so a fixed copy of all eight is the name.
-    for (int i = 0; i < kOpNameLength; ++i) gCurrentOp.name[i] = record.name[i];
-    gCurrentOp.name[record.nameLength] = '\0';
     for (int i = 0; i < record.paramCount; ++i) gCurrentOp.params[i] = record.params[i];
     gCurrentRecord = &record;
     gOpReadCursor = static_cast<int16_t>(index + 1);
