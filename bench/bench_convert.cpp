@@ -207,7 +207,7 @@ void BM_Generate640x480Empty(benchmark::State& state) {
     setConsoleSink(&console);
     ScriptCompiler::compileMemory("", 0);
     for (auto _ : state) {
-        setupOutputHeader(kColorCount24Bit, 640, 480);
+        setupOutputHeader(640, 480);
         generateImage("/dev/null");
         console.clear();
     }

@@ -27,7 +27,7 @@ void renderPicture(benchmark::State& state, const std::string& script) {
     const int32_t width = static_cast<int32_t>(gImageSettings.width);
     const int32_t height = static_cast<int32_t>(gImageSettings.height);
     for (auto _ : state) {
-        setupOutputHeader(kColorCount24Bit, width, height);
+        setupOutputHeader(width, height);
         generateImage("/dev/null");
         console.clear();
     }

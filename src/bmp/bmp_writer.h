@@ -7,8 +7,6 @@
 
 namespace plovane {
 
-constexpr int kColorCount24Bit = 1677;  // "16.7 million colours": 24 bits per pixel
-
 /// How a 24-bit picture is stored: its headers and the size of its rows.
 struct BmpHeaderForm {
     uint32_t headerSize = 40;  // 40, or 12 for the OS/2 form
@@ -24,7 +22,15 @@ struct BmpHeaderForm {
     uint16_t rowFill = 0;   // fill bytes after the pixels of a row
 };
 
-/// Fills gBmpInfo for a new picture; -1 for a colour count it does not know.
+/// Fills gBmpInfo for a new picture of \a width by \a height pixels. A new picture is always
+/// 24 bits per pixel, with the 40-byte information header and no colour table.
+void setupOutputHeader(int32_t width, int32_t height);
+
+// FIXME: the form that src/driver/run.cpp and fuzz/script_fuzzer.cpp still call, with the colour
+// count that stands for 24 bits per pixel; it goes, with kColorCount24Bit, once they call the one
+// above.
+constexpr int kColorCount24Bit = 1677;  // "16.7 million colours"
+/// setupOutputHeader(width, height) for kColorCount24Bit; -1, and nothing filled, for any other.
 int setupOutputHeader(int colorCount, int32_t width, int32_t height);
 
 /// The form of a new picture whose header setupOutputHeader put in \a info.

@@ -67,10 +67,6 @@ int OpList::append(OpFn routine, const char* name, int16_t paramCount, const flo
     return 0;
 }
 
-}  // namespace plovane
-
-namespace plovane {
-
 int OpList::appendDistribution(OpFn routine, const char* name, int16_t paramCount,
                                const float* params, const DistForm& dist) {
     if (append(routine, name, paramCount, params) != 0) return -1;

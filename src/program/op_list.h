@@ -21,6 +21,7 @@ constexpr int kOpListCapacity = 2048;  // records that append accepts (indexes 0
 constexpr int kOpFetchLimit = 2047;    // records a run of the list reaches (indexes 0..2046)
 constexpr int kOpNameLength = 8;       // a name of 8 characters is stored without terminator
 
+/// One compiled operation: the routine to run, its parameters and its name.
 struct OpRecord {
     OpFn routine;        // null only in the terminating record
     int16_t paramCount;  // 0..4
@@ -124,8 +125,11 @@ inline void clearParamsFrom(int16_t paramCount, float* params) {
     std::memcpy(params, kept, sizeof kept);
 }
 
-/// Owned by the script subsystem (op_list.cpp).
+/// The one list, defined in op_list.cpp: written by the compiler, read-only while rows are
+/// rendered.
 extern constinit OpList gOpList;
+/// Defined in op_list.cpp, one per rendering thread: written by the engine's run of the list, read
+/// by the operation routines.
 extern thread_local constinit CurrentOp gCurrentOp;
 /// The record whose routine runs: routines that need more of it than the parameters (the
 /// distribution's compiled designator) read it here, in place.

@@ -20,6 +20,8 @@ class BmpWriterTest : public testing::Test {
     void SetUp() override { resetGlobals(); }
 };
 
+// A new picture is 24 bits per pixel whatever gBmpInfo held before, here the header of an
+// indexed, run-length input picture.
 TEST_F(BmpWriterTest, HeaderOf24BitPictures) {
     struct Case {
         int32_t width;
@@ -36,28 +38,38 @@ TEST_F(BmpWriterTest, HeaderOf24BitPictures) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
-        ASSERT_EQ(setupOutputHeader(kColorCount24Bit, c.width, c.height), 0);
+        gBmpInfo.bitsPerPixel = 8;
+        gBmpInfo.colorCount = 256;
+        gBmpInfo.dataOffset = 1078;
+        gBmpInfo.headerSize = 124;
+        gBmpInfo.compression = 1;
+        gBmpInfo.colorsUsed = 256;
+        gBmpInfo.reserved1 = 7;
+        setupOutputHeader(c.width, c.height);
         EXPECT_EQ(gBmpInfo.bitsPerPixel, 24);
         EXPECT_EQ(gBmpInfo.colorCount, -1);
         EXPECT_EQ(gBmpInfo.dataOffset, 54u);
         EXPECT_EQ(gBmpInfo.headerSize, 40u);
+        EXPECT_EQ(gBmpInfo.compression, 0u);
+        EXPECT_EQ(gBmpInfo.colorsUsed, 0u);
+        EXPECT_EQ(gBmpInfo.reserved1, 0);
+        EXPECT_EQ(gBmpInfo.planes, 1);
         EXPECT_EQ(gBmpInfo.rowBytes, c.rowBytes);
         EXPECT_EQ(gBmpInfo.rowPadding, c.rowPadding);
         EXPECT_EQ(gBmpInfo.fileSize, c.fileSize);
     }
 }
 
-TEST_F(BmpWriterTest, HeaderColourCounts) {
-    EXPECT_EQ(setupOutputHeader(0, 8, 1), 0);
+// The colour count form knows only the count of 24 bits per pixel.
+TEST_F(BmpWriterTest, ColourCountFormKnowsOnly24Bits) {
+    ASSERT_EQ(setupOutputHeader(kColorCount24Bit, 9, 1), 0);
     EXPECT_EQ(gBmpInfo.bitsPerPixel, 24);
-    EXPECT_EQ(setupOutputHeader(-5, 8, 1), 0);
-    EXPECT_EQ(gBmpInfo.bitsPerPixel, 24);
-    EXPECT_EQ(setupOutputHeader(16, 9, 1), 0);
-    EXPECT_EQ(gBmpInfo.bitsPerPixel, 4);
-    EXPECT_EQ(gBmpInfo.dataOffset, 54u + 64);
-    EXPECT_EQ(gBmpInfo.rowBytes, 8u);
-    EXPECT_EQ(setupOutputHeader(3, 8, 1), -1);
-    EXPECT_EQ(gBmpInfo.bitsPerPixel, 4);
+    EXPECT_EQ(gBmpInfo.rowBytes, 28u);
+    for (int count : {0, -1, 2, 16, 256}) {
+        SCOPED_TRACE(count);
+        EXPECT_EQ(setupOutputHeader(count, 8, 1), -1);
+        EXPECT_EQ(gBmpInfo.rowBytes, 28u);  // nothing filled
+    }
 }
 
 }  // namespace

@@ -199,7 +199,7 @@ class RowLoopTest : public testing::Test {
 
 TEST_F(RowLoopTest, GeneratedFileOfOnePixel) {
     TempDir dir;
-    setupOutputHeader(kColorCount24Bit, 1, 1);
+    setupOutputHeader(1, 1);
     gImageSettings.outputGamma = 1.8f;
     ConsoleCapture console;
     EXPECT_EQ(generateImage(dir.file("one.bmp").c_str()), 0);
@@ -210,7 +210,7 @@ TEST_F(RowLoopTest, GeneratedFileOfOnePixel) {
 }
 
 TEST_F(RowLoopTest, UncreatableOutput) {
-    setupOutputHeader(kColorCount24Bit, 2, 2);
+    setupOutputHeader(2, 2);
     ConsoleCapture console;
     EXPECT_EQ(generateImage("/nonexistent-dir/x.bmp"), -1);
     EXPECT_EQ(console.text(), "Cannot open WR file : /nonexistent-dir/x.bmp\n");
@@ -218,7 +218,7 @@ TEST_F(RowLoopTest, UncreatableOutput) {
 
 TEST_F(RowLoopTest, WriteFailureDuringTheRows) {
     // /dev/full takes the headers into its buffer and refuses the first full buffer.
-    setupOutputHeader(kColorCount24Bit, 2000, 4);
+    setupOutputHeader(2000, 4);
     gImageSettings.outputGamma = 1.8f;
     ConsoleCapture console;
     EXPECT_EQ(generateImage("/dev/full"), -2);
