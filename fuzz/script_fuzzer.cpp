@@ -41,10 +41,7 @@ void runScript(const uint8_t* data, size_t size) {
     const int32_t height = cutSide(settings.height, kMostRows);
     if (width == 0 || height == 0) return;
     // The trial run: the first record once, before the output exists.
-    PixelEngine::reset();
-    gOpList.rewind();
-    gOpList.fetchNext();
-    PixelEngine::runCurrent();
+    PixelEngine::runFirstRecord();
     generateImage("fuzz.bmp", width, height);
 }
 

@@ -206,10 +206,11 @@ def check_links(pages):
 
 
 def source_commands():
-    """Every command the compiler knows, from the handler list: `void compileX(); // AB, CD`."""
+    """Every command the compiler knows, from the handler list: `void compileX(); // AB, CD`, also
+    `extern template void compileX<'L'>(); // XL`."""
     commands = set()
     for header in (manual.ROOT / "src").rglob("*.h"):
-        for match in re.finditer(r"void compile\w+\(\);\s*//\s*([A-Z][A-Z, ]*?)\s*$",
+        for match in re.finditer(r"void compile\w+(?:<'[A-Z]'>)?\(\);\s*//\s*([A-Z][A-Z, ]*?)\s*$",
                                  header.read_text(), re.M):
             commands.update(c.strip() for c in match.group(1).split(","))
     return commands
