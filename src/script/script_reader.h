@@ -14,9 +14,10 @@ constexpr int kEndOfFile = -1;
 struct ScriptReader {
     std::FILE* stream_ = nullptr;
     bool open_ = false;
-    int current_ = 0;        // the character most recently returned by next()
-    int lookahead_ = -1;     // 0..255, or kEndOfFile
-    int32_t lineCount_ = 0;  // LF characters returned by next() since the file was opened
+    int current_ = 0;           // the character most recently returned by next()
+    int lookahead_ = -1;        // 0..255, or kEndOfFile
+    int32_t lineCount_ = 0;     // LF characters returned by next() since the file was opened
+    int32_t lastTextLine_ = 0;  // line of the last character other than white space; 0: none yet
 
     /// Opens \a name for binary reading; "\nCannot open source file (RD) : %s\n" and -1 on failure.
     int open(const char* name);
@@ -30,6 +31,10 @@ struct ScriptReader {
     int peek() const { return lookahead_; }
     /// The 1-based line that the look-ahead belongs to.
     int32_t lineNumber() const { return lineCount_ + 1; }
+    /// The line a missing value is reported on: lineNumber(), except when the script has ended,
+    /// where it is the last line that holds a character other than white space (the line of the
+    /// command whose value is missing, not one after the last line break).
+    int32_t valueLine() const;
 
     /// Consumes up to and including one CR, LF or 0x1A; -1 when the file ends first.
     int skipToLineEnd();
@@ -59,6 +64,10 @@ bool isLeadByte(int c);
 [[gnu::format(printf, 1, 2)]] void reportAtLine(const char* fmt, ...);
 /// As reportAtLine, then ends the run with exit code 1.
 [[noreturn, gnu::format(printf, 1, 2)]] void failAtLine(const char* fmt, ...);
+/// As reportAtLine and failAtLine, with the reader's valueLine(): for the messages of a value
+/// that is missing.
+[[gnu::format(printf, 1, 2)]] void reportMissingValue(const char* fmt, ...);
+[[noreturn, gnu::format(printf, 1, 2)]] void failMissingValue(const char* fmt, ...);
 /// Prints \a fmt as it stands, for the messages that carry no line, and ends the run with exit
 /// code 1.
 [[noreturn, gnu::format(printf, 1, 2)]] void failWithoutLine(const char* fmt, ...);
