@@ -57,7 +57,7 @@ test-sanitize: packages
 	$(BUILD_ASAN)/unit_tests --gtest_shuffle --gtest_brief=1
 
 # The row pipeline and the engine under ThreadSanitizer, on small pictures.
-TSAN_TESTS = RowThreads.Generated*:RowThreads.RunsThatStopEarly*:RowThreads.ACount*:RowLoop*:Convert*:OutputStage*:PixelEngine*
+TSAN_TESTS = Library.RendersSideBySide*:RowThreads.Generated*:RowThreads.RunsThatStopEarly*:RowThreads.ACount*:RowLoop*:Convert*:OutputStage*:PixelEngine*
 test-tsan: packages
 	cmake -S . -B $(BUILD_TSAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOVANE_TSAN=ON
 	cmake --build $(BUILD_TSAN) -j $(JOBS)

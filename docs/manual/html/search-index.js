@@ -566,6 +566,12 @@ window.plovaneSearch = [
 },
 {
 "kind": "message",
+"title": "Picture too large here (w,h).",
+"text": "Only from a program that uses Plovane as a library (the playground, for one) and limits the size of a picture: the picture has more pixels than that program allows. The command-line program sets no such limit.",
+"href": "messages.html#files"
+},
+{
+"kind": "message",
 "title": "plovane: PLOVANE_THREADS=\"value\" is not a positive whole number; using n",
 "text": "A warning on standard error, not an error: the variable PLOVANE_THREADS holds no positive whole number; the program uses n threads, as many as it may run on.",
 "href": "messages.html#files"
