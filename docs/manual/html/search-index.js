@@ -585,7 +585,7 @@ window.plovaneSearch = [
 {
 "kind": "message",
 "title": "Syntax: Unexpected Command or String : xy <line n>",
-"text": "x is the first letter, which starts no command here; y is the character after the whole command word, that is after the capital and the lower-case letters that follow it (BackX shows BX, LightQ shows LQ; control characters are shown as hexadecimal, such as 0Dh, and the end of the script as FFFFh). For a letter that starts no command at all (X, Z) and for any other character, y is a space. Causes: a lower-case first letter (bc), a stray , or = after a command without parameters (RX , RY), after { or } or at the start of the script, Te, a T followed by anything but E, H or h, or a % after a number that takes none (QL 50% shows %).",
+"text": "x is the first letter, which starts no command here; y is the character after the whole command word, that is after the capital and the lower-case letters that follow it (BackX shows BX, LightQ shows LQ; control characters are shown as hexadecimal, such as 0Dh, and the end of the script as FFFFh). For a letter that starts no command at all (X, Z) and for other characters, such as a stray ,, y is a space; after a / it is the character that follows (/x). Causes: a lower-case first letter (bc), a stray , or = after a command without parameters (RX , RY), after { or } or at the start of the script, Te, a T followed by anything but E, H or h, or a % after a number that takes none (QL 50% shows %).",
 "href": "messages.html#script-errors"
 },
 {
