@@ -288,7 +288,7 @@ def check_commands(pages):
             fail(f"the command {command} is not in the list of commands.html")
         if target not in reference:
             fail(f"the command {command} is not in the quick reference")
-        if target not in searched and command not in ("QLR", "QLG", "QLB", "QDR", "QDG", "QDB"):
+        if target not in searched:
             fail(f"the command {command} cannot be found with the search")
 
 
