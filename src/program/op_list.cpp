@@ -6,6 +6,7 @@
 
 #include "base/console.h"
 #include "base/terminate.h"
+#include "program/image_settings.h"
 
 namespace plovane {
 
@@ -30,6 +31,13 @@ int reserveOpListMemory() {
     }
     gOpList.records_ = static_cast<OpRecord*>(block);
     return 0;
+}
+
+void resetProgramState() {
+    resetImageSettings();
+    releaseOpListMemory();
+    reserveOpListMemory();
+    gOpList.rewind();
 }
 
 void OpList::rewind() {

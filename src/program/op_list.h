@@ -109,6 +109,10 @@ int reserveOpListMemory();
 /// Frees the storage of gOpList; the render that reserved it calls this at its end.
 void releaseOpListMemory();
 
+/// The program layer's state of a fresh render on this thread: the settings' start values and a
+/// new, zeroed list storage with its cursor at record 0.
+void resetProgramState();
+
 inline void OpList::rewindRead() const { gOpReadCursor = 0; }
 
 inline int OpList::fetchNext() const {

@@ -378,6 +378,14 @@ int compile(const char* text, size_t size) {
 
 void setSpanCollector(std::vector<CommandSpan>* spans) { gSpans = spans; }
 
+void resetScriptState(const uint8_t* leadBytes) {
+    gScriptReader.close();
+    gScriptReader = ScriptReader{};
+    gCompiler = CompilerState{};
+    setLeadByteTable(leadBytes);
+    setSpanCollector(nullptr);
+}
+
 void appendOp(OpFn routine, const char* name, int16_t paramCount, const float* params) {
     gOpList.append(routine, name, paramCount, params);
 }
