@@ -108,10 +108,11 @@ fuzz-ci: fuzz-build
 		$(BUILD_FUZZ)/ci-bmp fuzz/corpus/bmp
 
 # The manual: the program renders every script of docs/manual/scripts/, ImageMagick turns the
-# pictures into PNG and pandoc the pages into HTML.
+# pictures into PNG and pandoc the pages into HTML. PLAYGROUND=URL is the address of the playground
+# page that every example opens in (by default web/index.html of this tree, relative to the HTML).
 docs: program
 	@tools/install_packages.sh docs
-	python3 tools/manual.py build --binary $(BUILD)/plovane
+	python3 tools/manual.py build --binary $(BUILD)/plovane $(if $(PLAYGROUND),--playground $(PLAYGROUND))
 
 # Instructions per pixel of whole runs on bench/scenes/ (Valgrind); BENCH_LARGE=1 adds the
 # 2560 x 1600 scene.
