@@ -46,10 +46,7 @@ void runScript(const uint8_t* data, size_t size) {
                 height == 1 && settings.height < 2.0f ? kMostColumnsOfOneRow : kMostColumns);
     if (width == 0 || height == 0) return;
     // The trial run: the first record once, before the output exists.
-    PixelEngine::reset();
-    gOpList.rewind();
-    gOpList.fetchNext();
-    PixelEngine::runCurrent();
+    PixelEngine::runFirstRecord();
     generateImage("fuzz.bmp", width, height);
 }
 
