@@ -11,6 +11,7 @@ FUZZ_SECONDS ?= 60
 # 60 seconds a target on a slow 2-core machine.
 FUZZ_CI_RUNS_SCRIPT ?= 50000
 FUZZ_CI_RUNS_BMP    ?= 40000
+FUZZ_CI_RUNS_PICTURE ?= 200000
 EXAMPLE      ?= glow
 PREFIX       ?= /usr/local
 JOBS         ?= $(shell nproc 2>/dev/null || echo 2)
@@ -76,29 +77,34 @@ gallery: program
 	@tools/install_packages.sh gallery
 	tools/gallery.sh $(BUILD)/plovane
 
-# The two libFuzzer targets, built by clang with ASan and UBSan; a finding stops the run and fails.
-# New inputs go to $(BUILD_FUZZ)/corpus-*, the seeds in fuzz/corpus stay as committed.
+# The libFuzzer targets, built by clang with ASan and UBSan; a finding stops the run and fails.
+# New inputs go to $(BUILD_FUZZ)/corpus-*, the seeds in fuzz/corpus (and, for the picture
+# decoders, the fixtures of tests/fixtures/pictures) stay as committed.
 fuzz-build:
 	@tools/install_packages.sh ci
 	CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOVANE_FUZZ=ON
-	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target script_fuzzer bmp_fuzzer
+	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target script_fuzzer bmp_fuzzer picture_fuzzer
 
 FUZZ_FLAGS = -max_len=4096 -timeout=10 -rss_limit_mb=2560 -print_final_stats=1
 
 fuzz: fuzz-build
-	@mkdir -p $(BUILD_FUZZ)/corpus-script $(BUILD_FUZZ)/corpus-bmp
+	@mkdir -p $(BUILD_FUZZ)/corpus-script $(BUILD_FUZZ)/corpus-bmp $(BUILD_FUZZ)/corpus-picture
 	$(BUILD_FUZZ)/script_fuzzer $(FUZZ_FLAGS) -max_total_time=$(FUZZ_SECONDS) \
 		$(BUILD_FUZZ)/corpus-script fuzz/corpus/script
 	$(BUILD_FUZZ)/bmp_fuzzer $(FUZZ_FLAGS) -max_total_time=$(FUZZ_SECONDS) \
 		$(BUILD_FUZZ)/corpus-bmp fuzz/corpus/bmp
+	$(BUILD_FUZZ)/picture_fuzzer $(FUZZ_FLAGS) -max_total_time=$(FUZZ_SECONDS) \
+		$(BUILD_FUZZ)/corpus-picture tests/fixtures/pictures
 
 fuzz-ci: fuzz-build
-	@rm -rf $(BUILD_FUZZ)/ci-script $(BUILD_FUZZ)/ci-bmp
-	@mkdir -p $(BUILD_FUZZ)/ci-script $(BUILD_FUZZ)/ci-bmp
+	@rm -rf $(BUILD_FUZZ)/ci-script $(BUILD_FUZZ)/ci-bmp $(BUILD_FUZZ)/ci-picture
+	@mkdir -p $(BUILD_FUZZ)/ci-script $(BUILD_FUZZ)/ci-bmp $(BUILD_FUZZ)/ci-picture
 	$(BUILD_FUZZ)/script_fuzzer $(FUZZ_FLAGS) -seed=1 -runs=$(FUZZ_CI_RUNS_SCRIPT) -max_total_time=60 \
 		$(BUILD_FUZZ)/ci-script fuzz/corpus/script
 	$(BUILD_FUZZ)/bmp_fuzzer $(FUZZ_FLAGS) -seed=1 -runs=$(FUZZ_CI_RUNS_BMP) -max_total_time=60 \
 		$(BUILD_FUZZ)/ci-bmp fuzz/corpus/bmp
+	$(BUILD_FUZZ)/picture_fuzzer $(FUZZ_FLAGS) -seed=1 -runs=$(FUZZ_CI_RUNS_PICTURE) -max_total_time=60 \
+		$(BUILD_FUZZ)/ci-picture tests/fixtures/pictures
 
 # The manual: the program renders every script of docs/manual/scripts/, ImageMagick turns the
 # pictures into PNG and pandoc the pages into HTML.
