@@ -25,9 +25,20 @@ void checkOptionGroup(const std::string& argument) {
     }
 }
 
+bool isInputPictureName(const std::string& argument) {
+    // The extensions are compared as written: "photo.Png" is a script, as "photo.Bmp" always was.
+    constexpr const char* kPictureExtensions[] = {".bmp", ".BMP", ".png",  ".PNG",
+                                                  ".jpg", ".JPG", ".jpeg", ".JPEG"};
+    const std::string extension = splitName(argument).extension;
+    for (const char* picture : kPictureExtensions) {
+        if (extension == picture) return true;
+    }
+    return false;
+}
+
 void takeFileName(const std::string& argument, RunNames& names) {
     const NameParts parts = splitName(argument);
-    if (parts.extension == ".BMP" || parts.extension == ".bmp") {
+    if (isInputPictureName(argument)) {
         names.inputBmpName = argument;
     } else {
         names.scriptName = parts.extension.empty() ? argument + ".txt" : argument;

@@ -21,7 +21,11 @@ bool isOptionGroup(const std::string& argument);
 /// "\nOption Error. <%c> %02X\n" and ends the run with exit code 1.
 void checkOptionGroup(const std::string& argument);
 
-/// Takes a file name argument by its extension into \a names.
+/// True for a name ending in .bmp, .png, .jpg or .jpeg, all in lower or all in upper case: an
+/// input picture, whose format its bytes tell.
+bool isInputPictureName(const std::string& argument);
+
+/// Takes a file name argument by its extension into \a names: an input picture, or a script.
 void takeFileName(const std::string& argument, RunNames& names);
 
 }  // namespace plovane
