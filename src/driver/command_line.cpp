@@ -3,9 +3,6 @@
 
 #include <cstdint>
 
-#include "base/console.h"
-#include "base/terminate.h"
-
 namespace plovane {
 
 bool isOptionGroup(const std::string& argument) {
@@ -13,16 +10,6 @@ bool isOptionGroup(const std::string& argument) {
     if (argument[0] == '-') return true;
     if (argument[0] != '/') return false;
     return argument.find('/', 1) == std::string::npos;
-}
-
-void checkOptionGroup(const std::string& argument) {
-    for (const char c : argument) {
-        if (c == '-' || c == '/' || c == 'K' || c == 'k') continue;
-        // The code is shown as a sign-extended 16-bit value: FF82 for the byte 0x82.
-        const auto code = static_cast<uint16_t>(static_cast<int16_t>(static_cast<signed char>(c)));
-        consolePrintf("\nOption Error. <%c> %02X\n", c, static_cast<unsigned>(code));
-        terminateProgram(1);
-    }
 }
 
 bool isInputPictureName(const std::string& argument) {

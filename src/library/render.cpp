@@ -86,8 +86,10 @@ void requireSizeInBudget(const RenderJob& job, int32_t width, int32_t height) {
     if (width > kWidestPicture) failRun("\nMemory getting failed.\n");
     const uint64_t pixels = uint64_t(width > 0 ? width : 0) * uint64_t(height > 0 ? height : 0);
     if (job.maxPixels != 0 && pixels > job.maxPixels) {
-        failRun("\nPicture too large here (%d,%d).\n", static_cast<int>(width),
-                static_cast<int>(height));
+        const std::string advice =
+            job.maxPixelsAdvice.empty() ? std::string() : job.maxPixelsAdvice + "\n";
+        failRun("\nPicture too large here (%d,%d).\n%s", static_cast<int>(width),
+                static_cast<int>(height), advice.c_str());
     }
 }
 
