@@ -107,7 +107,7 @@ int OutputFile::open() {
         stream = stdout;
         return 0;
     }
-    if (png) return openTemporary();
+    if (png || replaceWhole) return openTemporary();
     // Opened without emptying it and without blocking (a FIFO without a reader is refused): the
     // file is checked and locked for this run before a byte of it changes.
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
@@ -219,6 +219,10 @@ int OutputFile::write(const unsigned char* bytes, size_t size) {
     if (size == 0) {
         const bool flushed = std::fclose(stream) == 0;
         stream = nullptr;
+        if (!flushed && !temporaryName.empty()) {
+            unlink(temporaryName.c_str());
+            temporaryName.clear();
+        }
         return flushed ? 0 : -1;
     }
     if (png) {

@@ -49,8 +49,9 @@ struct OutputFile {
     const ReadFile* script = nullptr;  // the files it must not replace (nullptr: none)
     const ReadFile* input = nullptr;
     std::FILE* stream = nullptr;
-    bool stopOnEscape = true;  // ESC between rows stops the render
-    bool png = false;          // written as PNG, the script in a text chunk
+    bool stopOnEscape = true;   // ESC between rows stops the render
+    bool png = false;           // written as PNG, the script in a text chunk
+    bool replaceWhole = false;  // a BMP, too, written beside the target and renamed over it
     bool toStandardOutput = false;
     PictureCollector picture;
     std::string temporaryName;  // a PNG's file before it is renamed; empty: none

@@ -16,6 +16,7 @@
 #include "driver/command_line.h"
 #include "driver/files.h"
 #include "driver/options.h"
+#include "driver/watch.h"
 #include "plovane.h"
 #include "script/script_reader.h"
 
@@ -46,6 +47,14 @@ void writeConsole(void* user, const char* bytes, size_t size) {
 }
 
 void useDriverConsole() { setConsoleSink(ConsoleSink{writeConsole, &gDriverConsole}); }
+
+// With --watch: the files whose changes render again, as the first run found them, and the
+// output replaced whole at every render so that a viewer never reads half a picture.
+struct WatchState {
+    bool watching = false;
+    std::vector<std::string> files;
+};
+WatchState gWatch;
 
 // A PNG is made from the whole picture held in memory, 3 bytes a pixel.
 constexpr unsigned long long kMostPngPixels = kPictureBudget / 3;
@@ -156,6 +165,7 @@ plovane_result renderFiles(const RunNames& names, const CommandLine& line, Outpu
     output.input = input;
     output.png = format == OutputFormat::kPng;
     output.toStandardOutput = line.outputGiven && line.output == "-";
+    output.replaceWhole = gWatch.watching;
     plovane_request request{};
     request.script = script.read ? reinterpret_cast<const char*>(script.bytes.data()) : nullptr;
     request.script_size = script.bytes.size();
@@ -244,6 +254,8 @@ int runProgram(int argc, char** argv) {
     if (!script.read) script = readWholeFile(names.scriptName);
     ReadFile input;
     if (conversion) input = readWholeFile(names.inputBmpName);
+    gWatch.files = {names.scriptName};
+    if (conversion) gWatch.files.push_back(names.inputBmpName);
 
     plovane_result result =
         renderFiles(names, line, format, script, conversion ? &input : nullptr, leadBytes);
@@ -254,9 +266,9 @@ int runProgram(int argc, char** argv) {
     return code;
 }
 
-}  // namespace
-
-int run(int argc, char** argv) {
+// One run of the program: its exit code, after the key wait of a run that ends with the prompt
+// (not while watching: the watch goes on).
+int runOnce(int argc, char** argv) {
     gDriverConsole = DriverConsole{};
     useDriverConsole();
     int code = 0;
@@ -276,8 +288,43 @@ int run(int argc, char** argv) {
     std::fflush(gDriverConsole.stream);
     gDriverConsole.held.clear();
     setConsoleSink(ConsoleSink{});
-    if (keyPrompt) waitForKey();
+    if (keyPrompt && !gWatch.watching) waitForKey();
     return code;
+}
+
+struct ProgramArguments {
+    int argc;
+    char** argv;
+};
+
+void renderAgain(void* user) {
+    const auto* arguments = static_cast<const ProgramArguments*>(user);
+    runOnce(arguments->argc, arguments->argv);
+    if (!gDriverConsole.quiet) {
+        std::fprintf(gDriverConsole.stream, "\nWatching for changes (Ctrl-C ends).\n");
+        std::fflush(gDriverConsole.stream);
+    }
+}
+
+}  // namespace
+
+int run(int argc, char** argv) {
+    CommandLine line;
+    const bool watch = readCommandLine(argc, argv, line, nullptr) == 0 && line.watch &&
+                       !line.help && !line.version;
+    gWatch = WatchState{};
+    if (!watch) return runOnce(argc, argv);
+    // The first run finds the files to watch; a run that ends before it has found them (an option
+    // error) ends the watch.
+    gWatch.watching = true;
+    ProgramArguments arguments{argc, argv};
+    const int first = runOnce(argc, argv);
+    if (gWatch.files.empty()) return first;
+    if (!gDriverConsole.quiet) {
+        std::fprintf(gDriverConsole.stream, "\nWatching for changes (Ctrl-C ends).\n");
+        std::fflush(gDriverConsole.stream);
+    }
+    return watchFiles(gWatch.files, renderAgain, &arguments);
 }
 
 }  // namespace plovane

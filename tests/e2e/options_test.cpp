@@ -5,10 +5,12 @@
 #include <png.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/test_support.h"
@@ -234,6 +236,40 @@ TEST(ExamplesAsPng, PixelIdenticalToTheBmp) {
         }
     }
     EXPECT_GE(count, 10);
+}
+
+// --watch renders again after each change of the script, shows an error and goes on; the run is
+// ended by the test's timeout (SIGALRM), as Ctrl-C would end it.
+TEST(Watch, RendersAgainAfterEachChange) {
+    TempDir dir;
+    dir.write("glow.txt", kGlow);
+    const std::string changed = "BC 40,10,10\nLC 60,180,255\nLP 30%,60%\nD G4C,20%,20%\n";
+    RunResult result;
+    std::thread watcher([&] { result = runPlovane({"--watch", "glow.txt"}, dir.path(), {}, 4); });
+    auto waitFor = [&](auto condition) {
+        for (int i = 0; i < 300 && !condition(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return condition();
+    };
+    const std::string picture = dir.file("glow.bmp");
+    EXPECT_TRUE(waitFor([&] { return fileExists(picture); }));
+    const std::string first = readFileBytes(picture);
+    // The watch starts once the first picture is written.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    dir.write("glow.txt", changed);
+    EXPECT_TRUE(waitFor([&] { return readFileBytes(picture) != first; }));
+    const std::string second = readFileBytes(picture);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    dir.write("glow.txt", "ZZ\n");
+    watcher.join();
+    EXPECT_EQ(result.exitCode, 128 + 14);
+    EXPECT_THAT(result.output, HasSubstr("<line 1>"));
+    EXPECT_EQ(readFileBytes(picture), second);  // the failed render left the picture
+    TempDir plain;
+    plain.write("glow.txt", changed);
+    ASSERT_EQ(runPlovane({"glow.txt"}, plain.path()).exitCode, 0);
+    EXPECT_EQ(second, readFileBytes(plain.file("glow.bmp")));
 }
 
 }  // namespace
