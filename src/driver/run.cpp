@@ -54,7 +54,7 @@ struct WatchState {
     bool watching = false;
     std::vector<std::string> files;
 };
-WatchState gWatch;
+WatchState gWatchState;
 
 // A PNG is made from the whole picture held in memory, 3 bytes a pixel.
 constexpr unsigned long long kMostPngPixels = kPictureBudget / 3;
@@ -165,7 +165,7 @@ plovane_result renderFiles(const RunNames& names, const CommandLine& line, Outpu
     output.input = input;
     output.png = format == OutputFormat::kPng;
     output.toStandardOutput = line.outputGiven && line.output == "-";
-    output.replaceWhole = gWatch.watching;
+    output.replaceWhole = gWatchState.watching;
     plovane_request request{};
     request.script = script.read ? reinterpret_cast<const char*>(script.bytes.data()) : nullptr;
     request.script_size = script.bytes.size();
@@ -254,8 +254,8 @@ int runProgram(int argc, char** argv) {
     if (!script.read) script = readWholeFile(names.scriptName);
     ReadFile input;
     if (conversion) input = readWholeFile(names.inputBmpName);
-    gWatch.files = {names.scriptName};
-    if (conversion) gWatch.files.push_back(names.inputBmpName);
+    gWatchState.files = {names.scriptName};
+    if (conversion) gWatchState.files.push_back(names.inputBmpName);
 
     plovane_result result =
         renderFiles(names, line, format, script, conversion ? &input : nullptr, leadBytes);
@@ -288,7 +288,7 @@ int runOnce(int argc, char** argv) {
     std::fflush(gDriverConsole.stream);
     gDriverConsole.held.clear();
     setConsoleSink(ConsoleSink{});
-    if (keyPrompt && !gWatch.watching) waitForKey();
+    if (keyPrompt && !gWatchState.watching) waitForKey();
     return code;
 }
 
@@ -312,19 +312,19 @@ int run(int argc, char** argv) {
     CommandLine line;
     const bool watch = readCommandLine(argc, argv, line, nullptr) == 0 && line.watch &&
                        !line.help && !line.version;
-    gWatch = WatchState{};
+    gWatchState = WatchState{};
     if (!watch) return runOnce(argc, argv);
     // The first run finds the files to watch; a run that ends before it has found them (an option
     // error) ends the watch.
-    gWatch.watching = true;
+    gWatchState.watching = true;
     ProgramArguments arguments{argc, argv};
     const int first = runOnce(argc, argv);
-    if (gWatch.files.empty()) return first;
+    if (gWatchState.files.empty()) return first;
     if (!gDriverConsole.quiet) {
         std::fprintf(gDriverConsole.stream, "\nWatching for changes (Ctrl-C ends).\n");
         std::fflush(gDriverConsole.stream);
     }
-    return watchFiles(gWatch.files, renderAgain, &arguments);
+    return watchFiles(gWatchState.files, renderAgain, &arguments);
 }
 
 }  // namespace plovane
