@@ -15,6 +15,7 @@ FUZZ_CI_RUNS_STRUCTURE ?= 6000
 FUZZ_CI_RUNS_DRIVER    ?= 12000
 FUZZ_TARGETS = script bmp bmp_structure driver
 BUILD_FUZZ_COVERAGE ?= build-fuzz-coverage
+FUZZ_CI_RUNS_PICTURE   ?= 200000
 EXAMPLE      ?= glow
 PREFIX       ?= /usr/local
 JOBS         ?= $(shell nproc 2>/dev/null || echo 2)
@@ -93,11 +94,12 @@ gallery: program
 # whole program), bmp_structure (pictures built from choices, converted by the library) and
 # driver (the whole program on a script and a picture in every form of a run). New inputs go to
 # $(BUILD_FUZZ)/corpus-*, the seeds in fuzz/corpus stay as committed (make fuzz-corpus writes
-# them again).
+# them again), and picture (PNG and JPEG through the decoders, seeded by the fixtures of
+# tests/fixtures/pictures).
 fuzz-build:
 	@tools/install_packages.sh ci
 	CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOVANE_FUZZ=ON
-	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target $(FUZZ_TARGETS:%=%_fuzzer) make_corpus
+	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target $(FUZZ_TARGETS:%=%_fuzzer) picture_fuzzer make_corpus
 
 FUZZ_FLAGS = -max_len=4096 -timeout=10 -rss_limit_mb=2560 -print_final_stats=1
 
@@ -107,6 +109,9 @@ fuzz: fuzz-build
 		$(BUILD_FUZZ)/$${target}_fuzzer $(FUZZ_FLAGS) -max_total_time=$(FUZZ_SECONDS) \
 			$(BUILD_FUZZ)/corpus-$$target fuzz/corpus/$$target || exit 1; \
 	done
+	@mkdir -p $(BUILD_FUZZ)/corpus-picture
+	$(BUILD_FUZZ)/picture_fuzzer $(FUZZ_FLAGS) -max_total_time=$(FUZZ_SECONDS) \
+		$(BUILD_FUZZ)/corpus-picture tests/fixtures/pictures
 
 fuzz-corpus: fuzz-build
 	rm -rf $(FUZZ_TARGETS:%=fuzz/corpus/%)
@@ -115,8 +120,8 @@ fuzz-corpus: fuzz-build
 # CI's fuzz run: the same inputs on every machine (a fixed seed, a fixed number of runs) within
 # 60 seconds a target on a slow 2-core machine.
 fuzz-ci: fuzz-build
-	@rm -rf $(FUZZ_TARGETS:%=$(BUILD_FUZZ)/ci-%)
-	@mkdir -p $(FUZZ_TARGETS:%=$(BUILD_FUZZ)/ci-%)
+	@rm -rf $(FUZZ_TARGETS:%=$(BUILD_FUZZ)/ci-%) $(BUILD_FUZZ)/ci-picture
+	@mkdir -p $(FUZZ_TARGETS:%=$(BUILD_FUZZ)/ci-%) $(BUILD_FUZZ)/ci-picture
 	$(BUILD_FUZZ)/script_fuzzer $(FUZZ_FLAGS) -seed=1 -runs=$(FUZZ_CI_RUNS_SCRIPT) -max_total_time=60 \
 		$(BUILD_FUZZ)/ci-script fuzz/corpus/script
 	$(BUILD_FUZZ)/bmp_fuzzer $(FUZZ_FLAGS) -seed=1 -runs=$(FUZZ_CI_RUNS_BMP) -max_total_time=60 \
@@ -125,6 +130,8 @@ fuzz-ci: fuzz-build
 		-max_total_time=60 $(BUILD_FUZZ)/ci-bmp_structure fuzz/corpus/bmp_structure
 	$(BUILD_FUZZ)/driver_fuzzer $(FUZZ_FLAGS) -seed=1 -runs=$(FUZZ_CI_RUNS_DRIVER) -max_total_time=60 \
 		$(BUILD_FUZZ)/ci-driver fuzz/corpus/driver
+	$(BUILD_FUZZ)/picture_fuzzer $(FUZZ_FLAGS) -seed=1 -runs=$(FUZZ_CI_RUNS_PICTURE) -max_total_time=60 \
+		$(BUILD_FUZZ)/ci-picture tests/fixtures/pictures
 
 # The line coverage of each file of src/ from replaying the corpora (the committed seeds and what
 # make fuzz added in $(BUILD_FUZZ)/corpus-*) through every target once: clang's coverage mapping

@@ -2,7 +2,8 @@
 # Whole-process times, in one hyperfine run: plovane on the three-glow scene at 640 x 400 and
 # 2560 x 1600, on one thread and on all of them, and ImageMagick drawing the nearest picture it
 # can, once with its native radial gradients and once with an -fx expression that computes the
-# same bells and the same gamma as plovane. Prints a Markdown table of medians.
+# same bells and the same gamma as plovane; each written as BMP and as PNG (the -fx form as BMP
+# only). Prints a Markdown table of medians, a column for each format.
 #
 # Usage: bench/compare.sh PLOVANE
 #   RUNS=n sets the runs of plovane and of the gradients (default 20). The -fx form is
@@ -77,20 +78,28 @@ fail() {
     cat "$work/hyperfine.log" >&2
     exit 1
 }
+# Each picture is written as BMP and as PNG; the names end in " [bmp]" or " [png]", which the
+# table below turns into its two columns.
+commands=()
+for threads_run in 1 "$threads"; do
+    label="$threads_run thread"
+    [ "$threads_run" = 1 ] || label="$threads_run threads"
+    for scene in "three_glows 640 x 400" "three_glows_2560 2560 x 1600"; do
+        read -r file size <<<"$scene"
+        for format in bmp png; do
+            commands+=(-n "plovane, $size, $label [$format]"
+                "$plovane -q --threads $threads_run -o $file.$format $file.txt")
+        done
+    done
+done
+for format in bmp png; do
+    commands+=(-n "ImageMagick radial gradients, 640 x 400 [$format]"
+        "${im[*]} $small_gradients im_gradients.$format"
+        -n "ImageMagick radial gradients, 2560 x 1600 [$format]"
+        "${im[*]} $large_gradients im_gradients_2560.$format")
+done
 hyperfine -N --style basic --warmup 2 --runs "$runs" --export-json "$work/times.json" \
-    -n "plovane, 640 x 400, 1 thread" \
-    "env PLOVANE_THREADS=1 $plovane three_glows.txt" \
-    -n "plovane, 640 x 400, $threads threads" \
-    "env PLOVANE_THREADS=$threads $plovane three_glows.txt" \
-    -n "plovane, 2560 x 1600, 1 thread" \
-    "env PLOVANE_THREADS=1 $plovane three_glows_2560.txt" \
-    -n "plovane, 2560 x 1600, $threads threads" \
-    "env PLOVANE_THREADS=$threads $plovane three_glows_2560.txt" \
-    -n "ImageMagick radial gradients, 640 x 400" \
-    "${im[*]} $small_gradients im_gradients.bmp" \
-    -n "ImageMagick radial gradients, 2560 x 1600" \
-    "${im[*]} $large_gradients im_gradients_2560.bmp" \
-    >"$work/hyperfine.log" || fail
+    "${commands[@]}" >"$work/hyperfine.log" || fail
 fx_commands=(-n "ImageMagick -fx, 640 x 400"
     "${im[*]} -size 640x400 xc:black -fx '$small_fx' im_fx.bmp")
 if [ "${FX_LARGE:-0}" = 1 ]; then
@@ -100,10 +109,23 @@ fi
 hyperfine -N --style basic --runs "$fx_runs" --export-json "$work/fx.json" "${fx_commands[@]}" \
     >>"$work/hyperfine.log" || fail
 
-echo "| Command | Median (ms) | Mean ± σ (ms) | Min (ms) | Runs |"
-echo "|---|---:|---:|---:|---:|"
+echo "| Command | BMP median (ms) | BMP mean ± σ (ms) | PNG median (ms) | PNG mean ± σ (ms) | Runs |"
+echo "|---|---:|---:|---:|---:|---:|"
 jq -s -r '[.[].results[]][] |
-    "| \(.command) | \(.median * 1000 | floor) | \(.mean * 1000 | floor) ± \(.stddev * 1000 | floor) | \(.min * 1000 | floor) | \(.times | length) |"' \
-    "$work/times.json" "$work/fx.json"
+    (.command | capture("^(?<name>.*?)( \\[(?<format>bmp|png)\\])?$")) as $c |
+    [$c.name, ($c.format // "bmp"), (.median * 1000 | floor),
+     "\(.mean * 1000 | floor) ± \((.stddev // 0) * 1000 | floor)", (.times | length)] | @tsv' \
+    "$work/times.json" "$work/fx.json" |
+    awk -F '\t' '
+        !($1 in seen) { seen[$1] = 1; order[++n] = $1 }
+        { median[$1, $2] = $3; spread[$1, $2] = $4; count[$1] = $5 }
+        END {
+            for (i = 1; i <= n; ++i) {
+                k = order[i]
+                png = ((k, "png") in median) ? median[k, "png"] " | " spread[k, "png"] : "- | -"
+                printf "| %s | %s | %s | %s | %s |\n", k, median[k, "bmp"], spread[k, "bmp"], png,
+                    count[k]
+            }
+        }'
 echo
-echo "$threads threads here; plovane reads PLOVANE_THREADS, ImageMagick uses its own default."
+echo "$threads threads here; plovane is given them with --threads, ImageMagick uses its own default."

@@ -19,11 +19,11 @@ struct RunNames {
 /// followed later by another "/") is a file name.
 bool isOptionGroup(const std::string& argument);
 
-/// Checks the characters of an option group; on a character other than "-", "/", K or k prints
-/// "\nOption Error. <%c> %02X\n" and ends the run with exit code 1.
-void checkOptionGroup(const std::string& argument);
+/// True for a name ending in .bmp, .png, .jpg or .jpeg, all in lower or all in upper case: an
+/// input picture, whose format its bytes tell.
+bool isInputPictureName(const std::string& argument);
 
-/// Takes a file name argument by its extension into \a names.
+/// Takes a file name argument by its extension into \a names: an input picture, or a script.
 void takeFileName(const std::string& argument, RunNames& names);
 
 /// The thread count that \a text (the value of PLOVANE_THREADS) asks for: a positive whole number,

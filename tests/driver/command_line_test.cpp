@@ -49,6 +49,14 @@ TEST(CommandLine, FileNamesAreTakenByTheirExtension) {
         {"photo.bmp", "", "", "photo.bmp"},
         {"PHOTO.BMP", "", "", "PHOTO.BMP"},
         {"photo.Bmp", "photo.Bmp", "photo.bmp", ""},
+        {"photo.png", "", "", "photo.png"},
+        {"PHOTO.PNG", "", "", "PHOTO.PNG"},
+        {"photo.jpg", "", "", "photo.jpg"},
+        {"photo.JPG", "", "", "photo.JPG"},
+        {"photo.jpeg", "", "", "photo.jpeg"},
+        {"photo.JPEG", "", "", "photo.JPEG"},
+        {"photo.Png", "photo.Png", "photo.bmp", ""},
+        {"photo.gif", "photo.gif", "photo.bmp", ""},
         {"d/x.y/pic", "d/x.y/pic.txt", "d/x.y/pic.bmp", ""},
     };
     for (const Case& c : cases) {
@@ -133,15 +141,6 @@ TEST(CommandLine, AbsolutePathsAreNamesOtherSlashesOptions) {
     EXPECT_FALSE(isOptionGroup("/home/me/glow.txt"));
     EXPECT_FALSE(isOptionGroup("glow"));
     EXPECT_FALSE(isOptionGroup(""));
-}
-
-TEST(CommandLineDeathTest, UnknownOptionCharacterShowsItsSignExtendedCode) {
-    EXPECT_EXIT((isolateConsole(), asProgram([] { checkOptionGroup("-kK/-x"); })),
-                testing::ExitedWithCode(1),
-                testing::Eq("\nOption Error. <x> 78\n\n<< Hit any key to quit >> "));
-    EXPECT_EXIT((isolateConsole(), asProgram([] { checkOptionGroup("/\x82"); })),
-                testing::ExitedWithCode(1),
-                testing::Eq("\nOption Error. <\x82> FF82\n\n<< Hit any key to quit >> "));
 }
 
 }  // namespace

@@ -489,7 +489,67 @@ window.plovaneSearch = [
 {
 "kind": "message",
 "title": "Option Error. <x> code",
-"text": "An option group (an argument starting with - or /) holds a letter other than K; code is its character code in hexadecimal.",
+"text": "An option group (an argument starting with - or / that is no long option) holds a letter other than K, h, q and o; code is its character code in hexadecimal.",
+"href": "messages.html#files"
+},
+{
+"kind": "message",
+"title": "Option Error. -o needs a file name",
+"text": "-o (or --output= with nothing after it) is the last argument.",
+"href": "messages.html#files"
+},
+{
+"kind": "message",
+"title": "Option Error. --name needs a value",
+"text": "--output, --format or --threads is the last argument.",
+"href": "messages.html#files"
+},
+{
+"kind": "message",
+"title": "Option Error. --name takes no value",
+"text": "--help=, --version=, --quiet= or --watch= with a value.",
+"href": "messages.html#files"
+},
+{
+"kind": "message",
+"title": "Option Error. --format takes bmp or png : value",
+"text": "--format with another format.",
+"href": "messages.html#files"
+},
+{
+"kind": "message",
+"title": "Option Error. --threads takes a whole number from 1 to 256 : value",
+"text": "--threads with another value.",
+"href": "messages.html#files"
+},
+{
+"kind": "message",
+"title": "Option Error. the output name must end in .bmp or .png : name",
+"text": "-o with a name of another extension, or none.",
+"href": "messages.html#files"
+},
+{
+"kind": "message",
+"title": "Option Error. --format f does not match the output name : name",
+"text": "-o and --format name different formats.",
+"href": "messages.html#files"
+},
+{
+"kind": "message",
+"title": "Watching for changes (Ctrl-C ends).",
+"text": "With --watch, after each render: the program waits for the script or the input picture to change.",
+"href": "messages.html#files"
+},
+{
+"kind": "message",
+"title": "Cannot watch the files for changes.",
+"text": "With --watch: the system gives no file watch (inotify). Exit code 1.",
+"href": "messages.html#files"
+},
+{
+"kind": "message",
+"title": "Cannot watch the files for changes : folder",
+"text": "With --watch: the folder of the script or of the input picture cannot be watched. Exit code 1.",
 "href": "messages.html#files"
 },
 {
@@ -567,7 +627,7 @@ window.plovaneSearch = [
 {
 "kind": "message",
 "title": "Picture too large here (w,h).",
-"text": "Only from a program that uses Plovane as a library (the playground, for one) and limits the size of a picture: the picture has more pixels than that program allows. The command-line program sets no such limit.",
+"text": "A PNG output of more than 357,913,941 pixels (3 bytes each, 1 GiB), which would have to be held in memory whole; followed by \"A PNG is held in memory whole, 1 GiB at most: write a picture this large as BMP.\". Also from a program that uses Plovane as a library (the playground, for one) and limits the size of a picture.",
 "href": "messages.html#files"
 },
 {
@@ -789,13 +849,19 @@ window.plovaneSearch = [
 {
 "kind": "message",
 "title": "Reading BMP Info. ... size(w,h) b-bit BMP",
-"text": "Its size and bits per pixel, read from its header, then OK.",
+"text": "Its size and bits per pixel, read from its header, then OK.; PNG or JPEG in place of BMP for those formats.",
+"href": "messages.html#input-pictures"
+},
+{
+"kind": "message",
+"title": "Cannot decode the picture : reason",
+"text": "A PNG or JPEG that cannot be used: damaged, cut short, too large, CMYK; the decoder's reason, then ErrCode=n (40 to 52); see Input pictures.",
 "href": "messages.html#input-pictures"
 },
 {
 "kind": "message",
 "title": "Cannot treat XXXX-type BMP.",
-"text": "The header is of a size the program does not read, such as the 16- or 64-byte OS/2 2.x headers (followed by ErrCode=6); see BMP files.",
+"text": "The header is of a size the program does not read, such as the 16- or 64-byte OS/2 2.x headers (followed by ErrCode=6); see Input pictures.",
 "href": "messages.html#input-pictures"
 },
 {
@@ -812,8 +878,14 @@ window.plovaneSearch = [
 },
 {
 "kind": "message",
+"title": "PNG Type, JPEG Type",
+"text": "In conversion, a PNG or JPEG input in place of the kind of a BMP header.",
+"href": "messages.html#input-pictures"
+},
+{
+"kind": "message",
 "title": "size(w,h) bbit-BMP",
-"text": "After the script: the size of the picture to be written and the input's bits per pixel.",
+"text": "After the script: the size of the picture to be written and the input's bits per pixel (bit-PNG, bit-JPEG for those formats).",
 "href": "messages.html#input-pictures"
 },
 {
