@@ -1,0 +1,154 @@
+// The WebAssembly engine through web/plovane.mjs gives what the native program gives: the same
+// picture file, the same console bytes, the same exit code, for every example, every conversion
+// example on the sample picture, every script of the manual and a set of faulty scripts and
+// pictures.
+//
+//   node tests/web/node_compare.mjs --binary build/plovane
+import { execFileSync, spawnSync } from "node:child_process";
+import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { basename, dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
+
+const root = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
+const binaryAt = process.argv.indexOf("--binary");
+if (binaryAt < 0) {
+    console.error("usage: node_compare.mjs --binary PATH");
+    process.exit(2);
+}
+const binary = process.argv[binaryAt + 1];
+const { createPlovane } = await import(join(root, "web", "plovane.mjs"));
+const plovane = await createPlovane();
+
+// The console shows the same in any locale and with any number of threads.
+const environment = { ...process.env, LC_ALL: "C" };
+delete environment.PLOVANE_THREADS;
+
+// Runs the program in a fresh folder holding the files of the case; the picture it wrote is the
+// one .bmp file that was not there before.
+function runNative({ scriptName, script, inputName, input, args }) {
+    const folder = mkdtempSync(join(tmpdir(), "plovane-web-"));
+    try {
+        if (script != null) writeFileSync(join(folder, scriptName), script);
+        if (input != null) writeFileSync(join(folder, inputName), input);
+        const before = new Set(readdirSync(folder));
+        const run = spawnSync(binary, args, { cwd: folder, env: environment, stdio: ["ignore", "pipe", "pipe"], timeout: 120000 });
+        const written = readdirSync(folder).filter((name) => !before.has(name) && name.toLowerCase().endsWith(".bmp"));
+        if (written.length > 1) throw new Error(`the program wrote ${written.join(", ")}`);
+        return {
+            exitCode: run.status,
+            console: new Uint8Array(run.stdout),
+            bmp: written.length ? new Uint8Array(readFileSync(join(folder, written[0]))) : null,
+        };
+    } finally {
+        rmSync(folder, { recursive: true, force: true });
+    }
+}
+
+const equalBytes = (a, b) => (a == null || b == null ? a === b : Buffer.compare(Buffer.from(a), Buffer.from(b)) === 0);
+
+function firstDifference(a, b) {
+    const n = Math.min(a.length, b.length);
+    for (let i = 0; i < n; ++i) if (a[i] !== b[i]) return i;
+    return n;
+}
+
+function show(bytes, at) {
+    return JSON.stringify(Buffer.from(bytes.subarray(Math.max(0, at - 40), at + 40)).toString("latin1"));
+}
+
+let passed = 0;
+const failures = [];
+
+// One case: the same files to both, the program on its command line, the engine in one request.
+function check(label, { scriptName = null, script = null, inputName = null, input = null, args = null, threads = 1 }) {
+    args ??= inputName != null ? [scriptName, inputName] : [scriptName];
+    const native = runNative({ scriptName, script, inputName, input, args });
+    const web = plovane.render({ script, scriptName, input, inputName, threads, wantSpans: true });
+    const faults = [];
+    if (web.exitCode !== native.exitCode) faults.push(`exit code ${web.exitCode}, the program's ${native.exitCode}`);
+    if (!equalBytes(web.console, native.console)) {
+        const at = firstDifference(web.console, native.console);
+        faults.push(`console differs at byte ${at}: ${show(web.console, at)} against ${show(native.console, at)}`);
+    }
+    if (!equalBytes(web.bmp, native.bmp)) {
+        faults.push(web.bmp && native.bmp ? `picture differs at byte ${firstDifference(web.bmp, native.bmp)} of ${native.bmp.length}`
+            : `picture ${web.bmp ? "written" : "missing"}, the program's ${native.bmp ? "written" : "missing"}`);
+    }
+    if (faults.length) failures.push(`${label}: ${faults.join("; ")}`);
+    else ++passed;
+    return { native, web };
+}
+
+const read = (path) => new Uint8Array(readFileSync(path));
+const scripts = (folder) => readdirSync(folder).filter((name) => name.endsWith(".txt")).sort();
+
+// Every example.
+const examples = join(root, "examples");
+for (const name of scripts(examples)) check(`examples/${name}`, { scriptName: name, script: read(join(examples, name)) });
+
+// Every conversion example over the sample picture.
+const convert = join(examples, "convert");
+const sample = read(join(convert, "sample.bmp"));
+for (const name of scripts(convert)) {
+    check(`examples/convert/${name}`, { scriptName: name, script: read(join(convert, name)), inputName: "sample.bmp", input: sample });
+}
+
+// Every script of the manual, a conversion over the picture its first line names: photo.bmp is
+// what photo.txt renders, the run-length picture comes from the manual's build.
+const manual = join(root, "docs", "manual", "scripts");
+const pictures = new Map([["photo.bmp", check("manual photo.txt", { scriptName: "photo.txt", script: read(join(manual, "photo.txt")) }).native.bmp]]);
+const runLength = execFileSync("python3", ["-c", "import sys; sys.path.insert(0, sys.argv[1]); import manual; sys.stdout.buffer.write(manual.run_length_bands())", join(root, "tools")]);
+pictures.set("bands-rle8.bmp", new Uint8Array(runLength));
+for (const folder of [manual, join(manual, "chart")]) {
+    for (const name of scripts(folder)) {
+        if (folder === manual && name === "photo.txt") continue;
+        const script = read(join(folder, name));
+        const run = /^' Run: plovane (\S+\.txt) (\S+\.bmp)\s*$/m.exec(Buffer.from(script).toString("latin1").split("\n", 1)[0]);
+        const label = `manual ${folder === manual ? "" : "chart/"}${name}`;
+        if (run) check(label, { scriptName: name, script, inputName: run[2], input: pictures.get(run[2]) });
+        else check(label, { scriptName: name, script });
+    }
+}
+
+// Faulty scripts and pictures: the message, its line and the exit code are the program's, and so
+// is whatever part of the picture was written.
+const tint = read(join(convert, "tint.txt"));
+const faulty = [
+    ["a command that does not exist", "BC 10,20,30\nXY 1\n"],
+    ["a number where a command belongs", "S 64,48\n5\n"],
+    ["a block never closed", "S 16,16\n{ LC 255,0,0 D G2C,10%\n"],
+    ["a block closed twice", "S 16,16\n{ }\n}\n"],
+    ["sixteen blocks open", "S 8,8\n" + "{".repeat(16)],
+    ["a value missing at the end", "S 32,32\nLC 255,128"],
+    ["an unknown distribution function", "S 24,16\nLC 255,255,255\nD Z2C,10%\n"],
+    ["a separator standing alone", "S 8,8\n,\nBC 1,2,3\n"],
+    ["a lower-case first letter", "bc 1,2,3\n"],
+    ["an empty script", ""],
+    ["only comments", "' nothing here\n// nor here\n/* nor here */\n"],
+    ["a picture of one pixel", "S 1,1\nBC 200,100,50\n"],
+    ["a restarted reading", "S 20,10\nBC 10,20,30 G 2.2 LC 255,200,100 D G2C,20%\n"],
+];
+for (const [label, text] of faulty) check(`script: ${label}`, { scriptName: "fault.txt", script: new TextEncoder().encode(text) });
+
+check("a script that cannot be read", { scriptName: "missing.txt" });
+check("a picture that cannot be read", { scriptName: "tint.txt", script: tint, inputName: "missing.bmp", args: ["tint.txt", "missing.bmp"] });
+check("a picture cut short", { scriptName: "tint.txt", script: tint, inputName: "cut.bmp", input: sample.subarray(0, 54 + 960 * 50 + 17) });
+check("a picture that is no BMP", { scriptName: "tint.txt", script: tint, inputName: "text.bmp", input: new TextEncoder().encode("not a picture\n") });
+check("a picture whose header ends early", { scriptName: "tint.txt", script: tint, inputName: "short.bmp", input: sample.subarray(0, 30) });
+
+// More threads than the build has give the same bytes: the work falls back to the calling thread.
+check("glow.txt asked for four threads", { scriptName: "glow.txt", script: read(join(examples, "glow.txt")), threads: 4 });
+
+// The spans are where the command words are; a picture above the limit is refused before a row.
+const spanned = plovane.render({ script: "BC 1,2,3\n{ LightColor 255,0,0 D G2C,10% }\n", wantSpans: true });
+const words = spanned.spans.map((s) => "BC 1,2,3\n{ LightColor 255,0,0 D G2C,10% }\n".substr(s.offset, s.length) + "@" + s.line);
+if (JSON.stringify(words) !== JSON.stringify(["BC@1", "LightColor@2", "D@2"])) failures.push(`spans: ${JSON.stringify(words)}`);
+else ++passed;
+const refused = plovane.render({ script: "S 5000,4000\nBC 1,2,3\n", maxPixels: 4096 * 4096 });
+if (refused.exitCode !== 1 || refused.bmp !== null || !refused.errorMessage) failures.push(`a picture above max_pixels: exit code ${refused.exitCode}, message ${refused.errorMessage}`);
+else ++passed;
+
+for (const failure of failures) console.log(`FAIL ${failure}`);
+console.log(`${passed} passed, ${failures.length} failed`);
+process.exit(failures.length ? 1 : 0);

@@ -1,0 +1,407 @@
+// The playground page: the editor, the render worker, the picture, the menu and the address.
+// Bundled with the editor into app.js by tools/build_playground.sh.
+import { EditorState, StateEffect, StateField } from "@codemirror/state";
+import {
+    Decoration,
+    EditorView,
+    drawSelection,
+    highlightActiveLine,
+    highlightActiveLineGutter,
+    keymap,
+    lineNumbers,
+} from "@codemirror/view";
+import { defaultKeymap, history, historyKeymap } from "@codemirror/commands";
+import { bmp32, bmpPixels, decodeBase64Url, encodeBase64Url, outputName, scriptBytes, scriptText } from "../support.mjs";
+
+// A render starts this long after typing stops.
+const TYPING_PAUSE_MS = 150;
+// Larger pictures are refused by the engine before their first row (the page says so).
+const MAX_PIXELS = 4096 * 4096;
+const DEFAULT_SCRIPT = "scripts/examples/glow.txt";
+
+const $ = (id) => document.getElementById(id);
+
+// What the next render takes besides the text.
+const state = {
+    scriptName: null, // the name the echo shows; null: the engine's default
+    oneBytePerCharacter: false, // how the text turns back into the script's bytes
+    input: null, // {bytes, name, picture} of the picture to convert, or null
+    bmp: null, // the last picture's file bytes
+    bmpName: "plovane.bmp",
+};
+
+// ---------------------------------------------------------------------------------------------
+// The editor, with the command words the engine reported and the line of its error.
+
+const setMarks = StateEffect.define();
+const commandMark = Decoration.mark({ class: "cm-plovane-command" });
+const errorMark = Decoration.mark({ class: "cm-plovane-error" });
+const errorLine = Decoration.line({ class: "cm-plovane-error-line" });
+
+const marks = StateField.define({
+    create: () => Decoration.none,
+    update(value, transaction) {
+        value = value.map(transaction.changes);
+        for (const effect of transaction.effects) if (effect.is(setMarks)) value = effect.value;
+        return value;
+    },
+    provide: (field) => EditorView.decorations.from(field),
+});
+
+const view = new EditorView({
+    parent: $("editor"),
+    state: EditorState.create({
+        doc: "",
+        extensions: [
+            lineNumbers(),
+            highlightActiveLineGutter(),
+            history(),
+            drawSelection(),
+            highlightActiveLine(),
+            keymap.of([...defaultKeymap, ...historyKeymap]),
+            marks,
+            EditorView.updateListener.of((update) => {
+                if (update.docChanged && !loading) scriptEdited();
+            }),
+        ],
+    }),
+});
+let loading = false;
+
+function setText(text) {
+    loading = true;
+    view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: text }, effects: setMarks.of(Decoration.none) });
+    loading = false;
+}
+
+// Marks the command words (byte spans of the script) and the error's line.
+function showMarks(spans, textOffsets, line) {
+    const doc = view.state.doc;
+    const ranges = [];
+    const at = (byte) => textOffsets[Math.min(byte, textOffsets.length - 1)];
+    for (const span of spans) {
+        const from = at(span.offset);
+        const to = at(span.offset + span.length);
+        if (to > from && to <= doc.length) ranges.push(commandMark.range(from, to));
+    }
+    if (line > 0) {
+        const where = doc.line(Math.min(line, doc.lines));
+        ranges.push(errorLine.range(where.from));
+        if (where.to > where.from) ranges.push(errorMark.range(where.from, where.to));
+    }
+    view.dispatch({ effects: setMarks.of(Decoration.set(ranges, true)) });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rendering in a worker. Only the newest text waits for a render; a render that newer text makes
+// stale is dropped by ending its worker, and a fresh worker takes the next one.
+
+const engineModule = fetch("plovane-engine.wasm")
+    .then((response) => {
+        if (!response.ok) throw new Error(`plovane-engine.wasm: ${response.status}`);
+        return response.arrayBuffer();
+    })
+    .then((bytes) => WebAssembly.compile(bytes));
+let worker = null;
+let running = 0; // the id of the render in flight, 0 when none
+let lastId = 0;
+let timer = 0;
+
+async function freshWorker() {
+    if (worker) worker.terminate();
+    const module = await engineModule;
+    worker = new Worker(new URL("worker.js", import.meta.url), { type: "module" });
+    worker.onmessage = ({ data }) => finished(data);
+    worker.onerror = (event) => finished({ id: running, failure: event.message || "the worker failed" });
+    worker.postMessage({ module });
+}
+let workerReady = freshWorker();
+
+function scriptEdited() {
+    if (running) {
+        running = 0;
+        workerReady = freshWorker();
+    }
+    clearTimeout(timer);
+    timer = setTimeout(render, TYPING_PAUSE_MS);
+    writeAddress();
+}
+
+function renderNow() {
+    clearTimeout(timer);
+    if (running) {
+        running = 0;
+        workerReady = freshWorker();
+    }
+    render();
+}
+
+let pending = null; // what the render in flight was asked, for its marks
+
+async function render() {
+    const id = ++lastId;
+    const text = view.state.doc.toString();
+    const { bytes, textOffsets } = scriptBytes(text, state.oneBytePerCharacter);
+    const input = state.input;
+    try {
+        await workerReady;
+    } catch (error) {
+        showFailure(String(error));
+        return;
+    }
+    if (id !== lastId) return; // newer text came while the worker was starting
+    running = id;
+    pending = { textOffsets, text };
+    setStatus("rendering…");
+    worker.postMessage({
+        id,
+        request: {
+            script: bytes,
+            scriptName: state.scriptName,
+            input: input?.bytes ?? null,
+            inputName: input?.name ?? null,
+            threads: 1,
+            maxPixels: MAX_PIXELS,
+            wantSpans: true,
+        },
+    });
+}
+
+function finished({ id, result, milliseconds, failure }) {
+    if (id !== running) return;
+    running = 0;
+    if (failure) {
+        showFailure(failure);
+        return;
+    }
+    const textNow = view.state.doc.toString();
+    if (textNow === pending.text) showMarks(result.spans, pending.textOffsets, result.errorLine);
+    $("console").textContent = new TextDecoder().decode(result.console);
+    const picture = bmpPixels(result.bmp);
+    if (picture) drawPicture(picture);
+    state.bmp = result.bmp;
+    state.bmpName = outputName(result.console) ?? "plovane.bmp";
+    $("download-bmp").disabled = !result.bmp;
+    $("download-png").disabled = !picture;
+    $("size").textContent = picture ? `${picture.width} × ${picture.height}` : "";
+    $("time").textContent = `${Math.round(milliseconds)} ms`;
+    const error = $("error");
+    if (result.exitCode === 0) {
+        error.hidden = true;
+        setStatus("done");
+    } else {
+        const where = result.errorLine > 0 ? `line ${result.errorLine}: ` : "";
+        error.textContent = where + (result.errorMessage ?? `the run ended with exit code ${result.exitCode}`);
+        error.hidden = false;
+        setStatus(`error (exit code ${result.exitCode})`);
+    }
+}
+
+function showFailure(message) {
+    $("error").textContent = message;
+    $("error").hidden = false;
+    setStatus("error: the engine failed");
+}
+
+function setStatus(text) {
+    $("status").textContent = text;
+}
+
+function drawPicture({ width, height, rgba }) {
+    const canvas = $("picture");
+    canvas.width = width;
+    canvas.height = height;
+    canvas.getContext("2d").putImageData(new ImageData(rgba, width, height), 0, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The address: #s= the script's bytes in base64url (no padding), &n= its name, &p= a picture of
+// the menu that it converts.
+
+function writeAddress() {
+    const { bytes } = scriptBytes(view.state.doc.toString(), state.oneBytePerCharacter);
+    let address = "#s=" + encodeBase64Url(bytes);
+    if (state.scriptName) address += "&n=" + encodeURIComponent(state.scriptName);
+    if (state.input?.path) address += "&p=" + encodeURIComponent(state.input.path);
+    history.replaceState(null, "", address);
+}
+
+function readAddress() {
+    const fields = new Map();
+    for (const part of location.hash.replace(/^#/, "").split("&")) {
+        const equals = part.indexOf("=");
+        if (equals > 0) fields.set(part.slice(0, equals), part.slice(equals + 1));
+    }
+    if (!fields.has("s")) return null;
+    const bytes = decodeBase64Url(fields.get("s"));
+    if (bytes == null) return null;
+    const name = fields.has("n") ? decodeURIComponent(fields.get("n")) : null;
+    const picture = fields.has("p") ? decodeURIComponent(fields.get("p")) : null;
+    return { bytes, name, picture };
+}
+
+// ---------------------------------------------------------------------------------------------
+// The menu: every example and every script of the manual, with the pictures conversions read.
+
+let menu = [];
+
+async function loadMenu() {
+    const index = await (await fetch("scripts/index.json")).json();
+    const select = $("scripts");
+    for (const group of index.groups) {
+        const optgroup = document.createElement("optgroup");
+        optgroup.label = group.title;
+        for (const entry of group.scripts) {
+            const option = document.createElement("option");
+            option.value = entry.path;
+            option.textContent = entry.input ? `${entry.name} (converts ${basename(entry.input)})` : entry.name;
+            optgroup.append(option);
+            menu.push(entry);
+        }
+        select.append(optgroup);
+    }
+}
+
+const basename = (path) => path.slice(path.lastIndexOf("/") + 1);
+
+async function fetchBytes(path) {
+    const response = await fetch(path);
+    if (!response.ok) throw new Error(`${path}: ${response.status}`);
+    return new Uint8Array(await response.arrayBuffer());
+}
+
+async function openScript(bytes, name, picturePath) {
+    // A manual's conversion script names its picture on its first line.
+    if (picturePath == null) {
+        const first = new TextDecoder("latin1").decode(bytes.subarray(0, 200)).split("\n", 1)[0];
+        const run = /^' Run: plovane (\S+\.txt) (\S+\.bmp)\s*$/.exec(first);
+        const entry = run && menu.find((e) => e.input && e.name === run[1] && basename(e.input) === run[2]);
+        if (entry) {
+            picturePath = entry.input;
+            name ??= run[1];
+        }
+    }
+    const { text, oneBytePerCharacter } = scriptText(bytes);
+    state.scriptName = name;
+    state.oneBytePerCharacter = oneBytePerCharacter;
+    if (picturePath) {
+        try {
+            setInput({ bytes: await fetchBytes(picturePath), name: basename(picturePath), path: picturePath });
+        } catch (error) {
+            showFailure(String(error));
+            setInput(null);
+        }
+    } else {
+        setInput(null);
+    }
+    setText(text);
+    writeAddress();
+    renderNow();
+}
+
+$("scripts").addEventListener("change", async (event) => {
+    const entry = menu.find((e) => e.path === event.target.value);
+    if (!entry) return;
+    await openScript(await fetchBytes(entry.path), entry.name, entry.input ?? "");
+});
+
+// ---------------------------------------------------------------------------------------------
+// A picture to convert: dropped on the page or chosen. A BMP goes to the engine as it is; a PNG
+// or a JPEG is decoded here without colour management and handed over as a 32-bit BMP.
+
+function setInput(input) {
+    state.input = input;
+    $("input-status").hidden = !input;
+    $("input-name").textContent = input ? `converting ${input.name}` : "";
+}
+
+async function takePicture(file) {
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    if (bytes[0] === 0x42 && bytes[1] === 0x4d) {
+        setInput({ bytes, name: file.name });
+    } else {
+        let bitmap;
+        try {
+            bitmap = await createImageBitmap(file, { colorSpaceConversion: "none", premultiplyAlpha: "none" });
+        } catch {
+            showFailure(`${file.name}: not a picture this page can read (BMP, PNG or JPEG)`);
+            return;
+        }
+        if (bitmap.width * bitmap.height > MAX_PIXELS) {
+            showFailure(`${file.name}: ${bitmap.width} × ${bitmap.height} is above the ${MAX_PIXELS} pixels this page renders`);
+            return;
+        }
+        const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+        const context = canvas.getContext("2d");
+        context.drawImage(bitmap, 0, 0);
+        const pixels = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+        setInput({ bytes: bmp32(bitmap.width, bitmap.height, pixels), name: file.name.replace(/\.[^.]*$/, "") + ".bmp" });
+    }
+    writeAddress();
+    renderNow();
+}
+
+$("picture-file").addEventListener("change", (event) => {
+    if (event.target.files[0]) takePicture(event.target.files[0]);
+    event.target.value = "";
+});
+$("input-clear").addEventListener("click", () => {
+    setInput(null);
+    writeAddress();
+    renderNow();
+});
+document.addEventListener("dragover", (event) => {
+    event.preventDefault();
+    $("drop-zone").hidden = false;
+});
+document.addEventListener("dragleave", (event) => {
+    if (event.relatedTarget == null) $("drop-zone").hidden = true;
+});
+document.addEventListener("drop", (event) => {
+    event.preventDefault();
+    $("drop-zone").hidden = true;
+    const file = event.dataTransfer.files[0];
+    if (file) takePicture(file);
+});
+
+// ---------------------------------------------------------------------------------------------
+// Downloads: the program's own bytes as BMP, the canvas as PNG.
+
+function download(blob, name) {
+    const link = document.createElement("a");
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+}
+
+$("download-bmp").addEventListener("click", () => {
+    if (state.bmp) download(new Blob([state.bmp], { type: "image/bmp" }), state.bmpName);
+});
+$("download-png").addEventListener("click", () => {
+    $("picture").toBlob((blob) => download(blob, state.bmpName.replace(/\.bmp$/i, "") + ".png"), "image/png");
+});
+
+// ---------------------------------------------------------------------------------------------
+
+window.addEventListener("hashchange", () => {
+    const shared = readAddress();
+    if (!shared) return;
+    const { bytes } = scriptBytes(view.state.doc.toString(), state.oneBytePerCharacter);
+    if (encodeBase64Url(bytes) === encodeBase64Url(shared.bytes) && shared.name === state.scriptName) return;
+    openScript(shared.bytes, shared.name, shared.picture);
+});
+
+async function start() {
+    $("max-pixels").textContent = MAX_PIXELS.toLocaleString("en");
+    await loadMenu().catch((error) => showFailure(`the menu could not be loaded: ${error}`));
+    const shared = readAddress();
+    if (shared) {
+        await openScript(shared.bytes, shared.name, shared.picture);
+    } else {
+        const entry = menu.find((e) => e.path === DEFAULT_SCRIPT) ?? menu[0];
+        if (entry) await openScript(await fetchBytes(entry.path), entry.name, entry.input ?? "");
+    }
+}
+
+start();
