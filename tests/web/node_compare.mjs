@@ -7,7 +7,7 @@
 import { execFileSync, spawnSync } from "node:child_process";
 import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { basename, dirname, join } from "node:path";
+import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 
 const root = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
@@ -16,7 +16,7 @@ if (binaryAt < 0) {
     console.error("usage: node_compare.mjs --binary PATH");
     process.exit(2);
 }
-const binary = process.argv[binaryAt + 1];
+const binary = resolve(process.argv[binaryAt + 1]);
 const { createPlovane } = await import(join(root, "web", "plovane.mjs"));
 const plovane = await createPlovane();
 

@@ -53,6 +53,8 @@ const view = new EditorView({
     state: EditorState.create({
         doc: "",
         extensions: [
+            // Only LF breaks a line, so that a CR stays in the script as the byte it is.
+            EditorState.lineSeparator.of("\n"),
             lineNumbers(),
             highlightActiveLineGutter(),
             history(),
@@ -170,13 +172,15 @@ async function render() {
 function finished({ id, result, milliseconds, failure }) {
     if (id !== running) return;
     running = 0;
+    // The text this render was of, for whoever waits for it (the browser test does).
+    $("status").dataset.script = pending.text;
     if (failure) {
         showFailure(failure);
         return;
     }
     const textNow = view.state.doc.toString();
     if (textNow === pending.text) showMarks(result.spans, pending.textOffsets, result.errorLine);
-    $("console").textContent = new TextDecoder().decode(result.console);
+    $("console").textContent = terminalText(new TextDecoder().decode(result.console));
     const picture = bmpPixels(result.bmp);
     if (picture) drawPicture(picture);
     state.bmp = result.bmp;
@@ -195,6 +199,15 @@ function finished({ id, result, milliseconds, failure }) {
         error.hidden = false;
         setStatus(`error (exit code ${result.exitCode})`);
     }
+}
+
+// The console as a terminal shows it: a CR goes back to the start of its line.
+function terminalText(text) {
+    return text
+        .split("\n")
+        .map((line) => line.replace(/\r+$/, ""))
+        .map((line) => line.slice(line.lastIndexOf("\r") + 1))
+        .join("\n");
 }
 
 function showFailure(message) {
@@ -223,7 +236,7 @@ function writeAddress() {
     let address = "#s=" + encodeBase64Url(bytes);
     if (state.scriptName) address += "&n=" + encodeURIComponent(state.scriptName);
     if (state.input?.path) address += "&p=" + encodeURIComponent(state.input.path);
-    history.replaceState(null, "", address);
+    window.history.replaceState(null, "", address);
 }
 
 function readAddress() {
@@ -270,7 +283,7 @@ async function fetchBytes(path) {
     return new Uint8Array(await response.arrayBuffer());
 }
 
-async function openScript(bytes, name, picturePath) {
+async function openScript(bytes, name, picturePath, menuPath = "") {
     // A manual's conversion script names its picture on its first line.
     if (picturePath == null) {
         const first = new TextDecoder("latin1").decode(bytes.subarray(0, 200)).split("\n", 1)[0];
@@ -295,6 +308,7 @@ async function openScript(bytes, name, picturePath) {
         setInput(null);
     }
     setText(text);
+    $("scripts").value = menu.some((e) => e.path === menuPath) ? menuPath : "";
     writeAddress();
     renderNow();
 }
@@ -302,7 +316,7 @@ async function openScript(bytes, name, picturePath) {
 $("scripts").addEventListener("change", async (event) => {
     const entry = menu.find((e) => e.path === event.target.value);
     if (!entry) return;
-    await openScript(await fetchBytes(entry.path), entry.name, entry.input ?? "");
+    await openScript(await fetchBytes(entry.path), entry.name, entry.input ?? "", entry.path);
 });
 
 // ---------------------------------------------------------------------------------------------
@@ -400,7 +414,7 @@ async function start() {
         await openScript(shared.bytes, shared.name, shared.picture);
     } else {
         const entry = menu.find((e) => e.path === DEFAULT_SCRIPT) ?? menu[0];
-        if (entry) await openScript(await fetchBytes(entry.path), entry.name, entry.input ?? "");
+        if (entry) await openScript(await fetchBytes(entry.path), entry.name, entry.input ?? "", entry.path);
     }
 }
 

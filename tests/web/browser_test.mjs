@@ -1,0 +1,215 @@
+// The playground page in headless Chromium, served on localhost: a script in the address renders
+// to the native program's picture on the canvas, the BMP download is the program's file, an error
+// is underlined on its line, the newest text wins over stale renders, and a PNG dropped in
+// converts to the pixels the program gives for the same picture as a BMP.
+//
+//   node tests/web/browser_test.mjs --binary build/plovane [--site web]
+// Exits with 77 (skipped) when chromium or playwright-core (web/node_modules) is not installed.
+import { spawn, spawnSync } from "node:child_process";
+import { accessSync, constants, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { createRequire } from "node:module";
+import { tmpdir } from "node:os";
+import { delimiter, dirname, join, resolve } from "node:path";
+import { fileURLToPath, pathToFileURL } from "node:url";
+import { deflateSync } from "node:zlib";
+
+const SKIP = 77;
+const root = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
+const option = (name, fallback) => {
+    const at = process.argv.indexOf(name);
+    return at < 0 ? fallback : process.argv[at + 1];
+};
+const binary = option("--binary", null) && resolve(option("--binary", null));
+const site = option("--site", join(root, "web"));
+if (!binary) {
+    console.error("usage: browser_test.mjs --binary PATH [--site DIR]");
+    process.exit(2);
+}
+
+function onPath(name) {
+    for (const folder of (process.env.PATH ?? "").split(delimiter)) {
+        try {
+            accessSync(join(folder, name), constants.X_OK);
+            return join(folder, name);
+        } catch {}
+    }
+    return null;
+}
+const chromiumPath = onPath("chromium");
+let chromium;
+try {
+    ({ chromium } = createRequire(join(root, "web", "package.json"))("playwright-core"));
+} catch {}
+if (!chromiumPath || !chromium) {
+    console.log(`skipped: ${chromiumPath ? "playwright-core is not in web/node_modules (make web-modules)" : "no chromium on PATH"}`);
+    process.exit(SKIP);
+}
+const { bmp32, bmpPixels, encodeBase64Url } = await import(pathToFileURL(join(site, "support.mjs")).href);
+
+// The native program in a fresh folder: its picture file and console text.
+function runNative(scriptName, script, inputName = null, input = null) {
+    const folder = mkdtempSync(join(tmpdir(), "plovane-page-"));
+    try {
+        writeFileSync(join(folder, scriptName), script);
+        if (input) writeFileSync(join(folder, inputName), input);
+        const before = new Set(readdirSync(folder));
+        const args = inputName ? [scriptName, inputName] : [scriptName];
+        const run = spawnSync(binary, args, { cwd: folder, stdio: ["ignore", "pipe", "pipe"], timeout: 120000 });
+        const written = readdirSync(folder).find((name) => !before.has(name) && name.endsWith(".bmp"));
+        return { exitCode: run.status, console: run.stdout.toString("latin1"), bmp: written ? new Uint8Array(readFileSync(join(folder, written))) : null };
+    } finally {
+        rmSync(folder, { recursive: true, force: true });
+    }
+}
+
+// An 8-bit RGBA PNG of the pixels, filter 0 on every row.
+function png(width, height, rgba) {
+    const crcTable = Array.from({ length: 256 }, (_, n) => {
+        let c = n;
+        for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+        return c >>> 0;
+    });
+    const crc = (bytes) => {
+        let c = 0xffffffff;
+        for (const b of bytes) c = crcTable[(c ^ b) & 255] ^ (c >>> 8);
+        return (c ^ 0xffffffff) >>> 0;
+    };
+    const chunk = (kind, body) => {
+        const out = Buffer.alloc(12 + body.length);
+        out.writeUInt32BE(body.length, 0);
+        out.write(kind, 4, "latin1");
+        body.copy(out, 8);
+        out.writeUInt32BE(crc(out.subarray(4, 8 + body.length)), 8 + body.length);
+        return out;
+    };
+    const header = Buffer.alloc(13);
+    header.writeUInt32BE(width, 0);
+    header.writeUInt32BE(height, 4);
+    header.set([8, 6, 0, 0, 0], 8);
+    const raw = Buffer.alloc(height * (1 + width * 4));
+    for (let y = 0; y < height; ++y) Buffer.from(rgba.buffer, rgba.byteOffset + y * width * 4, width * 4).copy(raw, y * (1 + width * 4) + 1);
+    return Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk("IHDR", header), chunk("IDAT", deflateSync(raw)), chunk("IEND", Buffer.alloc(0))]);
+}
+
+let passed = 0;
+const failures = [];
+function expect(condition, message) {
+    if (condition) ++passed;
+    else failures.push(message);
+}
+const samePixels = (a, b) => a && b && a.width === b.width && a.height === b.height && Buffer.compare(Buffer.from(a.rgba), Buffer.from(b.rgba)) === 0;
+
+const server = spawn("python3", [join(root, "tools", "playground_serve.py"), "--port", "0", site], { stdio: ["ignore", "pipe", "inherit"] });
+const base = await new Promise((resolve, reject) => {
+    server.stdout.once("data", (data) => resolve(data.toString().trim()));
+    server.once("exit", (code) => reject(new Error(`the server ended with ${code}`)));
+});
+const launchArgs = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking", "--disable-component-update", "--disable-sync"];
+const browser = await chromium.launch({ executablePath: chromiumPath, headless: true, args: launchArgs });
+
+try {
+    const context = await browser.newContext({ acceptDownloads: true });
+    const pageErrors = [];
+    let page = null;
+    async function openPage(address) {
+        if (page) await page.close();
+        page = await context.newPage();
+        page.on("pageerror", (error) => pageErrors.push(String(error)));
+        await page.goto(address);
+    }
+    // Waits until a render of `text` has ended; returns the status.
+    async function rendered(text) {
+        await page.waitForFunction((wanted) => {
+            const status = document.getElementById("status");
+            return status.dataset.script === wanted && /done|error/.test(status.textContent);
+        }, text, { timeout: 60000 });
+        return page.textContent("#status");
+    }
+    const canvas = async () => {
+        const { width, height, data } = await page.evaluate(() => {
+            const picture = document.getElementById("picture");
+            const pixels = picture.getContext("2d").getImageData(0, 0, picture.width, picture.height).data;
+            let text = "";
+            for (let i = 0; i < pixels.length; i += 0x8000) text += String.fromCharCode(...pixels.subarray(i, i + 0x8000));
+            return { width: picture.width, height: picture.height, data: btoa(text) };
+        });
+        return { width, height, rgba: new Uint8Array(Buffer.from(data, "base64")) };
+    };
+    const downloadBmp = async () => {
+        const [download] = await Promise.all([page.waitForEvent("download"), page.click("#download-bmp")]);
+        return new Uint8Array(readFileSync(await download.path()));
+    };
+
+    // Scripts in the address, as the manual's links and the menu write it.
+    const read = (path) => new Uint8Array(readFileSync(join(root, path)));
+    const sample = read("examples/convert/sample.bmp");
+    const photo = runNative("photo.txt", read("docs/manual/scripts/photo.txt")).bmp;
+    const opened = [
+        { label: "glow.txt, the script alone", name: "glow.txt", path: "examples/glow.txt", fragment: "" },
+        { label: "the manual's ellipse.txt", name: "ellipse.txt", path: "docs/manual/scripts/ellipse.txt", fragment: "" },
+        { label: "tint.txt over the sample picture", name: "tint.txt", path: "examples/convert/tint.txt", input: ["sample.bmp", sample], fragment: "&n=tint.txt&p=scripts%2Fexamples%2Fconvert%2Fsample.bmp" },
+        // A manual's conversion script names its picture on its first line; the link holds only the script.
+        { label: "the manual's fl.txt, a link to the script alone", name: "fl.txt", path: "docs/manual/scripts/fl.txt", input: ["photo.bmp", photo], fragment: "" },
+    ];
+    for (const { label, name, path, input, fragment } of opened) {
+        const script = read(path);
+        const native = runNative(name, script, ...(input ?? []));
+        await openPage(`${base}index.html#s=${encodeBase64Url(script)}${fragment}`);
+        const status = await rendered(new TextDecoder().decode(script));
+        expect(/done/.test(status), `${label}: the status says ${JSON.stringify(status)}`);
+        expect(samePixels(await canvas(), bmpPixels(native.bmp)), `${label}: the canvas is not the program's picture`);
+        const downloaded = await downloadBmp();
+        expect(Buffer.compare(Buffer.from(downloaded), Buffer.from(native.bmp)) === 0, `${label}: the BMP download is not the program's file`);
+    }
+
+    // An error typed into the editor is underlined on its line and its message shown.
+    const faulty = "S 32,24\nBC 10,20,30\nXY 1\nLC 255,255,255\n";
+    const nativeFault = runNative("plovane.txt", faulty);
+    expect(/<line 3>/.test(nativeFault.console), `the program reports the fault on another line: ${nativeFault.console}`);
+    await page.click(".cm-content");
+    await page.keyboard.press("Control+A");
+    await page.keyboard.type(faulty);
+    let status = await rendered(faulty);
+    expect(/error/.test(status), `the faulty script: the status says ${JSON.stringify(status)}`);
+    const underlined = await page.evaluate(() => {
+        const lines = [...document.querySelectorAll(".cm-content > .cm-line")];
+        return lines.map((line, i) => (line.classList.contains("cm-plovane-error-line") && line.querySelector(".cm-plovane-error") ? i + 1 : 0)).filter(Boolean);
+    });
+    expect(JSON.stringify(underlined) === "[3]", `the underlined lines are ${JSON.stringify(underlined)}, not [3]`);
+    const message = await page.textContent("#error");
+    expect(/line 3/.test(message) && /Syntax/.test(message), `the error shown is ${JSON.stringify(message)}`);
+
+    // Typing on at once: the stale renders are dropped and the newest text is what is drawn, with
+    // its command words marked where the compiler found them.
+    const mended = "S 48,32\nBC 10,20,30\nLightColor 255,200,100\nD G2C,20%\n";
+    await page.keyboard.press("Control+A");
+    await page.keyboard.press("Delete");
+    await page.keyboard.type(mended, { delay: 5 });
+    status = await rendered(mended);
+    expect(/done/.test(status), `the mended script: the status says ${JSON.stringify(status)}`);
+    expect(samePixels(await canvas(), bmpPixels(runNative("plovane.txt", mended).bmp)), "the mended script: the canvas is not the program's picture");
+    const commands = await page.$$eval(".cm-plovane-command", (marks) => marks.map((mark) => mark.textContent));
+    expect(JSON.stringify(commands) === JSON.stringify(["S", "BC", "LightColor", "D"]), `the command words marked are ${JSON.stringify(commands)}`);
+    expect((await page.$$(".cm-plovane-error-line")).length === 0, "the mended script still shows an underline");
+
+    // A PNG chosen as the picture to convert gives what the program gives for its pixels as a BMP.
+    const pixels = bmpPixels(sample);
+    await page.keyboard.press("Control+A");
+    await page.keyboard.type("FI\nCC 255,215,170\n");
+    await rendered("FI\nCC 255,215,170\n");
+    await page.evaluate(() => delete document.getElementById("status").dataset.script);
+    await page.setInputFiles("#picture-file", { name: "sample.png", mimeType: "image/png", buffer: png(pixels.width, pixels.height, pixels.rgba) });
+    status = await rendered("FI\nCC 255,215,170\n");
+    const nativePng = runNative("plovane.txt", "FI\nCC 255,215,170\n", "sample.bmp", bmp32(pixels.width, pixels.height, pixels.rgba));
+    expect(/done/.test(status), `the PNG conversion: the status says ${JSON.stringify(status)}`);
+    expect(samePixels(await canvas(), bmpPixels(nativePng.bmp)), "the PNG conversion: the canvas is not the program's picture");
+
+    expect(pageErrors.length === 0, `the page threw: ${pageErrors.join("; ")}`);
+} finally {
+    await browser.close();
+    server.kill();
+}
+
+for (const failure of failures) console.log(`FAIL ${failure}`);
+console.log(`${passed} passed, ${failures.length} failed`);
+process.exit(failures.length ? 1 : 0);
