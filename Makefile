@@ -111,7 +111,7 @@ docs: program
 
 # The playground: the library compiled to WebAssembly by emscripten, the page's editor bundled by
 # esbuild and the menu's scripts, all written into web/ (committed, so that a checkout serves as it
-# is). PLAYGROUND_THREADS=1 builds the threaded engine instead.
+# is).
 playground: web-modules
 	@tools/install_packages.sh web
 	JOBS=$(JOBS) tools/build_playground.sh web $(BUILD_WASM)
