@@ -23,8 +23,8 @@ extern "C" {
 
 /* Vector levels for plovane_request.simd. Every level gives the same bytes. */
 enum {
-    PLOVANE_SIMD_AUTO = 0,   /* the best level the processor has */
-    PLOVANE_SIMD_OFF = 1,    /* the portable scalar path */
+    PLOVANE_SIMD_AUTO = 0, /* the best level the processor has */
+    PLOVANE_SIMD_OFF = 1,  /* the portable scalar path */
     PLOVANE_SIMD_SSE2 = 2,
     PLOVANE_SIMD_AVX2 = 3,
     PLOVANE_SIMD_AVX512 = 4
@@ -39,19 +39,19 @@ typedef struct plovane_span {
 } plovane_span;
 
 typedef struct plovane_request {
-    const char* script;   /* the script's bytes; NULL: the script could not be read, and the
-                             render fails as the program does for a script it cannot open */
+    const char* script; /* the script's bytes; NULL: the script could not be read, and the
+                           render fails as the program does for a script it cannot open */
     size_t script_size;
-    const char* script_name; /* the name the echo shows; NULL: "plovane.txt" */
+    const char* script_name;    /* the name the echo shows; NULL: "plovane.txt" */
     const unsigned char* input; /* an input picture file's bytes, or NULL */
     size_t input_size;
     const char* input_name; /* the name the console shows; NULL: "input.bmp". With input NULL and
                                input_name set, that picture could not be read (conversion fails
                                as the program does for a file it cannot open) */
-    int threads;                  /* 0: as many as the cores the process may run on */
-    const volatile int* cancel;   /* optional: non-zero stops between rows, as ESC does */
+    int threads;            /* 0: as many as the cores the process may run on */
+    const volatile int* cancel;    /* optional: non-zero stops between rows, as ESC does */
     unsigned long long max_pixels; /* 0: no limit; a larger picture is refused before any row */
-    void* user;                   /* handed to every callback */
+    void* user;                    /* handed to every callback */
     /* The console bytes as they are made; NULL: they are kept in result.console. Called with
      * size 0 where the program flushes its output (after each progress line, before a key
      * prompt). */
@@ -72,26 +72,26 @@ typedef struct plovane_request {
     int (*on_open)(void* user);
     /* After each stored row: the rows done and the rows of the picture. */
     void (*on_row)(void* user, int rows_done, int rows);
-    int simd;              /* PLOVANE_SIMD_*: a level the processor lacks falls back */
-    int skip_banner;       /* non-zero: the caller printed the banner line itself */
+    int simd;                        /* PLOVANE_SIMD_*: a level the processor lacks falls back */
+    int skip_banner;                 /* non-zero: the caller printed the banner line itself */
     const unsigned char* lead_bytes; /* double-byte lead-byte ranges as pairs (low, high) ended
                                         by (0, 0); NULL: a character set without them */
-    int want_spans;        /* non-zero: result.spans lists the command words */
+    int want_spans;                  /* non-zero: result.spans lists the command words */
 } plovane_request;
 
 typedef struct plovane_result {
-    unsigned char* bmp;    /* the file the program would write; NULL if none (or on_bytes set) */
+    unsigned char* bmp; /* the file the program would write; NULL if none (or on_bytes set) */
     size_t bmp_size;
-    int width, height;     /* of that picture; 0 before its size is known */
-    char* console;         /* what the program would print on standard output (NULL with
-                              on_console set) */
+    int width, height; /* of that picture; 0 before its size is known */
+    char* console;     /* what the program would print on standard output (NULL with
+                          on_console set) */
     size_t console_size;
-    int exit_code;         /* what the program would return */
-    int error_line;        /* the line of the first error; 0 if it has none */
-    char* error_message;   /* that error's text without its line and its line breaks; NULL if
-                              none */
-    int key_prompt;        /* non-zero: the program would now wait for a key (on a terminal) */
-    plovane_span* spans;   /* with want_spans: the command words in script order */
+    int exit_code;       /* what the program would return */
+    int error_line;      /* the line of the first error; 0 if it has none */
+    char* error_message; /* that error's text without its line and its line breaks; NULL if
+                            none */
+    int key_prompt;      /* non-zero: the program would now wait for a key (on a terminal) */
+    plovane_span* spans; /* with want_spans: the command words in script order */
     size_t span_count;
 } plovane_result;
 

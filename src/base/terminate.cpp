@@ -1,36 +1,26 @@
-// Termination: every error ends here, after the script is closed and a key has been pressed.
+// Termination: every error ends here, after the script is closed and the prompt is printed.
 #include "base/terminate.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "base/console.h"
-#include "base/platform.h"
 
 namespace plovane {
 
 namespace {
-constinit CloseHook gCloseHook = nullptr;
-constinit ExitHandler gExitHandler = nullptr;
+thread_local constinit CloseHook gCloseHook = nullptr;
 }  // namespace
 
 void setCloseHook(CloseHook hook) { gCloseHook = hook; }
-
-void setExitHandler(ExitHandler handler) { gExitHandler = handler; }
 
 void terminateProgram(int code) {
     if (gCloseHook != nullptr) gCloseHook();
     consolePrintf("\n<< Hit any key to quit >> ");
     consoleFlush();
-    if (gExitHandler != nullptr) gExitHandler(code);
-    waitForKey();
-    std::exit(code);
+    throw RunEnd{code, true};
 }
 
 void exitWithoutPrompt(int code) {
     consoleFlush();
-    if (gExitHandler != nullptr) gExitHandler(code);
-    std::exit(code);
+    throw RunEnd{code, false};
 }
 
 }  // namespace plovane

@@ -10,8 +10,8 @@
 
 namespace plovane {
 
-constinit BmpInfo gBmpInfo{};
-constinit BmpPalette gBmpPalette{};
+thread_local constinit BmpInfo gBmpInfo{};
+thread_local constinit BmpPalette gBmpPalette{};
 
 namespace {
 
@@ -113,8 +113,10 @@ constexpr uint32_t kColorSpaceTypes[] = {
 int readHeader108Or124(BmpInfo& info, RawMasks& masks) {
     readWindowsFields(info);
     for (uint32_t& mask : masks) mask = gBufReader.readDword();  // red, green, blue, alpha
-    unsigned char type[4];
-    for (unsigned char& byte : type) byte = static_cast<unsigned char>(gBufReader.readByte());
+    unsigned char type[4] = {};
+    for (size_t i = 0; i < sizeof(type); ++i) {
+        type[i] = static_cast<unsigned char>(gBufReader.readByte());
+    }
     const uint32_t typeValue = uint32_t{type[0]} | uint32_t{type[1]} << 8 |
                                uint32_t{type[2]} << 16 | uint32_t{type[3]} << 24;
     bool known = false;
@@ -450,8 +452,8 @@ int readBmpHeaders(bool printKindLine) {
     return lookOverPixelData(info, info.headerSize == 12 ? 0 : info.compression);
 }
 
-int readBmpInfo(const char* name) {
-    if (gBufReader.open(name) != 0) return -1;
+int readBmpInfo(const uint8_t* data, size_t size) {
+    gBufReader.open(data, size);
     const int code = readBmpHeaders(false);
     if (code == 0) gBufReader.close();
     return code;

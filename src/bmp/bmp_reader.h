@@ -1,6 +1,7 @@
 // BMP reader: header checks, the colour table and the decoding of pixel rows of every depth.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "bmp/bmp_info.h"
@@ -8,10 +9,10 @@
 
 namespace plovane {
 
-/// Opens \a name, reads its headers and colour table into gBmpInfo and gBmpPalette, and closes it:
-/// 0, or -1 when it cannot be opened, or the error code of readBmpHeaders (the file left as that
-/// code leaves it).
-int readBmpInfo(const char* name);
+/// Reads the headers and colour table of the file of \a size bytes at \a data into gBmpInfo and
+/// gBmpPalette, through gBufReader, and closes it: 0, or the error code of readBmpHeaders (the
+/// reader left as that code leaves it).
+int readBmpInfo(const uint8_t* data, size_t size);
 
 /// Reads the headers and the colour table from gBufReader, which stands at byte 0, and leaves it at
 /// dataOffset. When \a printKind is true, prints the kind line ("Win 98 Type\n", "Win 95 Type\n",

@@ -45,58 +45,8 @@ BmpHeaderForm formOfSize(int32_t width, int32_t height, uint32_t headerSize) {
 
 }  // namespace
 
-int setupOutputHeader(int colorCount, int32_t width, int32_t height) {
-    BmpInfo& info = gBmpInfo;
-    int c = colorCount;
-    if (c == kColorCount24Bit || c == 0) c = -1;
-    uint16_t bits;
-    switch (c) {
-        case 2:
-            bits = 1;
-            break;
-        case 4:
-            bits = 2;
-            break;
-        case 16:
-            bits = 4;
-            break;
-        case 256:
-            bits = 8;
-            break;
-        default:
-            if (c > 0) return -1;
-            bits = 24;
-            break;
-    }
-    info.bitsPerPixel = bits;
-    info.width = width;
-    info.height = height;
-    info.headerSize = 40;
-    info.colorCount = static_cast<int16_t>(c);
-    info.rowBytes = static_cast<uint32_t>(storedRowBytes(width, bits));
-    if (bits == 24) {
-        info.dataOffset = 54;
-        const uint64_t pixels = width > 0 ? 3 * static_cast<uint64_t>(width) : 0;
-        info.rowPadding = static_cast<uint16_t>(info.rowBytes - pixels);
-    } else {
-        info.dataOffset = static_cast<uint32_t>(54 + 4 * c);
-        info.pixelsPerWord = static_cast<uint16_t>(32 / bits);
-        info.rowPadding = 0;
-    }
-    const uint64_t h = height > 0 ? static_cast<uint64_t>(height) : 0;
-    info.fileSize = static_cast<uint32_t>(uint64_t{info.rowBytes} * h + info.dataOffset);
-    info.planes = 1;
-    info.reserved1 = 0;
-    info.reserved2 = 0;
-    clearCompressionFields(info);
-    return 0;
-}
-
-BmpHeaderForm generatedForm(const BmpInfo& info) {
-    BmpHeaderForm form = formOfSize(info.width, info.height, 40);
-    form.fileSize = info.fileSize;
-    form.planes = info.planes;
-    return form;
+BmpHeaderForm newPictureForm(int32_t width, int32_t height) {
+    return formOfSize(width, height, 40);
 }
 
 BmpHeaderForm convertedForm(const BmpInfo& input) {

@@ -7,8 +7,6 @@
 
 namespace plovane {
 
-constexpr int kColorCount24Bit = 1677;  // "16.7 million colours": 24 bits per pixel
-
 /// How a 24-bit picture is stored: its headers and the size of its rows.
 struct BmpHeaderForm {
     uint32_t headerSize = 40;  // 40, or 12 for the OS/2 form
@@ -24,11 +22,9 @@ struct BmpHeaderForm {
     uint16_t rowFill = 0;   // fill bytes after the pixels of a row
 };
 
-/// Fills gBmpInfo for a new picture; -1 for a colour count it does not know.
-int setupOutputHeader(int colorCount, int32_t width, int32_t height);
-
-/// The form of a new picture whose header setupOutputHeader put in \a info.
-BmpHeaderForm generatedForm(const BmpInfo& info);
+/// The form of a new picture of \a width x \a height: 24 bits, a 40-byte header, rows bottom
+/// first, the reserved words 0.
+BmpHeaderForm newPictureForm(int32_t width, int32_t height);
 
 /// The form of the converted copy of the input picture \a input: a 12-byte header stays 12 bytes,
 /// every other form is written with 40; the reserved words are copied.

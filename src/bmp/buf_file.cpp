@@ -1,116 +1,86 @@
-// Buffered binary files: opening, buffering and closing of the BMP input and output files.
+// Byte files of a render: the input read from memory, the output handed to the render's target.
 #include "bmp/buf_file.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "base/console.h"
-#include "base/platform.h"
 
 namespace plovane {
 
-constinit BufReader gBufReader{};
-constinit BufWriter gBufWriter{};
+thread_local constinit BufReader gBufReader{};
+thread_local constinit BufWriter gBufWriter{};
 
-namespace {
-
-// The output as a stream. A regular file is opened without emptying it, locked for this run alone
-// and only then emptied, so that two runs never write the same file at once; while another run
-// holds it, nullptr. Any other output (a device, a pipe) is opened as it is, without lock.
-std::FILE* openLockedForWriting(const char* name) {
-    const int fd = ::open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return nullptr;
-    struct stat file;
-    if (fstat(fd, &file) != 0) {
-        ::close(fd);
-        return nullptr;
-    }
-    if (S_ISREG(file.st_mode) && (flock(fd, LOCK_EX | LOCK_NB) != 0 || ftruncate(fd, 0) != 0)) {
-        ::close(fd);
-        return nullptr;
-    }
-    std::FILE* stream = fdopen(fd, "wb");
-    if (stream == nullptr) ::close(fd);
-    return stream;
-}
-
-}  // namespace
-
-int BufReader::open(const char* name) {
-    close();
-    stream_ = openRegularFileForReading(name);
-    if (stream_ == nullptr) {
-        consolePrintf("Cannot open RD file : %s\n", name);
-        return -1;
-    }
-    count_ = 0;
-    if (std::setvbuf(stream_, reinterpret_cast<char*>(buffer_), _IOFBF, kBufFileSize) != 0) {
-        consolePrintf("Buffering failed.(RD) \n");
-        std::fclose(stream_);
-        stream_ = nullptr;
-        return -1;
-    }
+void BufReader::open(const uint8_t* data, size_t size) {
+    data_ = data;
+    size_ = data != nullptr ? size : 0;
+    position_ = 0;
     open_ = true;
-    return 0;
-}
-
-void BufReader::close() {
-    if (open_) std::fclose(stream_);
-    stream_ = nullptr;
-    open_ = false;
-}
-
-int BufReader::seekTo(uint32_t offset) {
-    if (!open_) return -1;
-    std::clearerr(stream_);
-    if (std::fseek(stream_, static_cast<long>(offset), SEEK_SET) != 0) {
-        close();
-        return -1;
-    }
-    count_ = offset;
-    return 0;
 }
 
 int BufWriter::open(const char* name) {
-    close();
+    open_ = false;
     failed_ = false;
-    stream_ = openLockedForWriting(name);
-    if (stream_ == nullptr) {
-        consolePrintf("Cannot open WR file : %s\n", name);
-        return -1;
-    }
-    if (std::setvbuf(stream_, reinterpret_cast<char*>(buffer_), _IOFBF, kBufFileSize) != 0) {
-        consolePrintf("Buffering failed.(WR)\n");
-        std::fclose(stream_);
-        stream_ = nullptr;
-        return -1;
-    }
+    stopRequested_ = false;
     count_ = 0;
+    held_ = 0;
+    const int made = target_.open != nullptr ? target_.open(target_.user) : 0;
+    if (made == kOutputRefused) return kOutputRefused;
+    if (made != 0 || target_.write == nullptr) {
+        consolePrintf("Cannot open WR file : %s\n", name);
+        noteRunError(0, "Cannot open WR file");
+        return -1;
+    }
     open_ = true;
     return 0;
+}
+
+int BufWriter::hand(const uint8_t* bytes, size_t size) {
+    const int answer = target_.write(target_.user, bytes, size);
+    if (answer == kStopWriting) {
+        stopRequested_ = true;
+    } else if (answer != 0) {
+        failWrite();
+        return -1;
+    }
+    return 0;
+}
+
+int BufWriter::writeByte(int value) {
+    if (!open_) return -1;
+    if (held_ == sizeof(heldBytes_) && flush() != 0) return -1;
+    heldBytes_[held_++] = static_cast<uint8_t>(value & 0xFF);
+    ++count_;
+    return 0;
+}
+
+int BufWriter::flush() {
+    if (!open_) return -1;
+    if (held_ == 0) return 0;
+    const uint32_t size = held_;
+    held_ = 0;
+    return hand(heldBytes_, size);
+}
+
+int BufWriter::writeBytes(const uint8_t* bytes, size_t size) {
+    if (flush() != 0) return -1;
+    count_ += static_cast<uint32_t>(size);
+    return hand(bytes, size);
 }
 
 void BufWriter::close() {
     if (!open_) return;
-    // The last buffer reaches the file only here: a failure now loses bytes as surely as a
-    // failed write during the rows, and is reported the same way.
-    const bool flushed = std::fclose(stream_) == 0;
-    stream_ = nullptr;
-    open_ = false;
-    if (!flushed) {
-        failed_ = true;
-        consolePrintf("File writing error.(or Disk full)\n");
+    // The last bytes reach the file only here: a failure now loses bytes as surely as a failed
+    // write during the rows, and is reported the same way.
+    if (flush() != 0) return;
+    if (target_.write(target_.user, nullptr, 0) == -1) {
+        failWrite();
+        return;
     }
+    open_ = false;
 }
 
 void BufWriter::failWrite() {
     consolePrintf("File writing error.(or Disk full)\n");
+    noteRunError(0, "File writing error.(or Disk full)");
     failed_ = true;
-    // The stream already knows of the failure; closing it must not report it a second time.
-    std::fclose(stream_);
-    stream_ = nullptr;
     open_ = false;
 }
 

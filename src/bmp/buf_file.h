@@ -1,42 +1,38 @@
-// Buffered binary files: the one BMP input file ("RD") and the one BMP output file ("WR").
+// Byte files of a render: the input picture's bytes ("RD") read from memory, and the output
+// file ("WR") handed to the render's byte sink.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <type_traits>
 
 namespace plovane {
 
-// One system read or write per 4096 bytes: every BMP byte passes through these files one at a time.
-constexpr int kBufFileSize = 4096;
-
-/// The binary input file. Byte, word and dword reads in little-endian order, and one big-endian
-/// dword read for packed palette rows. At the end of the file or on a read error the reader closes
-/// itself, and every later read returns -1 (bytes) or 0xFF bytes (words, dwords) without reading,
-/// so a caller can test isClosed() once after a group of reads.
+/// The input picture file, held in memory by the caller. Byte, word and dword reads in
+/// little-endian order, and one big-endian dword read for packed palette rows. At the end of the
+/// bytes the reader closes itself, and every later read returns -1 (bytes) or 0xFF bytes (words,
+/// dwords) without reading, so a caller can test isClosed() once after a group of reads.
 struct BufReader {
-    std::FILE* stream_ = nullptr;
+    const uint8_t* data_ = nullptr;
+    size_t size_ = 0;
+    size_t position_ = 0;  // the next byte
     bool open_ = false;
-    uint32_t count_ = 0;                  // bytes delivered since the last successful open
-    unsigned char buffer_[kBufFileSize];  // full buffering of stream_
 
-    /// Opens \a name, a regular file, for binary reading: 0, or -1 after printing the reason.
-    int open(const char* name);
-    void close();
+    /// Starts reading the \a size bytes at \a data from the first one.
+    void open(const uint8_t* data, size_t size);
+    void close() { open_ = false; }
     int isClosed() const { return open_ ? 0 : -1; }
-    uint32_t bytesRead() const { return count_; }
+    /// Bytes delivered since the open, or the offset of the last seek: a file offset, 32 bits.
+    uint32_t bytesRead() const { return static_cast<uint32_t>(position_); }
 
-    /// The next byte 0..255, or -1 (closed, end of file or read error).
+    /// The next byte 0..255, or -1 (closed, or the end of the file).
     int readByte() {
         if (!open_) return -1;
-        const int c = getc_unlocked(stream_);
-        if (c == EOF) {
+        if (position_ >= size_) {
             close();
             return -1;
         }
-        ++count_;
-        return c;
+        return data_[position_++];
     }
 
     /// A failed byte read enters these values as 0xFF.
@@ -50,19 +46,19 @@ struct BufReader {
         const uint32_t high = readWord();
         return low | high << 16;
     }
-    /// The next byte 0..255, or -1 at the end of the file or on a read error, leaving the reader
-    /// open: a look ahead over the pixel data, which seekTo() then takes back.
+    /// The next byte 0..255, or -1 at the end of the file, leaving the reader open: a look ahead
+    /// over the pixel data, which seekTo() then takes back.
     int scanByte() {
-        if (!open_) return -1;
-        const int c = getc_unlocked(stream_);
-        if (c == EOF) return -1;
-        ++count_;
-        return c;
+        if (!open_ || position_ >= size_) return -1;
+        return data_[position_++];
     }
 
-    /// Moves to byte \a offset of the file, which becomes the count: 0, or -1 with the reader
-    /// closed (closed already, or a file that cannot seek).
-    int seekTo(uint32_t offset);
+    /// Moves to byte \a offset of the file: 0, or -1 when the reader is closed.
+    int seekTo(uint32_t offset) {
+        if (!open_) return -1;
+        position_ = offset;
+        return 0;
+    }
 
     uint32_t readDwordBigEndian() {
         uint32_t value = 0;
@@ -72,50 +68,51 @@ struct BufReader {
 };
 static_assert(std::is_trivially_destructible_v<BufReader>);
 
-/// The binary output file. A failed write prints "File writing error.(or Disk full)\n" once and
-/// closes the file; every later write does nothing and reports the file closed.
-struct BufWriter {
-    std::FILE* stream_ = nullptr;
-    bool open_ = false;
-    bool failed_ = false;                 // a write or the last flush failed since the last open
-    uint32_t count_ = 0;                  // bytes written since the last successful open
-    unsigned char buffer_[kBufFileSize];  // full buffering of stream_
+/// Where the output file goes: \a open makes it (0, -1 when it cannot be made, -2 when the owner
+/// refuses it with a message of its own), \a write takes its bytes (the headers, then each stored
+/// row; once with size 0 when the file is complete) and answers 0 to go on, kStopWriting to stop
+/// between rows as ESC does, or -1 for a failed write.
+struct OutputTarget {
+    int (*open)(void* user) = nullptr;
+    int (*write)(void* user, const uint8_t* bytes, size_t size) = nullptr;
+    void* user = nullptr;
+};
 
-    /// Creates (or empties) \a name for binary writing: 0, or -1 after printing the reason. A
-    /// regular file is locked for this writer until close; one that another writer holds cannot
-    /// be opened. Other outputs (devices, pipes) are opened as they are.
+constexpr int kStopWriting = 27;
+constexpr int kOutputRefused = -2;  // BufWriter::open: the target refused the file
+
+/// The output file. A failed write prints "File writing error.(or Disk full)\n" once and closes
+/// the file; every later write does nothing and reports the file closed. Header fields are held
+/// until flush() and handed to the target at once.
+struct BufWriter {
+    OutputTarget target_{};
+    bool open_ = false;
+    bool failed_ = false;         // a write or the last flush failed since the last open
+    bool stopRequested_ = false;  // the target asked to stop between rows
+    uint32_t count_ = 0;          // bytes written since the last successful open
+    uint32_t held_ = 0;           // header bytes waiting for flush()
+    uint8_t heldBytes_[64] = {};
+
+    /// The target of the files this writer makes from now on.
+    void setTarget(const OutputTarget& target) { target_ = target; }
+    /// Makes the file \a name through the target: 0; -1 after printing "Cannot open WR file";
+    /// kOutputRefused when the target refused it (it printed why).
     int open(const char* name);
-    /// Flushes and closes; a failed flush prints the writing-error message as a failed write does.
+    /// Hands what is held to the target, then tells it the file is complete; a failure prints the
+    /// writing-error message as a failed write does.
     void close();
     /// True when a write or the last flush failed since the last open: the file lacks bytes.
     bool writeFailed() const { return failed_; }
+    bool stopRequested() const { return stopRequested_; }
     int isClosed() const { return open_ ? 0 : -1; }
     uint32_t bytesWritten() const { return count_; }
 
-    /// Writes the low 8 bits of \a value: 0, or -1 (closed, or the write failed).
-    int writeByte(int value) {
-        if (!open_) return -1;
-        // With full buffering the stream reports a failure when it hands a full buffer to the
-        // system, so a full disk is seen within 4096 bytes of the first lost one.
-        if (putc_unlocked(value & 0xFF, stream_) == EOF) {
-            failWrite();
-            return -1;
-        }
-        ++count_;
-        return 0;
-    }
-    /// Writes \a size bytes as writeByte would one after another: the stream hands full buffers to
-    /// the system at the same bytes, so a failure is seen at the same place. 0, or -1.
-    int writeBytes(const uint8_t* bytes, size_t size) {
-        if (!open_) return -1;
-        const size_t written = fwrite_unlocked(bytes, 1, size, stream_);
-        count_ += static_cast<uint32_t>(written);
-        if (written != size) {
-            failWrite();
-            return -1;
-        }
-        return 0;
-    }
+    /// Holds the low 8 bits of \a value: 0, or -1 (closed, or the write failed).
+    int writeByte(int value);
+    /// Hands what is held, then \a size bytes, to the target: 0, or -1.
+    int writeBytes(const uint8_t* bytes, size_t size);
+    /// Hands what is held to the target: 0, or -1.
+    int flush();
     /// Low byte first; the result is isClosed().
     int writeWord(uint16_t v) {
         writeByte(v & 0xFF);
@@ -130,13 +127,14 @@ struct BufWriter {
     }
 
    private:
+    int hand(const uint8_t* bytes, size_t size);
     /// Prints the writing-error message and closes the file.
     [[gnu::cold, gnu::noinline]] void failWrite();
 };
 static_assert(std::is_trivially_destructible_v<BufWriter>);
 
-// Owned by the bmp subsystem (buf_file.cpp); closed at program start.
-extern BufReader gBufReader;
-extern BufWriter gBufWriter;
+/// The render's files, on its thread (buf_file.cpp).
+extern thread_local constinit BufReader gBufReader;
+extern thread_local constinit BufWriter gBufWriter;
 
 }  // namespace plovane

@@ -2,6 +2,7 @@
 #include "distribution/math_tables.h"
 
 #include <cmath>
+#include <mutex>
 
 namespace plovane {
 
@@ -9,7 +10,9 @@ constinit std::array<Q14, kSineTableSize> SineTable{};
 constinit std::array<Q14, kExpFractionTableSize> ExpFractionTable{};
 constinit std::array<Q14, kExpWholeTableSize> ExpWholeTable{};
 
-void InitMathTables() {
+namespace {
+
+void buildMathTables() {
     // The step is the float nearest to pi/512; its product with i and the sine are double.
     const float step = 0.0061359233f;
     for (int i = 0; i < kSineTableSize; ++i) {
@@ -27,6 +30,14 @@ void InitMathTables() {
         ExpWholeTable[static_cast<size_t>(k)] =
             MulQ14(ExpWholeTable[static_cast<size_t>(k - 1)], kQ14InverseE);
     }
+}
+
+}  // namespace
+
+void InitMathTables() {
+    // Renders may start on several threads at once; the first builds the tables, the others wait.
+    static std::once_flag built;
+    std::call_once(built, buildMathTables);
 }
 
 int16_t Interpolate(int16_t a, int16_t x0, int16_t x1, int16_t y0, int16_t y1) {

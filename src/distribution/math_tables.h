@@ -27,7 +27,7 @@ extern std::array<Q14, kSineTableSize> SineTable;
 extern std::array<Q14, kExpFractionTableSize> ExpFractionTable;
 extern std::array<Q14, kExpWholeTableSize> ExpWholeTable;
 
-/// Builds the three tables. The first thing the program does.
+/// Builds the three tables once for the process; every render calls it before it reads them.
 void InitMathTables();
 
 /// The value at \a a on the line through (x0, y0) and (x1, y1), anchored at the upper point:

@@ -3,20 +3,9 @@
 
 #include <string>
 
+#include "library/names.h"
+
 namespace plovane {
-
-/// A file name split by the usual rules: "/" and "\" both end a directory, a drive is the first
-/// two characters when the second is ":", the extension starts at the last "." of the base part.
-struct NameParts {
-    std::string drive;
-    std::string directory;  // up to and including the last separator
-    std::string base;
-    std::string extension;  // dot included; empty when there is none
-
-    std::string prefix() const { return drive + directory; }
-};
-
-NameParts splitName(const std::string& name);
 
 struct RunNames {
     std::string scriptName;
@@ -34,9 +23,5 @@ void checkOptionGroup(const std::string& argument);
 
 /// Takes a file name argument by its extension into \a names.
 void takeFileName(const std::string& argument, RunNames& names);
-
-/// The conversion output name: the input's prefix and base name (cut to 7 characters when it
-/// has 8 or more), "-cnv", ".bmp".
-std::string conversionOutputName(const std::string& inputBmpName);
 
 }  // namespace plovane

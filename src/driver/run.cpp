@@ -1,30 +1,20 @@
-// The run sequence: start-up, command line, names, settings, compile, trial run, output.
+// The program: start-up, command line, names, the files, and one render of the library.
 #include "driver/run.h"
 
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "base/console.h"
-#include "base/numeric_cast.h"
 #include "base/platform.h"
 #include "base/terminate.h"
-#include "bmp/bmp_info.h"
-#include "bmp/bmp_reader.h"
-#include "bmp/bmp_writer.h"
-#include "bmp/buf_file.h"
-#include "distribution/math_tables.h"
 #include "driver/command_line.h"
-#include "engine/pixel_engine.h"
-#include "output/output_stage.h"
-#include "output/row_loop.h"
-#include "program/image_settings.h"
-#include "program/op_list.h"
-#include "script/compiler.h"
+#include "driver/files.h"
+#include "plovane.h"
 #include "script/script_reader.h"
 
 namespace plovane {
@@ -70,64 +60,20 @@ bool denotesSameFile(const std::string& output, const std::string& input) {
     return outputStat.st_dev == inputStat.st_dev && outputStat.st_ino == inputStat.st_ino;
 }
 
-// A picture of w x h pixels must be at least 1 x 1 and its rows and file must fit the 32-bit
-// fields of a 24-bit BMP.
-bool pictureSizeFits(int64_t width, int64_t height) {
-    if (width < 1 || height < 1 || width > INT32_MAX || height > INT32_MAX) return false;
-    const uint64_t rowBytes = storedRowBytes(width, 24);
-    return uint64_t(height) <= (uint64_t{UINT32_MAX} - 54) / rowBytes;
-}
-
-// Ends the run as for a file that ends before its pixel data unless the file \a name holds
-// \a rows stored rows of pixels.
-void requireStoredRows(const std::string& name, const BmpInfo& info, uint64_t rows) {
-    struct stat file;
-    const uint64_t end = uint64_t{info.dataOffset} + uint64_t{info.rowBytes} * rows;
-    if (stat(name.c_str(), &file) == 0 && static_cast<uint64_t>(file.st_size) >= end) return;
-    consolePrintf("\nErrCode=%d\n", -2);
-    terminateProgram(1);
-}
-
-[[noreturn]] void refusePictureSize(double width, double height) {
-    consolePrintf("\nInvalid picture size (%g,%g).\n", width, height);
-    terminateProgram(1);
-}
-
-// The threads that evaluate rows: PLOVANE_THREADS when it is a positive whole number, else as many
-// as the process may run on (with one warning line when the variable is set to anything else).
+// The threads that evaluate rows: PLOVANE_THREADS when it is a positive whole number, else 0
+// (as many as the process may run on), with one warning line when the variable is set to
+// anything else.
 int32_t rowThreads() {
-    const int32_t available = availableCpuCount();
     const char* text = std::getenv("PLOVANE_THREADS");
-    if (text == nullptr) return available;
+    if (text == nullptr) return 0;
     char* end = nullptr;
     errno = 0;
     const long value = std::strtol(text, &end, 10);
     const bool whole = end != text && *end == '\0' && errno == 0;
     if (whole && value > 0) return value > kMaxRowThreads ? kMaxRowThreads : int32_t(value);
     warningPrintf("plovane: PLOVANE_THREADS=\"%s\" is not a positive whole number; using %d\n",
-                  text, static_cast<int>(available));
-    return available;
-}
-
-void trialRun() {
-    PixelEngine::prepare();
-    PixelEngine::reset();
-    gOpList.rewind();
-    gOpList.fetchNext();
-    PixelEngine::runCurrent();
-}
-
-void compileOrEnd(const std::string& scriptName) {
-    if (ScriptCompiler::compile(scriptName.c_str()) == -1) terminateProgram(1);
-}
-
-// The picture size the script left, truncated toward zero; refused when it does not fit.
-void truncatedSize(int32_t* width, int32_t* height) {
-    const float w = gImageSettings.width;
-    const float h = gImageSettings.height;
-    *width = truncToInt32(w);
-    *height = truncToInt32(h);
-    if (!pictureSizeFits(*width, *height)) refusePictureSize(w, h);
+                  text, static_cast<int>(availableCpuCount()));
+    return 0;
 }
 
 // The output must never replace the script it is made by.
@@ -138,44 +84,90 @@ void refuseOutputOverScript(const RunNames& names) {
     }
 }
 
-// The memory that grows with the width has a budget; a wider picture is refused before the
-// output is created.
-void requireWidthInBudget(int32_t width) {
-    if (width > kWidestPicture) {
-        consolePrintf("\nMemory getting failed.\n");
-        terminateProgram(1);
+// Without a script, "plovane.txt" beside the input picture, else "plovane.ini" beside the
+// program, stands in; the converted copy then goes beside the input picture.
+ReadFile substituteScript(RunNames& names, const char* argument0) {
+    names.scriptName = splitName(names.inputBmpName).prefix() + "plovane.txt";
+    ReadFile script = readWholeFile(names.scriptName);
+    if (!script.read) {
+        consolePrintf("\nCannot open source file (RD) : %s\n", names.scriptName.c_str());
+        names.scriptName = programDirectory(argument0) + "plovane.ini";
+        script = readWholeFile(names.scriptName);
+        if (!script.read) {
+            consolePrintf("\nCannot open source file (RD) : %s\n", names.scriptName.c_str());
+            consolePrintf("No Source Script (PLOVANER.TXT/.INI) Found.\n");
+            terminateProgram(1);
+        }
+    }
+    consolePrintf("Substituting Script : %s \n", names.scriptName.c_str());
+    names.outputName = conversionOutputName(names.inputBmpName);
+    return script;
+}
+
+// The library's callbacks into this program's standard output and output file.
+void writeConsole(void* user, const char* bytes, size_t size) {
+    (void)user;
+    if (size == 0) {
+        std::fflush(stdout);
+    } else {
+        std::fwrite(bytes, 1, size, stdout);
     }
 }
 
-// The end of a run that reached the row loop: 0 when the picture is complete or the user stopped
-// it with ESC, else exit code 1 without a prompt (the loop has printed why, or the file could not
-// be created). A file left open by a loop that ended early is flushed and closed first, and a
-// failure of that last flush counts as a failed write.
-int endAfterLoop(int result) {
-    gBufWriter.close();
-    gBufReader.close();
-    if ((result == 0 || result == kGenerateStopped) && !gBufWriter.writeFailed()) return 0;
-    exitWithoutPrompt(1);
+int openOutput(void* user) {
+    const int made = static_cast<OutputFile*>(user)->open();
+    // ESC is looked for between rows from the moment the file exists.
+    if (made == 0) beginKeyPolling();
+    return made;
 }
 
-int generate(const std::string& outputName, int32_t width, int32_t height) {
-    setRowThreads(rowThreads());
-    setupOutputHeader(kColorCount24Bit, width, height);
-    PixelEngine::prepare();
-    return endAfterLoop(generateImage(outputName.c_str()));
+int writeOutput(void* user, const unsigned char* bytes, size_t size) {
+    return static_cast<OutputFile*>(user)->write(bytes, size);
 }
 
-}  // namespace
+// One render of the library over the files: the exit code; the prompt's key wait is the
+// caller's.
+plovane_result renderFiles(const RunNames& names, const ReadFile& script, const ReadFile* input,
+                           const uint8_t* leadBytes) {
+    OutputFile output;
+    output.name = names.outputName;
+    output.script = &script;
+    output.input = input;
+    plovane_request request{};
+    request.script = script.read ? reinterpret_cast<const char*>(script.bytes.data()) : nullptr;
+    request.script_size = script.bytes.size();
+    request.script_name = names.scriptName.c_str();
+    if (input != nullptr) {
+        request.input = input->read ? input->bytes.data() : nullptr;
+        request.input_size = input->bytes.size();
+        request.input_name = names.inputBmpName.c_str();
+        // An empty file is still a file: the reader finds it too short.
+        static const unsigned char kNoBytes[1] = {0};
+        if (input->read && request.input == nullptr) request.input = kNoBytes;
+    }
+    if (request.script == nullptr && script.read) request.script = "";
+    request.output_name = names.outputName.c_str();
+    request.threads = rowThreads();
+    request.user = &output;
+    request.on_console = writeConsole;
+    request.on_open = openOutput;
+    request.on_bytes = writeOutput;
+    request.skip_banner = 1;
+    request.lead_bytes = leadBytes;
+    plovane_result result;
+    plovane_render(&request, &result);
+    endKeyPolling();
+    output.abandon();
+    return result;
+}
 
-int run(int argc, char** argv) {
-    InitMathTables();
-    loadLeadByteTable();
-    consolePrintf("Plovaner V1.93a\n");
+int runProgram(int argc, char** argv) {
+    const uint8_t* leadBytes = leadByteTableOfLocale();
+    consolePrintf("%s\n", plovane_version());
     if (argc < 2) {
         for (const char* line : kUsage) consolePrintf("%s\n", line);
         terminateProgram(0);
     }
-    reserveOpListMemory();
 
     RunNames names;
     for (int i = 1; i < argc; ++i) {
@@ -186,94 +178,40 @@ int run(int argc, char** argv) {
             takeFileName(argument, names);
         }
     }
-    PixelEngine::prepare();
 
-    if (!names.inputBmpName.empty() && names.scriptName.empty()) {
-        const std::string bmpPrefix = splitName(names.inputBmpName).prefix();
-        names.scriptName = bmpPrefix + "plovane.txt";
-        if (gScriptReader.open(names.scriptName.c_str()) != 0) {
-            names.scriptName = programDirectory(argv[0]) + "plovane.ini";
-            if (gScriptReader.open(names.scriptName.c_str()) != 0) {
-                consolePrintf("No Source Script (PLOVANER.TXT/.INI) Found.\n");
-                terminateProgram(1);
-            }
+    ReadFile script;
+    const bool conversion = !names.inputBmpName.empty();
+    if (conversion && names.scriptName.empty()) script = substituteScript(names, argv[0]);
+    if (conversion) {
+        // The output must never replace the picture it is made from.
+        if (denotesSameFile(names.outputName, names.inputBmpName)) {
+            consolePrintf("\nOutput file would overwrite the input BMP : %s\n",
+                          names.outputName.c_str());
+            terminateProgram(1);
         }
-        gScriptReader.close();
-        consolePrintf("Substituting Script : %s \n", names.scriptName.c_str());
-        names.outputName = conversionOutputName(names.inputBmpName);
-    }
-
-    ImageSettings& settings = gImageSettings;
-    settings.width = 640.0f;
-    settings.height = 400.0f;
-    settings.referenceWidth = 640.0f;
-    settings.inputImageLoaded = false;
-
-    if (names.inputBmpName.empty()) {
-        refuseOutputOverScript(names);
-        gOpList.rewind();
-        consolePrintf("%s \n", names.scriptName.c_str());
-        compileOrEnd(names.scriptName);
-        int32_t width = 0;
-        int32_t height = 0;
-        truncatedSize(&width, &height);
-        trialRun();
-        consolePrintf("=> %s \n", names.outputName.c_str());
-        requireWidthInBudget(width);
-        return generate(names.outputName, width, height);
-    }
-
-    // The output must never replace the picture it is made from.
-    if (denotesSameFile(names.outputName, names.inputBmpName)) {
-        consolePrintf("\nOutput file would overwrite the input BMP : %s\n",
-                      names.outputName.c_str());
-        terminateProgram(1);
     }
     refuseOutputOverScript(names);
-    consolePrintf("\nRead BMP Assigned : %s\n", names.inputBmpName.c_str());
-    consolePrintf("Reading BMP Info. ... ");
-    const int code = readBmpInfo(names.inputBmpName.c_str());
-    if (code != 0) {
-        consolePrintf("\nErrCode=%d\n", code);
-        terminateProgram(1);
+    if (!script.read) script = readWholeFile(names.scriptName);
+    ReadFile input;
+    if (conversion) input = readWholeFile(names.inputBmpName);
+
+    plovane_result result = renderFiles(names, script, conversion ? &input : nullptr, leadBytes);
+    const int code = result.exit_code;
+    const bool keyPrompt = result.key_prompt != 0;
+    plovane_result_free(&result);
+    if (keyPrompt) throw RunEnd{code, true};
+    return code;
+}
+
+}  // namespace
+
+int run(int argc, char** argv) {
+    try {
+        return runProgram(argc, argv);
+    } catch (const RunEnd& end) {
+        if (end.keyPrompt) waitForKey();
+        return end.code;
     }
-    const BmpInfo& info = gBmpInfo;
-    const int64_t inputHeight = info.height < 0 ? -int64_t{info.height} : int64_t{info.height};
-    if (!pictureSizeFits(info.width, inputHeight)) {
-        refusePictureSize(double(info.width), double(inputHeight));
-    }
-    // The work and memory of a run grow with the picture's width, so a header is believed only
-    // when the file holds at least its first row: a tiny file cannot claim a huge picture. A
-    // run-length file has no fixed row size; the reader's check of its stream stands in for this.
-    if (!isRunLength(info)) requireStoredRows(names.inputBmpName, info, 1);
-    const int bitsPerPixel = info.bitsPerPixel;
-    consolePrintf("size(%d,%d) %d-bit BMP \n", static_cast<int>(info.width),
-                  static_cast<int>(inputHeight), bitsPerPixel);
-    consolePrintf("OK.\n");
-    settings.width = static_cast<float>(info.width);
-    settings.height = static_cast<float>(inputHeight);
-    settings.inputWidth = info.width;
-    settings.inputHeight = static_cast<int32_t>(inputHeight);
-    settings.inputImageLoaded = true;
-    gOpList.rewind();
-    consolePrintf("%s \n", names.scriptName.c_str());
-    settings.referenceWidth = static_cast<float>(info.width);
-    compileOrEnd(names.scriptName);
-    consolePrintf("OK.\n");
-    // A conversion keeps the input's size; only a new picture takes the size the script left.
-    int32_t width = truncToInt32(settings.width);
-    int32_t height = truncToInt32(settings.height);
-    if (!settings.inputImageRequested) truncatedSize(&width, &height);
-    trialRun();
-    consolePrintf("size(%d,%d) %dbit-BMP\n", static_cast<int>(width), static_cast<int>(height),
-                  bitsPerPixel);
-    consolePrintf("=> %s \n", names.outputName.c_str());
-    // A converted copy has the input's width.
-    requireWidthInBudget(settings.inputImageRequested ? info.width : width);
-    if (!settings.inputImageRequested) return generate(names.outputName, width, height);
-    PixelEngine::prepare();
-    setRowThreads(rowThreads());
-    return endAfterLoop(convertImage(names.outputName.c_str(), names.inputBmpName.c_str()));
 }
 
 }  // namespace plovane

@@ -1,9 +1,9 @@
-// The run sequence: start-up, command line, names, settings, compile, trial run, output.
+// The program: start-up, command line, names and files around one render of the library.
 #pragma once
 
 namespace plovane {
 
-/// The program: returns the exit code of a complete run; every error exits inside.
+/// The program: the exit code of the run, after the key prompt's wait where it has one.
 int run(int argc, char** argv);
 
 }  // namespace plovane

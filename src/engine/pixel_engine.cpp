@@ -1,6 +1,7 @@
 // Pixel engine: the per-pixel reset, the run of the list, and the final combine and output gamma.
 #include "engine/pixel_engine.h"
 
+#include "base/evaluation_fault.h"
 #include "engine/power_memo.h"
 #include "engine/render_state.h"
 #include "program/image_settings.h"
@@ -65,6 +66,14 @@ inline void runList() {
 namespace PixelEngine {
 
 int prepare() { return 0; }
+
+void resetThreadState() {
+    gRenderState = RenderState{};
+    gCurrentOp = CurrentOp{};
+    gCurrentRecord = nullptr;
+    gOpReadCursor = 0;
+    gEvaluationFault = EvaluationFault{};
+}
 
 CarriedState carriedState() { return CarriedState{gRenderState, gCurrentOp}; }
 

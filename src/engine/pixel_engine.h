@@ -22,6 +22,10 @@ static_assert(std::is_trivially_copyable_v<CarriedState>);
 
 namespace PixelEngine {
 
+/// This thread's engine state as a fresh thread has it: the render state, the current record and
+/// its parameters, the fault.
+void resetThreadState();
+
 /// This thread's carried state, and its replacement.
 CarriedState carriedState();
 void setCarriedState(const CarriedState& state);

@@ -12,9 +12,9 @@
 
 namespace plovane {
 
-constinit ErrorRows gErrorRows[3]{};
-constinit OutputTable gOutputTable{};
-constinit LevelTable gLevelTables[3]{};
+thread_local constinit ErrorRows gErrorRows[3]{};
+thread_local constinit OutputTable gOutputTable{};
+thread_local constinit LevelTable gLevelTables[3]{};
 
 namespace {
 
@@ -56,7 +56,9 @@ inline int32_t floorOfSmallShare(double share) {
     return static_cast<int32_t>(share + kFloorOffset) - static_cast<int32_t>(kFloorOffset);
 }
 
-extern "C" void releaseErrorRows() {
+}  // namespace
+
+void releaseErrorRows() {
     for (ErrorRows& channel : gErrorRows) {
         std::free(channel.rows[0]);
         std::free(channel.rows[1]);
@@ -64,10 +66,7 @@ extern "C" void releaseErrorRows() {
     }
 }
 
-}  // namespace
-
 void prepareErrorRows(int32_t width) {
-    static bool releaseRegistered = false;
     // Column x + 1 of the last pixel is written too.
     const int32_t length = (width > 0 ? width : 0) + 2;
     for (ErrorRows& channel : gErrorRows) {
@@ -77,14 +76,11 @@ void prepareErrorRows(int32_t width) {
             row = static_cast<int16_t*>(std::calloc(static_cast<size_t>(length), sizeof(int16_t)));
             if (row == nullptr) {
                 consolePrintf("\nMemory getting failed.\n");
+                noteRunError(0, "Memory getting failed.");
                 terminateProgram(1);
             }
         }
         channel.length = length;
-    }
-    if (!releaseRegistered) {
-        std::atexit(releaseErrorRows);
-        releaseRegistered = true;
     }
 }
 

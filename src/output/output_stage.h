@@ -48,14 +48,18 @@ struct LevelTable {
     int16_t level(float t) const;
 };
 
-// Owned by the output stage (output_stage.cpp); written before a picture, read while it is stored.
-extern ErrorRows gErrorRows[3];
-extern OutputTable gOutputTable;
-extern LevelTable gLevelTables[3];
+// The render's output stage (output_stage.cpp): written on its thread before a picture, read
+// while it is stored; a thread of the row ring that stores channels takes a copy when it starts
+// (the error rows' storage is shared, each channel's written by one thread).
+extern thread_local constinit ErrorRows gErrorRows[3];
+extern thread_local constinit OutputTable gOutputTable;
+extern thread_local constinit LevelTable gLevelTables[3];
 
 /// Sizes the error rows of the three channels for \a width pixels; "\nMemory getting failed.\n"
-/// and exit 1 when the memory cannot be had.
+/// and the end of the run when the memory cannot be had.
 void prepareErrorRows(int32_t width);
+/// Frees the error rows; the render that prepared them calls this at its end.
+void releaseErrorRows();
 void clearErrorRow(int32_t y);
 void buildOutputTable();
 /// Builds the three channels' level tables from the current settings.

@@ -7,7 +7,6 @@
 
 #include "base/console.h"
 #include "base/evaluation_fault.h"
-#include "base/platform.h"
 #include "base/terminate.h"
 #include "bmp/bmp_info.h"
 #include "bmp/bmp_reader.h"
@@ -20,11 +19,17 @@ namespace plovane {
 
 namespace {
 
-constinit int32_t gRowThreads = 1;
+thread_local constinit RowLoopControls gControls{};
 
 [[noreturn]] void refuseMemory() {
     consolePrintf("\nMemory getting failed.\n");
+    noteRunError(0, "Memory getting failed.");
     terminateProgram(1);
+}
+
+// ESC from the output's owner, or the caller's cancel flag: the loop stops before the next row.
+bool stopRequested() {
+    return gBufWriter.stopRequested() || (gControls.cancel != nullptr && *gControls.cancel != 0);
 }
 
 // Rows in flight take what the error rows leave of the width's budget: a few per worker, at
@@ -54,11 +59,12 @@ void fillRow(const RowSource& source, BmpPixelDecoder& decoder, ColorF* colours,
     decoder.endRow();
 }
 
-// The row's pixel bytes, then its fill: a failed write closes the file within the row.
-void writeRow(const uint8_t* bytes, const BmpHeaderForm& form) {
-    BufWriter& out = gBufWriter;
-    out.writeBytes(bytes, form.rowBytes - form.rowFill);
-    for (uint32_t i = 0; i < form.rowFill; ++i) out.writeByte(0);
+// The row's pixel bytes and its fill at once: a failed write closes the file within the row. The
+// row buffer has room for the fill (at most 3 bytes) after the pixels.
+void writeRow(uint8_t* bytes, const BmpHeaderForm& form) {
+    const uint32_t pixelBytes = form.rowBytes - form.rowFill;
+    for (uint32_t i = 0; i < form.rowFill; ++i) bytes[pixelBytes + i] = 0;
+    gBufWriter.writeBytes(bytes, form.rowBytes);
 }
 
 void closeSource(const RowSource& source) {
@@ -85,9 +91,8 @@ int storeRows(const BmpHeaderForm& form, const RowSource& source, RowRing& ring)
             fillRow(source, decoder, ring.inputRow(filled), width);
             ring.publish(filled);
         }
-        if (pollKey() == kKeyEscape) {
+        if (stopRequested()) {
             ring.stop();
-            endKeyPolling();
             out.close();
             closeSource(source);
             consolePrintf("\n");
@@ -95,21 +100,20 @@ int storeRows(const BmpHeaderForm& form, const RowSource& source, RowRing& ring)
         }
         if (inputEnded[static_cast<size_t>(stored % slots)] || out.isClosed()) {
             ring.stop();
-            endKeyPolling();
             return -2;
         }
         consolePrintf("\rLeft%5d lines  ", static_cast<int>(rows - 1 - stored));
         consoleFlush();
         EvaluationFault fault;
-        const uint8_t* bytes = ring.take(stored, fault);
+        uint8_t* bytes = ring.take(stored, fault);
         if (fault.raised) {
             ring.stop();
             reportFault(fault);
         }
         writeRow(bytes, form);
+        if (gControls.onRow != nullptr) gControls.onRow(gControls.user, stored + 1, rows);
     }
     ring.stop();
-    endKeyPolling();
     out.close();
     closeSource(source);
     consolePrintf("\n");
@@ -118,13 +122,16 @@ int storeRows(const BmpHeaderForm& form, const RowSource& source, RowRing& ring)
 
 }  // namespace
 
-void setRowThreads(int32_t threads) { gRowThreads = threads > 0 ? threads : 1; }
+void setRowLoopControls(const RowLoopControls& controls) {
+    gControls = controls;
+    if (gControls.threads < 1) gControls.threads = 1;
+}
 
 int writePicture(const char* name, const BmpHeaderForm& form, const RowSource& source) {
     prepareOutputStage(form.width);
     // One thread evaluates on the calling thread; more start that many workers, and the calling
     // thread reads the input and writes the rows.
-    const int32_t workers = gRowThreads > 1 ? gRowThreads : 0;
+    const int32_t workers = gControls.threads > 1 ? gControls.threads : 0;
     RowRing ring;
     if (ring.start(workers, slotsFor(form.width, workers), form.width,
                    static_cast<int32_t>(form.rows), source.topDown) != 0) {
@@ -132,24 +139,29 @@ int writePicture(const char* name, const BmpHeaderForm& form, const RowSource& s
         refuseMemory();
     }
     BufWriter& out = gBufWriter;
-    if (out.open(name) != 0) return -1;
+    const int opened = out.open(name);
+    if (opened == kOutputRefused) {
+        ring.stop();
+        terminateProgram(1);
+    }
+    if (opened != 0) return -1;
     const int headerResult = writeBmpHeaders(form);
     if (headerResult != 0) return headerResult;
     if (out.bytesWritten() != form.dataOffset) consolePrintf("Assert fail : bmpstart!=fptr \n");
-    beginKeyPolling();
+    out.flush();
     return storeRows(form, source, ring);
 }
 
-int generateImage(const char* name) {
+int generateImage(const char* name, int32_t width, int32_t height) {
     RowSource source;
     source.kind = RowSource::Kind::Constant;
     source.constant = gImageSettings.initialColor;
-    return writePicture(name, generatedForm(gBmpInfo), source);
+    return writePicture(name, newPictureForm(width, height), source);
 }
 
-int convertImage(const char* outputName, const char* inputName) {
+int convertImage(const char* outputName, const uint8_t* input, size_t inputSize) {
     BufReader& in = gBufReader;
-    if (in.open(inputName) != 0) return -1;
+    in.open(input, inputSize);
     const int headerResult = readBmpHeaders(true);
     if (headerResult != 0) return headerResult;
     RowSource source;

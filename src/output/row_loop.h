@@ -2,6 +2,7 @@
 // copy alike; they differ only in where a pixel's input colour comes from.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "bmp/bmp_writer.h"
@@ -22,23 +23,32 @@ struct RowSource {
     bool topDown = false;  // InputPicture: the first stored row is the top row
 };
 
-/// The threads that evaluate rows from now on: 1 evaluates on the calling thread in the order of a
-/// one-thread run, more start that many workers beside it. The bytes are the same at every count.
-void setRowThreads(int32_t threads);
+/// What the row loops of this thread's render take from its caller.
+struct RowLoopControls {
+    /// The threads that evaluate rows: 1 evaluates on the calling thread in the order of a
+    /// one-thread run, more start that many workers beside it. The bytes are the same at every
+    /// count.
+    int32_t threads = 1;
+    const volatile int* cancel = nullptr;  // non-zero stops the loop before its next row
+    void (*onRow)(void* user, int rowsDone, int rows) = nullptr;  // after each stored row
+    void* user = nullptr;
+};
+void setRowLoopControls(const RowLoopControls& controls);
 
-/// Stores the picture of \a form into the file \a name, bottom row first unless the form is
-/// top-down: each pixel's input colour comes from \a source, runs through the engine and the
-/// output stage. 0 when complete, kGenerateStopped after ESC, -1 when the file cannot be created,
-/// -2 when a write failed or the input ended during the rows, or the code of a failed header
-/// write (1, 2, 5, 11, 14).
+/// Stores the picture of \a form into the file \a name (gBufWriter's target makes it), bottom row
+/// first unless the form is top-down: each pixel's input colour comes from \a source, runs
+/// through the engine and the output stage. 0 when complete, kGenerateStopped after ESC (or the
+/// cancel flag), -1 when the file cannot be created, -2 when a write failed or the input ended
+/// during the rows, or the code of a failed header write (1, 2, 5, 11, 14). A target that refuses
+/// the file ends the run with the prompt.
 int writePicture(const char* name, const BmpHeaderForm& form, const RowSource& source);
 
-/// The new picture of gBmpInfo (setupOutputHeader), every pixel from the initial colour.
-int generateImage(const char* name);
+/// A new picture of \a width x \a height, every pixel from the initial colour.
+int generateImage(const char* name, int32_t width, int32_t height);
 
-/// The input picture \a inputName run through the engine into \a outputName, in the input's
-/// header form: as writePicture, or -1 when the input cannot be opened, or the error code of
+/// The input picture file of \a inputSize bytes at \a input run through the engine into
+/// \a outputName, in the input's header form: as writePicture, or the error code of
 /// readBmpHeaders.
-int convertImage(const char* outputName, const char* inputName);
+int convertImage(const char* outputName, const uint8_t* input, size_t inputSize);
 
 }  // namespace plovane

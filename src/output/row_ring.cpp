@@ -37,6 +37,26 @@ void evaluateRow(ColorF* colours, int32_t width, int32_t y) {
 
 }  // namespace
 
+void RowRing::ThreadSetUp::capture() {
+    settings = gImageSettings;
+    list = gOpList;
+    for (int c = 0; c < kChannels; ++c) {
+        errorRows[c] = gErrorRows[c];
+        levelTables[c] = gLevelTables[c];
+    }
+    outputTable = gOutputTable;
+}
+
+void RowRing::ThreadSetUp::apply() const {
+    gImageSettings = settings;
+    gOpList = list;
+    for (int c = 0; c < kChannels; ++c) {
+        gErrorRows[c] = errorRows[c];
+        gLevelTables[c] = levelTables[c];
+    }
+    gOutputTable = outputTable;
+}
+
 int RowRing::start(int32_t workers, int32_t slots, int32_t width, int32_t rows, bool topDown) {
     width_ = width > 0 ? width : 0;
     rows_ = rows;
@@ -67,6 +87,7 @@ int RowRing::start(int32_t workers, int32_t slots, int32_t width, int32_t rows, 
 
     // Rows go to the workers in turn: worker i evaluates stored rows i, i + workers, ...
     workerCount_ = workers;
+    setUp_.capture();
     // With few workers (few cores, by default) one thread stores the three channels: three would
     // mostly take turns with the workers, and a thread that spins would hold a core a worker
     // could use.
@@ -76,9 +97,17 @@ int RowRing::start(int32_t workers, int32_t slots, int32_t width, int32_t rows, 
     try {
         threads_.reserve(static_cast<size_t>(workers + kChannels));
         for (int channel = 0; channel < channelThreads_; ++channel) {
-            threads_.emplace_back([this, channel] { storeChannel(channel); });
+            threads_.emplace_back([this, channel] {
+                setUp_.apply();
+                storeChannel(channel);
+            });
         }
-        for (int32_t i = 0; i < workers; ++i) threads_.emplace_back([this, i] { evaluate(i); });
+        for (int32_t i = 0; i < workers; ++i) {
+            threads_.emplace_back([this, i] {
+                setUp_.apply();
+                evaluate(i);
+            });
+        }
     } catch (const std::system_error&) {
         // The system gives no more threads: the calling thread does the work, as with one.
         stop();
@@ -123,7 +152,7 @@ void RowRing::publish(int32_t stored) {
     slot.inputRow.notify_all();
 }
 
-const uint8_t* RowRing::take(int32_t stored, EvaluationFault& fault) {
+uint8_t* RowRing::take(int32_t stored, EvaluationFault& fault) {
     Slot& slot = slotOf(stored);
     uint8_t* bytes = rowBytes(slot);
     if (threads_.empty()) {

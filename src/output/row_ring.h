@@ -14,7 +14,10 @@
 
 #include "base/evaluation_fault.h"
 #include "engine/pixel_engine.h"
+#include "output/output_stage.h"
 #include "program/color.h"
+#include "program/image_settings.h"
+#include "program/op_list.h"
 
 namespace plovane {
 
@@ -55,7 +58,7 @@ class RowRing {
     /// Waits until stored row \a stored is evaluated and stored (without workers: does both here)
     /// and returns its bytes: B, G, R of each pixel, 3 * width of them. A fault found in the row
     /// is copied to \a fault.
-    const uint8_t* take(int32_t stored, EvaluationFault& fault);
+    uint8_t* take(int32_t stored, EvaluationFault& fault);
 
    private:
     static constexpr int kChannels = 3;
@@ -73,6 +76,20 @@ class RowRing {
     };
 
     static constexpr int32_t kStopped = INT32_MIN;  // written into every hand-off by stop()
+
+    /// What a thread of the ring reads of its render, copied from the render's thread when the
+    /// ring starts and taken by each thread of the ring before its first row: the settings, the
+    /// list (its records are shared), the output stage (its error rows are shared).
+    struct ThreadSetUp {
+        ImageSettings settings{};
+        OpList list{};
+        ErrorRows errorRows[3]{};
+        OutputTable outputTable{};
+        LevelTable levelTables[3]{};
+
+        void capture();
+        void apply() const;
+    };
 
     Slot& slotOf(int32_t stored) { return slots_[static_cast<size_t>(stored % slotCount_)]; }
     int32_t trueRow(int32_t stored) const { return topDown_ ? stored : rows_ - 1 - stored; }
@@ -92,6 +109,7 @@ class RowRing {
     std::unique_ptr<Slot[]> slots_;
     CarriedState firstRowState_{};  // what the trial run left
     CarriedState rowState_{};       // what any whole pixel leaves
+    ThreadSetUp setUp_{};
     int32_t workerCount_ = 0;
     int spinsBeforeSleep_ = 0;
     int channelThreads_ = kChannels;  // 3, one a channel, or 1 for all three

@@ -3,7 +3,7 @@
 
 namespace plovane {
 
-constinit ImageSettings gImageSettings{};
+thread_local constinit ImageSettings gImageSettings{};
 
 void resetImageSettings() { gImageSettings = ImageSettings{}; }
 

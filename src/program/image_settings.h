@@ -30,8 +30,9 @@ struct ImageSettings {
 static_assert(std::is_trivially_destructible_v<ImageSettings>);
 static_assert(std::is_trivially_copyable_v<ImageSettings>);
 
-/// Owned by the driver (image_settings.cpp).
-extern ImageSettings gImageSettings;
+/// The render's settings: set up by the render before compiling, written by the compiler, read by
+/// every thread that renders its rows (each takes a copy when it starts).
+extern thread_local constinit ImageSettings gImageSettings;
 
 /// Puts every field back to its start value (program start; tests).
 void resetImageSettings();

@@ -9,27 +9,26 @@
 
 namespace plovane {
 
-constinit OpList gOpList{};
+thread_local constinit OpList gOpList{};
 thread_local constinit CurrentOp gCurrentOp{};
 thread_local constinit int16_t gOpReadCursor = 0;
 thread_local constinit const OpRecord* gCurrentRecord = nullptr;
 
-namespace {
-extern "C" void releaseOpListMemory() {
+void releaseOpListMemory() {
     std::free(gOpList.records_);
     gOpList.records_ = nullptr;
+    gOpList.cursor_ = 0;
 }
-}  // namespace
 
 int reserveOpListMemory() {
     if (gOpList.records_ != nullptr) return 0;
     void* block = std::calloc(kOpListCapacity, sizeof(OpRecord));
     if (block == nullptr) {
         consolePrintf("\nMemory getting failed.\n");
+        noteRunError(0, "Memory getting failed.");
         terminateProgram(1);
     }
     gOpList.records_ = static_cast<OpRecord*>(block);
-    std::atexit(releaseOpListMemory);
     return 0;
 }
 

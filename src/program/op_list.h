@@ -94,17 +94,20 @@ inline void clearParamsFrom(int16_t paramCount, float* params) {
     std::memcpy(params, kept, sizeof kept);
 }
 
-/// Owned by the script subsystem (op_list.cpp).
-extern constinit OpList gOpList;
+/// The render's list: written by the compiler, read by every thread that renders its rows (each
+/// takes a copy of this small view, the records are shared).
+extern thread_local constinit OpList gOpList;
 extern thread_local constinit CurrentOp gCurrentOp;
 extern thread_local constinit int16_t gOpReadCursor;
 /// The record last fetched, whose routine runs: routines that need more of it
 /// than the parameters (the distribution's compiled designator) read it here, in place.
 extern thread_local constinit const OpRecord* gCurrentRecord;
 
-/// Obtains the storage of gOpList once; "\nMemory getting failed.\n" and exit 1 when it cannot.
-/// Registers its release as an exit handler.
+/// Obtains the storage of gOpList (all records zero) unless it has it; "\nMemory getting
+/// failed.\n" and the end of the run when it cannot.
 int reserveOpListMemory();
+/// Frees the storage of gOpList; the render that reserved it calls this at its end.
+void releaseOpListMemory();
 
 inline void OpList::rewindRead() const { gOpReadCursor = 0; }
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <span>
+#include <vector>
 
 #include "base/console.h"
 #include "program/op_list.h"
@@ -13,11 +14,28 @@
 
 namespace plovane {
 
-constinit CompilerState gCompiler{};
+thread_local constinit CompilerState gCompiler{};
 
 namespace {
 
+thread_local constinit std::vector<CommandSpan>* gSpans = nullptr;
+thread_local constinit CommandSpan gOpenSpan{};
+
 ScriptReader& reader() { return gScriptReader; }
+
+// A command word's first letter was just read: it starts one byte before the look-ahead.
+void beginSpan() {
+    gOpenSpan.offset = reader().offset() - 1;
+    gOpenSpan.line = reader().lineNumber();
+}
+
+// The command's letters end at the look-ahead; its parameters follow.
+void endSpan() {
+    if (gSpans == nullptr) return;
+    CommandSpan span = gOpenSpan;
+    span.length = reader().offset() - span.offset;
+    gSpans->push_back(span);
+}
 
 struct CommandEntry {
     char second;
@@ -188,6 +206,7 @@ void runCommand(const CommandFamily& family) {
         if (look == family.special || look == family.special - 'A' + 'a') {
             reader().next();
             reader().skipLowercase();
+            endSpan();
             family.specialCompile();
             return;
         }
@@ -204,6 +223,7 @@ void runCommand(const CommandFamily& family) {
     }
     if (match == nullptr) {
         if (family.single == nullptr) failSyntax();
+        endSpan();
         family.single();
         return;
     }
@@ -214,10 +234,12 @@ void runCommand(const CommandFamily& family) {
         if (entry.second == second && entry.third != 0 && entry.third == third) {
             reader().next();
             reader().skipLowercase();
+            endSpan();
             entry.compile();
             return;
         }
     }
+    endSpan();
     match->compile();
 }
 
@@ -268,8 +290,8 @@ void resetForCompile() {
     state.snapshot = gImageSettings;
 }
 
-// The main loop over the opened script; -1 when a restart cannot reopen it.
-int compileOpened(const char* scriptName, const char* memoryText, size_t memorySize) {
+// The main loop over the opened script.
+void compileOpened(const char* text, size_t size) {
     CompilerState& state = gCompiler;
     for (;;) {
         const int c = reader().next();
@@ -301,12 +323,14 @@ int compileOpened(const char* scriptName, const char* memoryText, size_t memoryS
             }
             failSyntax();
         }
-        if (c == '{') {
-            compileBlockOpen();
-            continue;
-        }
-        if (c == '}') {
-            compileBlockClose();
+        if (c == '{' || c == '}') {
+            beginSpan();
+            endSpan();
+            if (c == '{') {
+                compileBlockOpen();
+            } else {
+                compileBlockClose();
+            }
             continue;
         }
         const CommandFamily* family = familyOf(c);
@@ -316,6 +340,7 @@ int compileOpened(const char* scriptName, const char* memoryText, size_t memoryS
             }
             failSyntax();
         }
+        beginSpan();
         runCommand(*family);
         if (state.restartRequested) {
             // Read the script again from its first character: colours read before the first G
@@ -324,9 +349,8 @@ int compileOpened(const char* scriptName, const char* memoryText, size_t memoryS
             reader().close();
             consolePrintf("\nRestart Reading ...\n");
             gOpList.rewind();
-            const int opened = memoryText != nullptr ? reader().openMemory(memoryText, memorySize)
-                                                     : reader().open(scriptName);
-            if (opened != 0) return -1;
+            reader().open(text, size);
+            if (gSpans != nullptr) gSpans->clear();
             state.level = 0;
             state.levelScale[0] = gImageSettings.referenceWidth;
             gImageSettings = state.snapshot;
@@ -337,26 +361,22 @@ int compileOpened(const char* scriptName, const char* memoryText, size_t memoryS
     reader().close();
     consolePrintf(" \n(%d func.) ", static_cast<int>(gOpList.count()));
     appendOp(nullptr, "", 0, nullptr);
-    return 0;
 }
 
 }  // namespace
 
 namespace ScriptCompiler {
 
-int compile(const char* scriptName) {
+int compile(const char* text, size_t size) {
     resetForCompile();
-    if (reader().open(scriptName) != 0) return -1;
-    return compileOpened(scriptName, nullptr, 0);
-}
-
-int compileMemory(const char* text, size_t size) {
-    resetForCompile();
-    if (reader().openMemory(text, size) != 0) return -1;
-    return compileOpened(nullptr, text, size);
+    reader().open(text, size);
+    compileOpened(text, size);
+    return 0;
 }
 
 }  // namespace ScriptCompiler
+
+void setSpanCollector(std::vector<CommandSpan>* spans) { gSpans = spans; }
 
 void appendOp(OpFn routine, const char* name, int16_t paramCount, const float* params) {
     gOpList.append(routine, name, paramCount, params);

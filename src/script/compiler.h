@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#include <vector>
 
 #include "engine/render_state.h"
 #include "program/image_settings.h"
@@ -26,15 +27,24 @@ struct CompilerState {
 };
 static_assert(std::is_trivially_destructible_v<CompilerState>);
 
-/// Owned by the script subsystem (compiler.cpp).
-extern constinit CompilerState gCompiler;
+/// The compiler's state, on the thread that compiles.
+extern thread_local constinit CompilerState gCompiler;
+
+/// Where a command word starts in the script and how many bytes its letters take.
+struct CommandSpan {
+    size_t offset = 0;
+    size_t length = 0;
+    int32_t line = 0;
+};
+
+/// While \a spans is not null, the compiler on this thread appends every command word it reads
+/// to it (a restart starts the list again).
+void setSpanCollector(std::vector<CommandSpan>* spans);
 
 namespace ScriptCompiler {
-/// 0 when the whole script compiled, -1 when it could not be opened (at the start or at a
-/// restart). Every other error ends the program with its message.
-int compile(const char* scriptName);
-/// Tests only: the same over a script held in memory.
-int compileMemory(const char* text, size_t size);
+/// Compiles the \a size bytes of \a text into gOpList: 0 when the whole script compiled. Every
+/// error ends the run with its message.
+int compile(const char* text, size_t size);
 }  // namespace ScriptCompiler
 
 /// Appends a record; records beyond the list's capacity are dropped, as the loop never tests it.

@@ -1,29 +1,26 @@
-// Script source reader: buffered binary reading, skipping helpers, the lead-byte table, and the
-// error funnel that adds the line number.
+// Script source reader: the script's bytes one at a time with one of look-ahead and line counts,
+// the skipping helpers, the lead-byte table, and the error funnel that adds the line number.
 #include "script/script_reader.h"
 
 #include <langinfo.h>
 
 #include <clocale>
 #include <cstdarg>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "base/console.h"
-#include "base/platform.h"
 #include "base/terminate.h"
 
 namespace plovane {
 
-constinit ScriptReader gScriptReader{};
+thread_local constinit ScriptReader gScriptReader{};
 
 namespace {
 
-const uint8_t* gLeadBytes = nullptr;
-bool gCloseRegistered = false;
+thread_local constinit const uint8_t* gLeadBytes = nullptr;
 
-extern "C" void closeScriptAtExit() { gScriptReader.close(); }
+void closeScript() { gScriptReader.close(); }
 
 constexpr uint8_t kShiftJisLeadBytes[] = {0x81, 0x9F, 0xE0, 0xFC, 0, 0};
 constexpr uint8_t kWideLeadBytes[] = {0x81, 0xFE, 0, 0};
@@ -42,47 +39,22 @@ std::string normalisedCharset(const char* name) {
 
 }  // namespace
 
-int ScriptReader::start() {
+void ScriptReader::open(const char* text, size_t size) {
+    close();
+    text_ = reinterpret_cast<const unsigned char*>(text);
+    size_ = text != nullptr ? size : 0;
+    position_ = 0;
     open_ = true;
-    if (!gCloseRegistered) {
-        std::atexit(closeScriptAtExit);
-        setCloseHook(closeScriptAtExit);
-        gCloseRegistered = true;
-    }
+    // An error closes the script on its way out, as every way out of a run does.
+    setCloseHook(closeScript);
     current_ = 0;
     lineCount_ = 0;
-    const int c = std::getc(stream_);
-    lookahead_ = c == EOF ? kEndOfFile : c;
-    return 0;
-}
-
-int ScriptReader::open(const char* name) {
-    close();
-    stream_ = openRegularFileForReading(name);
-    if (stream_ == nullptr) {
-        consolePrintf("\nCannot open source file (RD) : %s\n", name);
-        return -1;
-    }
-    return start();
-}
-
-int ScriptReader::openMemory(const char* text, size_t size) {
-    close();
-    // fmemopen refuses an empty buffer; an empty script is a buffer that ends at once.
-    static char empty[1] = {0};
-    stream_ = size == 0 ? fmemopen(empty, 1, "rb") : fmemopen(const_cast<char*>(text), size, "rb");
-    if (stream_ == nullptr) return -1;
-    if (size == 0) std::fgetc(stream_);
-    return start();
+    lookahead_ = size_ > 0 ? text_[0] : kEndOfFile;
 }
 
 void ScriptReader::close() {
-    if (open_) {
-        std::fclose(stream_);
-        stream_ = nullptr;
-    }
     open_ = false;
-    // A closed reader is at the end of its file, also after an open that failed.
+    // A closed reader is at the end of its script.
     lookahead_ = kEndOfFile;
 }
 
@@ -92,8 +64,8 @@ int ScriptReader::next() {
         current_ = c;
         return c;
     }
-    const int following = open_ ? getc_unlocked(stream_) : EOF;
-    lookahead_ = following == EOF ? kEndOfFile : following;
+    ++position_;
+    lookahead_ = open_ && position_ < size_ ? text_[position_] : kEndOfFile;
     if (c == '\n') ++lineCount_;
     current_ = c;
     return c;
@@ -142,7 +114,7 @@ bool isNameSeparator(int c) {
 
 bool isSeparator(int c) { return c == '"' || isNameSeparator(c); }
 
-void loadLeadByteTable() {
+const uint8_t* leadByteTableOfLocale() {
     // Only the character set is taken from the environment; numbers and character tests always
     // run in the "C" locale.
     const char* locale = std::setlocale(LC_CTYPE, "");
@@ -150,14 +122,13 @@ void loadLeadByteTable() {
     std::setlocale(LC_ALL, "C");
     if (charset == "SHIFTJIS" || charset == "SJIS" || charset == "CP932" ||
         charset == "WINDOWS31J" || charset == "MSKANJI") {
-        gLeadBytes = kShiftJisLeadBytes;
-    } else if (charset == "GBK" || charset == "GB18030" || charset == "CP936" ||
-               charset == "BIG5" || charset == "BIG5HKSCS" || charset == "CP950" ||
-               charset == "CP949" || charset == "UHC") {
-        gLeadBytes = kWideLeadBytes;
-    } else {
-        gLeadBytes = nullptr;
+        return kShiftJisLeadBytes;
     }
+    if (charset == "GBK" || charset == "GB18030" || charset == "CP936" || charset == "BIG5" ||
+        charset == "BIG5HKSCS" || charset == "CP950" || charset == "CP949" || charset == "UHC") {
+        return kWideLeadBytes;
+    }
+    return nullptr;
 }
 
 void setLeadByteTable(const uint8_t* pairs) { gLeadBytes = pairs; }
@@ -175,7 +146,9 @@ namespace {
 [[gnu::format(printf, 1, 0)]] void vreportAtLine(const char* fmt, va_list args) {
     char message[512];
     std::vsnprintf(message, sizeof(message), fmt, args);
-    consolePrintf("%s <line %d>\n", message, static_cast<int>(gScriptReader.lineNumber()));
+    const int line = static_cast<int>(gScriptReader.lineNumber());
+    consolePrintf("%s <line %d>\n", message, line);
+    noteRunError(line, message);
 }
 }  // namespace
 
@@ -201,6 +174,7 @@ void failWithoutLine(const char* fmt, ...) {
     std::vsnprintf(message, sizeof(message), fmt, args);
     va_end(args);
     consolePrintf("%s", message);
+    noteRunError(0, message);
     terminateProgram(1);
 }
 

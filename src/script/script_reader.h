@@ -3,26 +3,25 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <type_traits>
 
 namespace plovane {
 
 constexpr int kEndOfFile = -1;
 
-/// The one script reader of the program. Owned by the script subsystem.
+/// The script reader of a render, over the script's bytes in memory (the caller keeps them).
 struct ScriptReader {
-    std::FILE* stream_ = nullptr;
+    const unsigned char* text_ = nullptr;
+    size_t size_ = 0;
+    size_t position_ = 0;  // where the look-ahead stands
     bool open_ = false;
     int current_ = 0;        // the character most recently returned by next()
     int lookahead_ = -1;     // 0..255, or kEndOfFile
-    int32_t lineCount_ = 0;  // LF characters returned by next() since the file was opened
+    int32_t lineCount_ = 0;  // LF characters returned by next() since the script was opened
 
-    /// Opens \a name for binary reading; "\nCannot open source file (RD) : %s\n" and -1 on failure.
-    int open(const char* name);
-    /// Tests only: reads \a size bytes of \a text as if they were a script file.
-    int openMemory(const char* text, size_t size);
-    /// Closes the stream once; a second call does nothing.
+    /// Starts reading the \a size bytes of \a text from the first one.
+    void open(const char* text, size_t size);
+    /// Ends the reading; a second call does nothing.
     void close();
 
     /// Consumes the look-ahead and returns it; kEndOfFile is sticky.
@@ -30,6 +29,8 @@ struct ScriptReader {
     int peek() const { return lookahead_; }
     /// The 1-based line that the look-ahead belongs to.
     int32_t lineNumber() const { return lineCount_ + 1; }
+    /// The offset of the look-ahead in the script (its size at the end).
+    size_t offset() const { return position_; }
 
     /// Consumes up to and including one CR, LF or 0x1A; -1 when the file ends first.
     int skipToLineEnd();
@@ -37,21 +38,20 @@ struct ScriptReader {
     int skipSeparators();
     /// As skipSeparators, but stops at a double quote (a file name may be quoted).
     int skipNameSeparators();
-
-   private:
-    int start();
 };
 static_assert(std::is_trivially_destructible_v<ScriptReader>);
 
-extern constinit ScriptReader gScriptReader;
+/// The render's reader, on the thread that compiles.
+extern thread_local constinit ScriptReader gScriptReader;
 
 bool isSeparator(int c);
 bool isNameSeparator(int c);
 
 /// The double-byte lead-byte ranges of the locale's character set, as pairs (low, high) ended by
-/// (0, 0). Loaded once at start-up; empty (no lead bytes) until then.
-void loadLeadByteTable();
-/// Tests only: \a pairs ends with (0, 0); nullptr means the empty table.
+/// (0, 0), or nullptr for a character set without them. The program reads the locale once at
+/// start-up; the library never does, and takes the table with the request.
+const uint8_t* leadByteTableOfLocale();
+/// This thread's table: \a pairs ends with (0, 0); nullptr means the empty table.
 void setLeadByteTable(const uint8_t* pairs);
 bool isLeadByte(int c);
 

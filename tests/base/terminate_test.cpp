@@ -1,4 +1,5 @@
-// Termination: the prompt, the exit code, and the script closed on the way out.
+// Termination: the prompt, the code, the script closed on the way out, and the unwinding to the
+// render's boundary.
 #include "base/terminate.h"
 
 #include <gmock/gmock.h>
@@ -10,59 +11,41 @@
 namespace plovane {
 namespace {
 
-TEST(TerminateDeathTest, PromptsWithoutWaitingWhenInputIsNoTerminal) {
-    for (int code : {0, 1}) {
-        EXPECT_EXIT((isolateConsole(), terminateProgram(code)), testing::ExitedWithCode(code),
-                    testing::Eq("\n<< Hit any key to quit >> "));
-    }
-}
-
-TEST(TerminateDeathTest, ClosesTheScriptFirst) {
-    static const char kScript[] = "BC 1,2,3";
-    EXPECT_EXIT(
-        {
-            isolateConsole();
-            gScriptReader.openMemory(kScript, sizeof(kScript) - 1);
-            std::atexit([] { std::_Exit(gScriptReader.open_ ? 3 : 4); });
-            terminateProgram(1);
-        },
-        testing::ExitedWithCode(4), testing::_);
-}
-
-TEST(TerminateDeathTest, ExitWithoutPromptPrintsNothing) {
-    EXPECT_EXIT((isolateConsole(), exitWithoutPrompt(1)), testing::ExitedWithCode(1),
-                testing::Eq(""));
-}
-
-// An in-process harness takes over the end of the program: the script is closed and the prompt
-// printed as before, then the code goes to the handler (here it throws) instead of a key wait
-// and an exit. Without a handler the program exits again.
-TEST(Terminate, ExitHandlerTakesOverTheEnd) {
-    struct Ended {
+// terminateProgram closes the script, prints the prompt and ends the run with its code;
+// exitWithoutPrompt prints nothing. Neither exits: the run's boundary receives the end.
+TEST(Terminate, EndsTheRunWithItsCodeAndPrompt) {
+    struct Case {
+        bool prompt;
         int code;
+        const char* text;
     };
-    setExitHandler([](int code) { throw Ended{code}; });
-    static const char kScript[] = "BC 1,2,3";
-    gScriptReader.openMemory(kScript, sizeof(kScript) - 1);
-    ConsoleCapture console;
-    try {
-        terminateProgram(7);
-        ADD_FAILURE() << "terminateProgram returned";
-    } catch (const Ended& ended) {
-        EXPECT_EQ(ended.code, 7);
+    for (const Case& c :
+         {Case{true, 0, "\n<< Hit any key to quit >> "},
+          Case{true, 7, "\n<< Hit any key to quit >> "}, Case{false, 1, ""}, Case{false, 5, ""}}) {
+        SCOPED_TRACE(c.code);
+        static const char kScript[] = "BC 1,2,3";
+        gScriptReader.open(kScript, sizeof(kScript) - 1);
+        ConsoleCapture console;
+        try {
+            if (c.prompt) {
+                terminateProgram(c.code);
+            } else {
+                exitWithoutPrompt(c.code);
+            }
+            ADD_FAILURE() << "the run went on";
+        } catch (const RunEnd& end) {
+            EXPECT_EQ(end.code, c.code);
+            EXPECT_EQ(end.keyPrompt, c.prompt);
+        }
+        EXPECT_EQ(gScriptReader.open_, !c.prompt);
+        EXPECT_EQ(console.text(), c.text);
+        gScriptReader.close();
     }
-    EXPECT_FALSE(gScriptReader.open_);
-    EXPECT_EQ(console.text(), "\n<< Hit any key to quit >> ");
-    try {
-        exitWithoutPrompt(1);
-        ADD_FAILURE() << "exitWithoutPrompt returned";
-    } catch (const Ended& ended) {
-        EXPECT_EQ(ended.code, 1);
-    }
-    EXPECT_EQ(console.text(), "\n<< Hit any key to quit >> ");
-    setExitHandler(nullptr);
-    EXPECT_EXIT((isolateConsole(), exitWithoutPrompt(5)), testing::ExitedWithCode(5),
-                testing::Eq(""));
+}
+
+TEST(TerminateDeathTest, TheProgramExitsWithTheCodeAndNoKeyWaitWithoutATerminal) {
+    EXPECT_EXIT((isolateConsole(), asProgram([] { terminateProgram(3); })),
+                testing::ExitedWithCode(3), testing::Eq("\n<< Hit any key to quit >> "));
 }
 
 }  // namespace

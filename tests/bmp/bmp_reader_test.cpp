@@ -55,10 +55,12 @@ class BmpReaderTest : public testing::Test {
     }
 
     int readHeaders(const BmpFileSpec& spec, bool printKind = false) {
-        const std::string path = writeBmpFile(spec);
-        if (gBufReader.open(path.c_str()) != 0) return -100;
+        bytes_ = buildBmpBytes(spec);
+        gBufReader.open(bytes_.data(), bytes_.size());
         return readBmpHeaders(printKind);
     }
+
+    std::vector<uint8_t> bytes_;  // the file the reader reads
 
     // Decodes every row the way the conversion loop does and notes where each row ended.
     TestPicture decodeRows() {
@@ -141,7 +143,8 @@ TEST_P(BmpHeaderFormTest, ReadsFieldsAndTable) {
     }
 
     gBmpInfo = {};
-    ASSERT_EQ(readBmpInfo(writeBmpFile(spec).c_str()), 0);
+    bytes_ = buildBmpBytes(spec);
+    ASSERT_EQ(readBmpInfo(bytes_.data(), bytes_.size()), 0);
     EXPECT_EQ(gBufReader.isClosed(), -1);
     EXPECT_EQ(gBmpInfo.width, 9);
 }
@@ -169,11 +172,6 @@ TEST_F(BmpReaderTest, HeightIsKeptAsStored) {
     ASSERT_EQ(readHeaders(spec), 0);
     EXPECT_EQ(gBmpInfo.height, 0xFFFB);
     EXPECT_EQ(gBmpInfo.width, 0xFFFF);
-}
-
-TEST_F(BmpReaderTest, MissingFileGivesMinusOne) {
-    EXPECT_EQ(readBmpInfo("/nonexistent-dir/in.bmp"), -1);
-    EXPECT_EQ(console_, "Cannot open RD file : /nonexistent-dir/in.bmp\n");
 }
 
 // Malformed files: the code, the whole console text, and whether the reader is left closed.

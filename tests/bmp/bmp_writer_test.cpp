@@ -36,28 +36,15 @@ TEST_F(BmpWriterTest, HeaderOf24BitPictures) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
-        ASSERT_EQ(setupOutputHeader(kColorCount24Bit, c.width, c.height), 0);
-        EXPECT_EQ(gBmpInfo.bitsPerPixel, 24);
-        EXPECT_EQ(gBmpInfo.colorCount, -1);
-        EXPECT_EQ(gBmpInfo.dataOffset, 54u);
-        EXPECT_EQ(gBmpInfo.headerSize, 40u);
-        EXPECT_EQ(gBmpInfo.rowBytes, c.rowBytes);
-        EXPECT_EQ(gBmpInfo.rowPadding, c.rowPadding);
-        EXPECT_EQ(gBmpInfo.fileSize, c.fileSize);
+        const BmpHeaderForm form = newPictureForm(c.width, c.height);
+        EXPECT_EQ(form.dataOffset, 54u);
+        EXPECT_EQ(form.headerSize, 40u);
+        EXPECT_EQ(form.rowBytes, c.rowBytes);
+        EXPECT_EQ(form.rowFill, c.rowPadding);
+        EXPECT_EQ(form.fileSize, c.fileSize);
+        EXPECT_EQ(form.rows, uint32_t(c.height));
+        EXPECT_EQ(form.planes, 1);
     }
-}
-
-TEST_F(BmpWriterTest, HeaderColourCounts) {
-    EXPECT_EQ(setupOutputHeader(0, 8, 1), 0);
-    EXPECT_EQ(gBmpInfo.bitsPerPixel, 24);
-    EXPECT_EQ(setupOutputHeader(-5, 8, 1), 0);
-    EXPECT_EQ(gBmpInfo.bitsPerPixel, 24);
-    EXPECT_EQ(setupOutputHeader(16, 9, 1), 0);
-    EXPECT_EQ(gBmpInfo.bitsPerPixel, 4);
-    EXPECT_EQ(gBmpInfo.dataOffset, 54u + 64);
-    EXPECT_EQ(gBmpInfo.rowBytes, 8u);
-    EXPECT_EQ(setupOutputHeader(3, 8, 1), -1);
-    EXPECT_EQ(gBmpInfo.bitsPerPixel, 4);
 }
 
 }  // namespace

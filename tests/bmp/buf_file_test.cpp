@@ -1,15 +1,9 @@
 // Tests of the buffered input and output files: byte order, end of file, messages, a full disk.
 #include "bmp/buf_file.h"
 
-#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,25 +14,41 @@
 namespace plovane {
 namespace {
 
-std::vector<uint8_t> fileBytes(const std::string& path) {
-    std::vector<uint8_t> bytes;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return bytes;
-    for (int c; (c = std::fgetc(f)) != EOF;) bytes.push_back(static_cast<uint8_t>(c));
-    std::fclose(f);
-    return bytes;
-}
+// An output target that keeps what it is handed, one entry a hand-off, and answers as told.
+struct FakeTarget {
+    int openAnswer = 0;
+    int writeAnswer = 0;        // to every write from the failing one on
+    size_t failAtWrite = 1000;  // the hand-off (0-based) that gets writeAnswer
+    int finalAnswer = 0;        // to the completion (size 0)
+    std::vector<std::vector<uint8_t>> handed;
+    bool completed = false;
+
+    OutputTarget target() {
+        return OutputTarget{[](void* user) { return static_cast<FakeTarget*>(user)->openAnswer; },
+                            [](void* user, const uint8_t* bytes, size_t size) {
+                                auto* fake = static_cast<FakeTarget*>(user);
+                                if (size == 0) {
+                                    fake->completed = true;
+                                    return fake->finalAnswer;
+                                }
+                                fake->handed.emplace_back(bytes, bytes + size);
+                                return fake->handed.size() > fake->failAtWrite ? fake->writeAnswer
+                                                                               : 0;
+                            },
+                            this};
+    }
+};
 
 class BufFileTest : public testing::Test {
    protected:
     void SetUp() override {
-        gBufReader.close();
-        gBufWriter.close();
+        gBufReader = BufReader{};
+        gBufWriter = BufWriter{};
         setConsoleSink(&console_);
     }
     void TearDown() override {
-        gBufReader.close();
-        gBufWriter.close();
+        gBufReader = BufReader{};
+        gBufWriter = BufWriter{};
         setConsoleSink(nullptr);
     }
     std::string console_;
@@ -48,8 +58,8 @@ using BufReaderTest = BufFileTest;
 using BufWriterTest = BufFileTest;
 
 TEST_F(BufReaderTest, ReadsBothByteOrders) {
-    const std::string path = writeTempFile({0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xFF, 0x00});
-    ASSERT_EQ(gBufReader.open(path.c_str()), 0);
+    const std::vector<uint8_t> bytes = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xFF, 0x00};
+    gBufReader.open(bytes.data(), bytes.size());
     EXPECT_EQ(gBufReader.isClosed(), 0);
     EXPECT_EQ(gBufReader.readDword(), 0x78563412u);
     EXPECT_EQ(gBufReader.readWord(), 0xBC9Au);
@@ -57,15 +67,15 @@ TEST_F(BufReaderTest, ReadsBothByteOrders) {
     EXPECT_EQ(gBufReader.readByte(), 0x00);
     EXPECT_EQ(gBufReader.bytesRead(), 8u);
 
-    ASSERT_EQ(gBufReader.open(path.c_str()), 0);
+    gBufReader.open(bytes.data(), bytes.size());
     EXPECT_EQ(gBufReader.bytesRead(), 0u);
     EXPECT_EQ(gBufReader.readDwordBigEndian(), 0x12345678u);
     EXPECT_EQ(console_, "");
 }
 
 TEST_F(BufReaderTest, EndOfFileClosesAndKeepsCount) {
-    const std::string path = writeTempFile({1, 2, 3});
-    ASSERT_EQ(gBufReader.open(path.c_str()), 0);
+    const std::vector<uint8_t> bytes = {1, 2, 3};
+    gBufReader.open(bytes.data(), bytes.size());
     for (int expected : {1, 2, 3}) EXPECT_EQ(gBufReader.readByte(), expected);
     EXPECT_EQ(gBufReader.isClosed(), 0);
     EXPECT_EQ(gBufReader.readByte(), -1);
@@ -75,8 +85,8 @@ TEST_F(BufReaderTest, EndOfFileClosesAndKeepsCount) {
 }
 
 TEST_F(BufReaderTest, MissingBytesEnterWordsAsFF) {
-    const std::string path = writeTempFile({0x34, 0x12, 0x56});
-    ASSERT_EQ(gBufReader.open(path.c_str()), 0);
+    const std::vector<uint8_t> bytes = {0x34, 0x12, 0x56};
+    gBufReader.open(bytes.data(), bytes.size());
     EXPECT_EQ(gBufReader.readWord(), 0x1234u);
     EXPECT_EQ(gBufReader.readWord(), 0xFF56u);
     EXPECT_EQ(gBufReader.isClosed(), -1);
@@ -85,39 +95,45 @@ TEST_F(BufReaderTest, MissingBytesEnterWordsAsFF) {
     EXPECT_EQ(gBufReader.bytesRead(), 3u);
 }
 
-TEST_F(BufReaderTest, ReadsAcrossManyBuffers) {
-    std::vector<uint8_t> bytes(3 * kBufFileSize + 7);
-    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + i / 256);
-    ASSERT_EQ(gBufReader.open(writeTempFile(bytes).c_str()), 0);
-    size_t mismatches = 0;
-    for (uint8_t expected : bytes) mismatches += gBufReader.readByte() != expected;
-    EXPECT_EQ(mismatches, 0u);
+// A look ahead leaves the reader open at the end and is taken back by a seek; a seek past the end
+// succeeds and the next read closes.
+TEST_F(BufReaderTest, ScansAheadAndSeeksBack) {
+    const std::vector<uint8_t> bytes = {7, 8};
+    gBufReader.open(bytes.data(), bytes.size());
+    EXPECT_EQ(gBufReader.scanByte(), 7);
+    EXPECT_EQ(gBufReader.scanByte(), 8);
+    EXPECT_EQ(gBufReader.scanByte(), -1);
+    EXPECT_EQ(gBufReader.isClosed(), 0);
+    EXPECT_EQ(gBufReader.seekTo(1), 0);
+    EXPECT_EQ(gBufReader.readByte(), 8);
+    EXPECT_EQ(gBufReader.seekTo(100), 0);
+    EXPECT_EQ(gBufReader.bytesRead(), 100u);
     EXPECT_EQ(gBufReader.readByte(), -1);
-    EXPECT_EQ(gBufReader.bytesRead(), bytes.size());
+    EXPECT_EQ(gBufReader.seekTo(0), -1);
 }
 
-TEST_F(BufReaderTest, MissingFileIsReported) {
-    EXPECT_EQ(gBufReader.open("/nonexistent-dir/in.bmp"), -1);
-    EXPECT_EQ(console_, "Cannot open RD file : /nonexistent-dir/in.bmp\n");
-    EXPECT_EQ(gBufReader.isClosed(), -1);
-    EXPECT_EQ(gBufReader.readByte(), -1);
-}
-
-TEST_F(BufWriterTest, WritesLittleEndianAndCounts) {
-    const std::string path =
-        writeTempFile({9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9});  // emptied by open
-    ASSERT_EQ(gBufWriter.open(path.c_str()), 0);
-    EXPECT_EQ(gBufWriter.isClosed(), 0);
+// Header fields are held and handed over at once; a row goes over as it is.
+TEST_F(BufWriterTest, HoldsHeaderFieldsUntilFlushThenHandsRowsAsTheyAre) {
+    FakeTarget fake;
+    gBufWriter.setTarget(fake.target());
+    ASSERT_EQ(gBufWriter.open("out.bmp"), 0);
     EXPECT_EQ(gBufWriter.writeDword(0x12345678), 0);
     EXPECT_EQ(gBufWriter.writeWord(0xBEEF), 0);
     EXPECT_EQ(gBufWriter.writeByte(0xFF), 0);   // 255 is not taken for a failure
     EXPECT_EQ(gBufWriter.writeByte(0x1A7), 0);  // low 8 bits only
-    EXPECT_EQ(gBufWriter.bytesWritten(), 8u);
+    EXPECT_TRUE(fake.handed.empty());
+    EXPECT_EQ(gBufWriter.flush(), 0);
+    const uint8_t row[] = {1, 2, 3, 0};
+    EXPECT_EQ(gBufWriter.writeBytes(row, sizeof(row)), 0);
+    EXPECT_EQ(gBufWriter.bytesWritten(), 12u);
+    EXPECT_FALSE(fake.completed);
     gBufWriter.close();
     gBufWriter.close();
+    EXPECT_TRUE(fake.completed);
     EXPECT_EQ(gBufWriter.isClosed(), -1);
-    EXPECT_THAT(fileBytes(path),
-                testing::ElementsAre(0x78, 0x56, 0x34, 0x12, 0xEF, 0xBE, 0xFF, 0xA7));
+    EXPECT_THAT(fake.handed, testing::ElementsAre(std::vector<uint8_t>{0x78, 0x56, 0x34, 0x12, 0xEF,
+                                                                       0xBE, 0xFF, 0xA7},
+                                                  std::vector<uint8_t>{1, 2, 3, 0}));
     EXPECT_EQ(console_, "");
 }
 
@@ -130,101 +146,62 @@ TEST_F(BufWriterTest, ClosedWriterDoesNothingSilently) {
     EXPECT_EQ(console_, "");
 }
 
-TEST_F(BufWriterTest, UncreatableFileIsReported) {
+TEST_F(BufWriterTest, FileThatCannotBeMadeIsReportedAndARefusalIsNot) {
+    FakeTarget fake;
+    fake.openAnswer = -1;
+    gBufWriter.setTarget(fake.target());
     EXPECT_EQ(gBufWriter.open("/nonexistent-dir/out.bmp"), -1);
     EXPECT_EQ(console_, "Cannot open WR file : /nonexistent-dir/out.bmp\n");
     EXPECT_EQ(gBufWriter.isClosed(), -1);
-}
-
-// The failure shows when the first full buffer goes to the system: one message, then the file
-// is closed and every later transfer does nothing.
-TEST_F(BufWriterTest, FullDiskIsReportedOnceAtFirstBufferHandOff) {
-    ASSERT_EQ(gBufWriter.open("/dev/full"), 0);
-    int firstFailure = -1;
-    for (int i = 0; i < 3 * kBufFileSize && firstFailure < 0; ++i) {
-        if (gBufWriter.writeByte(i) != 0) firstFailure = i;
-    }
-    EXPECT_EQ(firstFailure, kBufFileSize);
-    EXPECT_EQ(gBufWriter.bytesWritten(), uint32_t(kBufFileSize));
-    EXPECT_EQ(gBufWriter.isClosed(), -1);
-    EXPECT_EQ(gBufWriter.writeByte(0), -1);
-    EXPECT_EQ(gBufWriter.writeDword(0), -1);
-    gBufWriter.close();
-    EXPECT_EQ(console_, "File writing error.(or Disk full)\n");
-}
-
-// The last, partial buffer reaches the file only at close: its loss is a failed write like any
-// other, reported once, and seen by writeFailed until the next open.
-TEST_F(BufWriterTest, FailedFinalFlushIsAFailedWrite) {
-    ASSERT_EQ(gBufWriter.open("/dev/full"), 0);
-    EXPECT_EQ(gBufWriter.writeDword(0x01020304), 0);
-    EXPECT_FALSE(gBufWriter.writeFailed());
-    gBufWriter.close();
-    EXPECT_EQ(gBufWriter.isClosed(), -1);
-    EXPECT_TRUE(gBufWriter.writeFailed());
-    EXPECT_EQ(console_, "File writing error.(or Disk full)\n");
-    gBufWriter.close();
-    EXPECT_EQ(console_, "File writing error.(or Disk full)\n");
-
-    ASSERT_EQ(gBufWriter.open("/dev/null"), 0);
-    EXPECT_FALSE(gBufWriter.writeFailed());
-    gBufWriter.writeDword(1);
-    gBufWriter.close();
-    EXPECT_FALSE(gBufWriter.writeFailed());
-}
-
-TEST_F(BufWriterTest, FailedWriteDuringTheRowsIsReportedOnceAndRemembered) {
-    ASSERT_EQ(gBufWriter.open("/dev/full"), 0);
-    for (int i = 0; i < 2 * kBufFileSize; ++i) gBufWriter.writeByte(i);
-    gBufWriter.close();
-    EXPECT_TRUE(gBufWriter.writeFailed());
-    EXPECT_EQ(console_, "File writing error.(or Disk full)\n");
-}
-
-// A regular output is locked before it is emptied: while another writer holds it, the open fails
-// as for a file that cannot be created and the other writer's bytes stay as they are.
-TEST_F(BufWriterTest, RegularOutputHeldByAnotherWriterIsRefusedUntouched) {
-    TempDir dir;
-    const std::string path = dir.file("out.bmp");
-    dir.write("out.bmp", "other run");
-    const int other = ::open(path.c_str(), O_WRONLY);
-    ASSERT_GE(other, 0);
-    ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
-    EXPECT_EQ(gBufWriter.open(path.c_str()), -1);
-    EXPECT_EQ(console_, "Cannot open WR file : " + path + "\n");
-    EXPECT_EQ(gBufWriter.isClosed(), -1);
-    EXPECT_EQ(readFileBytes(path), "other run");
-
-    // Released, the file is emptied and written; while this writer has it, nobody else gets it.
-    ::close(other);
     console_.clear();
-    ASSERT_EQ(gBufWriter.open(path.c_str()), 0);
-    EXPECT_EQ(readFileBytes(path), "");
-    const int late = ::open(path.c_str(), O_WRONLY);
-    ASSERT_GE(late, 0);
-    EXPECT_NE(flock(late, LOCK_EX | LOCK_NB), 0);
-    gBufWriter.writeWord(0x4D42);
-    gBufWriter.close();
-    EXPECT_EQ(flock(late, LOCK_EX | LOCK_NB), 0);
-    ::close(late);
-    EXPECT_EQ(readFileBytes(path), "BM");
+    fake.openAnswer = kOutputRefused;
+    EXPECT_EQ(gBufWriter.open("out.bmp"), kOutputRefused);
     EXPECT_EQ(console_, "");
+    EXPECT_EQ(gBufWriter.isClosed(), -1);
 }
 
-// Only a regular file is a readable input: a directory, a FIFO without writer (which would block
-// a plain open for ever) and a device are refused like a missing file.
-TEST_F(BufReaderTest, OnlyARegularFileOpens) {
-    TempDir dir;
-    std::filesystem::create_directory(dir.file("dir.bmp"));
-    ASSERT_EQ(mkfifo(dir.file("fifo.bmp").c_str(), 0600), 0);
-    for (const std::string& name :
-         {dir.file("dir.bmp"), dir.file("fifo.bmp"), std::string("/dev/zero"), dir.file("none")}) {
-        SCOPED_TRACE(name);
+// A failed hand-off is reported once; the file is closed, every later transfer does nothing,
+// and writeFailed tells it until the next open. The completion's failure counts the same.
+TEST_F(BufWriterTest, FailedWriteOrCompletionIsReportedOnceAndRemembered) {
+    for (const bool atCompletion : {false, true}) {
+        SCOPED_TRACE(atCompletion);
         console_.clear();
-        EXPECT_EQ(gBufReader.open(name.c_str()), -1);
-        EXPECT_EQ(gBufReader.isClosed(), -1);
-        EXPECT_EQ(console_, "Cannot open RD file : " + name + "\n");
+        FakeTarget fake;
+        fake.failAtWrite = atCompletion ? 1000 : 1;
+        fake.writeAnswer = -1;
+        fake.finalAnswer = atCompletion ? -1 : 0;
+        gBufWriter.setTarget(fake.target());
+        ASSERT_EQ(gBufWriter.open("out.bmp"), 0);
+        const uint8_t row[] = {1, 2, 3, 0};
+        EXPECT_EQ(gBufWriter.writeBytes(row, sizeof(row)), 0);
+        EXPECT_EQ(gBufWriter.writeBytes(row, sizeof(row)), atCompletion ? 0 : -1);
+        EXPECT_EQ(gBufWriter.writeByte(0), atCompletion ? 0 : -1);
+        gBufWriter.close();
+        gBufWriter.close();
+        EXPECT_TRUE(gBufWriter.writeFailed());
+        EXPECT_EQ(gBufWriter.isClosed(), -1);
+        EXPECT_EQ(console_, "File writing error.(or Disk full)\n");
     }
+    FakeTarget fine;
+    gBufWriter.setTarget(fine.target());
+    ASSERT_EQ(gBufWriter.open("out.bmp"), 0);
+    EXPECT_FALSE(gBufWriter.writeFailed());
+}
+
+// The target asks to stop (ESC): the bytes were taken, and the writer says so until reopened.
+TEST_F(BufWriterTest, TargetThatAsksToStopIsHeard) {
+    FakeTarget fake;
+    fake.failAtWrite = 0;
+    fake.writeAnswer = kStopWriting;
+    gBufWriter.setTarget(fake.target());
+    ASSERT_EQ(gBufWriter.open("out.bmp"), 0);
+    const uint8_t row[] = {1, 2, 3, 0};
+    EXPECT_EQ(gBufWriter.writeBytes(row, sizeof(row)), 0);
+    EXPECT_TRUE(gBufWriter.stopRequested());
+    EXPECT_EQ(gBufWriter.isClosed(), 0);
+    EXPECT_FALSE(gBufWriter.writeFailed());
+    ASSERT_EQ(gBufWriter.open("out.bmp"), 0);
+    EXPECT_FALSE(gBufWriter.stopRequested());
 }
 
 }  // namespace

@@ -411,13 +411,16 @@ class DistEvalDeathTest : public DistEvalTest {};
 
 TEST_F(DistEvalDeathTest, UnknownFunctionEndsAtOnce) {
     const Params p = {0.1f};
-    EXPECT_EXIT((isolateConsole(), EvaluateDistribution("Z2C", 0, 0, p.data(), 640)),
-                testing::ExitedWithCode(1), testing::Eq("No corresponding function <Z2C>\n"));
+    EXPECT_EXIT(
+        (isolateConsole(), asProgram([&] { EvaluateDistribution("Z2C", 0, 0, p.data(), 640); })),
+        testing::ExitedWithCode(1), testing::Eq("No corresponding function <Z2C>\n"));
     // The whole designator is printed as written, lower case included.
-    EXPECT_EXIT((isolateConsole(), EvaluateDistribution("a12vp", 0, 0, p.data(), 640)),
-                testing::ExitedWithCode(1), testing::Eq("No corresponding function <a12vp>\n"));
-    EXPECT_EXIT((isolateConsole(), EvaluateDistribution("", 0, 0, p.data(), 640)),
-                testing::ExitedWithCode(1), testing::Eq("No corresponding function <>\n"));
+    EXPECT_EXIT(
+        (isolateConsole(), asProgram([&] { EvaluateDistribution("a12vp", 0, 0, p.data(), 640); })),
+        testing::ExitedWithCode(1), testing::Eq("No corresponding function <a12vp>\n"));
+    EXPECT_EXIT(
+        (isolateConsole(), asProgram([&] { EvaluateDistribution("", 0, 0, p.data(), 640); })),
+        testing::ExitedWithCode(1), testing::Eq("No corresponding function <>\n"));
 }
 
 }  // namespace

@@ -78,9 +78,11 @@ TEST(CommandLine, AbsolutePathsAreNamesOtherSlashesOptions) {
 }
 
 TEST(CommandLineDeathTest, UnknownOptionCharacterShowsItsSignExtendedCode) {
-    EXPECT_EXIT((isolateConsole(), checkOptionGroup("-kK/-x")), testing::ExitedWithCode(1),
+    EXPECT_EXIT((isolateConsole(), asProgram([] { checkOptionGroup("-kK/-x"); })),
+                testing::ExitedWithCode(1),
                 testing::Eq("\nOption Error. <x> 78\n\n<< Hit any key to quit >> "));
-    EXPECT_EXIT((isolateConsole(), checkOptionGroup("/\x82")), testing::ExitedWithCode(1),
+    EXPECT_EXIT((isolateConsole(), asProgram([] { checkOptionGroup("/\x82"); })),
+                testing::ExitedWithCode(1),
                 testing::Eq("\nOption Error. <\x82> FF82\n\n<< Hit any key to quit >> "));
 }
 

@@ -231,8 +231,8 @@ TEST_F(PixelEngineTest, UnknownFunctionEndsTheProgramOrIsRecorded) {
     append(opAddColor, {0, 0, 9});
     gOpList.append(nullptr, "", 0, nullptr);
     ColorF color{};
-    EXPECT_EXIT((isolateConsole(), PixelEngine::evaluate(0, 0, color)), testing::ExitedWithCode(1),
-                testing::Eq("No corresponding function <Z12VP>\n"));
+    EXPECT_EXIT((isolateConsole(), asProgram([&] { PixelEngine::evaluate(0, 0, color); })),
+                testing::ExitedWithCode(1), testing::Eq("No corresponding function <Z12VP>\n"));
 
     ConsoleCapture console;
     gEvaluationFault.recordOnly = true;

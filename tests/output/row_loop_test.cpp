@@ -44,13 +44,20 @@ class ConvertTest : public testing::Test {
         gImageSettings.referenceWidth = static_cast<float>(width);
         gImageSettings.inputImageLoaded = true;
         compileText(script);
+        OutputFile file;
+        file.name = output();
+        file.stopOnEscape = false;
+        gBufWriter.setTarget(fileTarget(file));
+        const std::string bytes = readFileBytes(input);
         ConsoleCapture capture;
-        const int code = convertImage(output().c_str(), input.c_str());
+        const int code = convertImage(output().c_str(),
+                                      reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
         console_ = capture.text();
         if (result != nullptr) *result = code;
-        // An early end leaves the output for the program's exit to close.
+        // An early end leaves the output for the program to close.
         gBufWriter.close();
         gBufReader.close();
+        file.abandon();
         return readFileBytes(output());
     }
     std::string output() const { return dir_.file("out.bmp"); }
@@ -195,14 +202,27 @@ TEST_F(ConvertTest, RejectedHeadersWriteNothing) {
 class RowLoopTest : public testing::Test {
    protected:
     void SetUp() override { resetGlobals(); }
+    void TearDown() override {
+        gBufWriter.close();
+        file_.abandon();
+    }
+
+    // The loops' files go to \a name.
+    void writeTo(const std::string& name) {
+        file_.name = name;
+        file_.stopOnEscape = false;
+        gBufWriter.setTarget(fileTarget(file_));
+    }
+
+    OutputFile file_;
 };
 
 TEST_F(RowLoopTest, GeneratedFileOfOnePixel) {
     TempDir dir;
-    setupOutputHeader(kColorCount24Bit, 1, 1);
+    writeTo(dir.file("one.bmp"));
     gImageSettings.outputGamma = 1.8f;
     ConsoleCapture console;
-    EXPECT_EQ(generateImage(dir.file("one.bmp").c_str()), 0);
+    EXPECT_EQ(generateImage(dir.file("one.bmp").c_str(), 1, 1), 0);
     EXPECT_EQ(console.text(), "\rLeft    0 lines  \n");
     const std::string bytes = readFileBytes(dir.file("one.bmp"));
     ASSERT_EQ(bytes.size(), 58u);
@@ -210,18 +230,18 @@ TEST_F(RowLoopTest, GeneratedFileOfOnePixel) {
 }
 
 TEST_F(RowLoopTest, UncreatableOutput) {
-    setupOutputHeader(kColorCount24Bit, 2, 2);
+    writeTo("/nonexistent-dir/x.bmp");
     ConsoleCapture console;
-    EXPECT_EQ(generateImage("/nonexistent-dir/x.bmp"), -1);
+    EXPECT_EQ(generateImage("/nonexistent-dir/x.bmp", 2, 2), -1);
     EXPECT_EQ(console.text(), "Cannot open WR file : /nonexistent-dir/x.bmp\n");
 }
 
 TEST_F(RowLoopTest, WriteFailureDuringTheRows) {
     // /dev/full takes the headers into its buffer and refuses the first full buffer.
-    setupOutputHeader(kColorCount24Bit, 2000, 4);
+    writeTo("/dev/full");
     gImageSettings.outputGamma = 1.8f;
     ConsoleCapture console;
-    EXPECT_EQ(generateImage("/dev/full"), -2);
+    EXPECT_EQ(generateImage("/dev/full", 2000, 4), -2);
     // The failing row is finished; the next row stops at once, without the final line break.
     EXPECT_EQ(console.text(), "\rLeft    3 lines  File writing error.(or Disk full)\n");
 }

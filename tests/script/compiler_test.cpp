@@ -193,19 +193,10 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"+", "+" + kNumber + " <line 1>\n"},
         ErrorCase{".5", "." + kNumber + " <line 1>\n"}));
 
-TEST_F(CompilerTest, MissingScriptReturnsMinusOne) {
-    TempDir dir;
-    const std::string name = dir.file("none.txt");
+TEST_F(CompilerTest, CompilesAScriptAndClosesIt) {
+    static const char kScript[] = "BC 10,20,30\r\nG 2.2\r\nLC 1,2,3\r\n";
     ConsoleCapture console;
-    EXPECT_EQ(ScriptCompiler::compile(name.c_str()), -1);
-    EXPECT_EQ(console.text(), "\nCannot open source file (RD) : " + name + "\n");
-}
-
-TEST_F(CompilerTest, CompilesAFileAndClosesIt) {
-    TempDir dir;
-    dir.write("s.txt", "BC 10,20,30\r\nG 2.2\r\nLC 1,2,3\r\n");
-    ConsoleCapture console;
-    EXPECT_EQ(ScriptCompiler::compile(dir.file("s.txt").c_str()), 0);
+    EXPECT_EQ(ScriptCompiler::compile(kScript, sizeof(kScript) - 1), 0);
     EXPECT_EQ(occurrences(console.text(), "\nRestart Reading ...\n"), 1);
     EXPECT_THAT(opNames(), ElementsAre("opBackground", "opGamma", "opLightColor"));
     EXPECT_FALSE(gScriptReader.open_);

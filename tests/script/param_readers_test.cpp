@@ -24,7 +24,7 @@ class ReaderFixture {
     void openText(const std::string& text) {
         resetGlobals();
         text_ = text;
-        ASSERT_EQ(gScriptReader.openMemory(text_.data(), text_.size()), 0);
+        ASSERT_EQ((gScriptReader.open(text_.data(), text_.size()), 0), 0);
         console_.clear();
     }
     std::string rest() {

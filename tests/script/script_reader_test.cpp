@@ -19,7 +19,7 @@ class ScriptReaderTest : public testing::Test {
     // The reader over \a text; the text must outlive the reading.
     void open(const std::string& text) {
         text_ = text;
-        ASSERT_EQ(gScriptReader.openMemory(text_.data(), text_.size()), 0);
+        ASSERT_EQ((gScriptReader.open(text_.data(), text_.size()), 0), 0);
     }
     // Everything next() delivers up to the end of the file.
     std::string drain() {
@@ -133,16 +133,16 @@ TEST_F(ScriptReaderTest, LeadBytesFollowTheTableRanges) {
     EXPECT_FALSE(isLeadByte(0x81));
 }
 
-TEST_F(ScriptReaderTest, ReadsAFileInBinaryAndReopensAtTheStart) {
-    TempDir dir;
-    dir.write("s.txt", "A\r\nB\x1A");
-    const std::string name = dir.file("s.txt");
-    ASSERT_EQ(gScriptReader.open(name.c_str()), 0);
+TEST_F(ScriptReaderTest, ReadsBytesAsTheyAreAndReopensAtTheStart) {
+    static const char kText[] = "A\r\nB\x1A";
+    gScriptReader.open(kText, sizeof(kText) - 1);
     EXPECT_TRUE(gScriptReader.open_);
     EXPECT_EQ(drain(), "A\r\nB\x1A");
     EXPECT_EQ(gScriptReader.lineNumber(), 2);
-    ASSERT_EQ(gScriptReader.open(name.c_str()), 0);
+    EXPECT_EQ(gScriptReader.offset(), 5u);
+    gScriptReader.open(kText, sizeof(kText) - 1);
     EXPECT_EQ(gScriptReader.lineNumber(), 1);
+    EXPECT_EQ(gScriptReader.offset(), 0u);
     EXPECT_EQ(gScriptReader.current_, 0);
     EXPECT_EQ(gScriptReader.next(), 'A');
 }
@@ -151,25 +151,8 @@ TEST_F(ScriptReaderTest, CloseTwiceClosesOnce) {
     open("abc");
     gScriptReader.close();
     EXPECT_FALSE(gScriptReader.open_);
-    gScriptReader.close();  // a second fclose would be caught by the sanitizer
+    gScriptReader.close();
     EXPECT_FALSE(gScriptReader.open_);
-}
-
-TEST_F(ScriptReaderTest, MissingFileIsReportedAndRefused) {
-    TempDir dir;
-    const std::string name = dir.file("none.txt");
-    ConsoleCapture console;
-    EXPECT_EQ(gScriptReader.open(name.c_str()), -1);
-    EXPECT_EQ(console.text(), "\nCannot open source file (RD) : " + name + "\n");
-    EXPECT_FALSE(gScriptReader.open_);
-    EXPECT_EQ(gScriptReader.next(), kEndOfFile);
-}
-
-TEST_F(ScriptReaderTest, OverlongFileNameIsRefusedLikeAnyMissingFile) {
-    const std::string name(300, 'n');
-    ConsoleCapture console;
-    EXPECT_EQ(gScriptReader.open(name.c_str()), -1);
-    EXPECT_EQ(console.text(), "\nCannot open source file (RD) : " + name + "\n");
 }
 
 TEST_F(ScriptReaderTest, ReportAtLineAddsTheLookAheadLine) {
@@ -187,8 +170,10 @@ TEST(ScriptReaderDeathTest, FailAtLineEndsWithThePrompt) {
     EXPECT_EXIT(
         {
             isolateConsole();
-            gScriptReader.openMemory("", 0);
-            failAtLine("\nLevel Under Zero.");
+            asProgram([] {
+                gScriptReader.open("", 0);
+                failAtLine("\nLevel Under Zero.");
+            });
         },
         testing::ExitedWithCode(1),
         testing::Eq("\nLevel Under Zero. <line 1>\n\n<< Hit any key to quit >> "));

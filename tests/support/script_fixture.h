@@ -35,8 +35,7 @@ inline std::vector<float> paramsOf(int index) {
 /// For death tests: compiles with the console on the error stream and exits 0 when it returns.
 inline void compileIsolated(const std::string& script) {
     isolateConsole();
-    ScriptCompiler::compileMemory(script.data(), script.size());
-    std::exit(0);
+    asProgram([&] { ScriptCompiler::compile(script.data(), script.size()); });
 }
 
 /// A script the compiler refuses, and the whole console text it prints before the prompt.

@@ -16,31 +16,25 @@
 #include <stdexcept>
 
 #include "base/console.h"
-#include "base/evaluation_fault.h"
-#include "distribution/math_tables.h"
 #include "engine/op_table.h"
-#include "engine/render_state.h"
-#include "program/image_settings.h"
+#include "library/render_setup.h"
 #include "script/compiler.h"
-#include "script/script_reader.h"
 
 namespace plovane {
 
 void resetGlobals() {
-    InitMathTables();
-    resetImageSettings();
-    reserveOpListMemory();
-    // A fresh program's records are all zero, so a list that is run without being compiled ends
-    // at once; records left by an earlier test would run instead.
-    std::fill_n(gOpList.records_, kOpListCapacity, OpRecord{});
-    gOpList.rewind();
-    gCurrentOp = CurrentOp{};
-    gCurrentRecord = nullptr;
-    gEvaluationFault = EvaluationFault{};
-    gRenderState = RenderState{};
-    gScriptReader.close();
-    gCompiler = CompilerState{};
-    setLeadByteTable(nullptr);
+    // The one set-up a render makes, keeping where the console goes (a capture may be active).
+    RenderSetUp setUp;
+    setUp.console = consoleSink();
+    setUpRender(setUp);
+}
+
+OutputTarget fileTarget(OutputFile& file) {
+    return OutputTarget{[](void* user) { return static_cast<OutputFile*>(user)->open(); },
+                        [](void* user, const uint8_t* bytes, size_t size) {
+                            return static_cast<OutputFile*>(user)->write(bytes, size);
+                        },
+                        &file};
 }
 
 ConsoleCapture::ConsoleCapture() { setConsoleSink(&text_); }
@@ -48,7 +42,7 @@ ConsoleCapture::~ConsoleCapture() { setConsoleSink(nullptr); }
 
 std::string compileText(const std::string& script, int* result) {
     ConsoleCapture capture;
-    const int code = ScriptCompiler::compileMemory(script.data(), script.size());
+    const int code = ScriptCompiler::compile(script.data(), script.size());
     if (result != nullptr) *result = code;
     return capture.text();
 }

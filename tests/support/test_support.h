@@ -1,15 +1,20 @@
 // Test support: global resets, console capture, compiling from text, running the real binary.
 #pragma once
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "base/terminate.h"
+#include "bmp/buf_file.h"
+#include "driver/files.h"
 #include "program/op_list.h"
 
 namespace plovane {
 
-/// Puts every global of the program back to its start state (settings, list and its records,
-/// compiler, engine, reader, lead bytes) and makes sure the list's storage exists.
+/// Puts this thread's state of every layer back to a fresh render's (setUpRender), keeping where
+/// the console goes; the list's storage is new and zero.
 void resetGlobals();
 
 /// While alive, consolePrintf writes into text() instead of standard output.
@@ -36,8 +41,26 @@ std::vector<std::string> compiledOpNames();
 /// The compiled record at \a index.
 const OpRecord& compiledOp(int index);
 
+/// An output target that makes and writes \a file as the program does (the file must outlive the
+/// writer's use of it).
+OutputTarget fileTarget(OutputFile& file);
+
 /// For death tests: standard output goes to the error stream, standard input from /dev/null.
 void isolateConsole();
+
+/// For death tests: runs \a body and ends the process as the program ends a run, with the code
+/// of the RunEnd that ends it (0 when \a body returns).
+template <typename Body>
+[[noreturn]] void asProgram(Body body) {
+    int code = 0;
+    try {
+        body();
+    } catch (const RunEnd& end) {
+        code = end.code;
+    }
+    std::fflush(stdout);
+    std::exit(code);
+}
 
 /// A temporary directory removed with everything in it when the object goes.
 class TempDir {
