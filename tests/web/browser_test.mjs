@@ -166,6 +166,9 @@ try {
     const faulty = "S 32,24\nBC 10,20,30\nXY 1\nLC 255,255,255\n";
     const nativeFault = runNative("plovane.txt", faulty);
     expect(/<line 3>/.test(nativeFault.console), `the program reports the fault on another line: ${nativeFault.console}`);
+    const glow = new TextDecoder().decode(read("examples/glow.txt"));
+    await openPage(`${base}index.html#s=${encodeBase64Url(new TextEncoder().encode(glow))}`);
+    await rendered(glow);
     await page.click(".cm-content");
     await page.keyboard.press("Control+A");
     await page.keyboard.type(faulty);

@@ -140,10 +140,11 @@ check("a picture whose header ends early", { scriptName: "tint.txt", script: tin
 // More threads than the build has give the same bytes: the work falls back to the calling thread.
 check("glow.txt asked for four threads", { scriptName: "glow.txt", script: read(join(examples, "glow.txt")), threads: 4 });
 
-// The spans are where the command words are; a picture above the limit is refused before a row.
+// The spans are where the command words (and the braces) are; a picture above the limit is refused
+// before a row.
 const spanned = plovane.render({ script: "BC 1,2,3\n{ LightColor 255,0,0 D G2C,10% }\n", wantSpans: true });
 const words = spanned.spans.map((s) => "BC 1,2,3\n{ LightColor 255,0,0 D G2C,10% }\n".substr(s.offset, s.length) + "@" + s.line);
-if (JSON.stringify(words) !== JSON.stringify(["BC@1", "LightColor@2", "D@2"])) failures.push(`spans: ${JSON.stringify(words)}`);
+if (JSON.stringify(words) !== JSON.stringify(["BC@1", "{@2", "LightColor@2", "D@2", "}@2"])) failures.push(`spans: ${JSON.stringify(words)}`);
 else ++passed;
 const refused = plovane.render({ script: "S 5000,4000\nBC 1,2,3\n", maxPixels: 4096 * 4096 });
 if (refused.exitCode !== 1 || refused.bmp !== null || !refused.errorMessage) failures.push(`a picture above max_pixels: exit code ${refused.exitCode}, message ${refused.errorMessage}`);
