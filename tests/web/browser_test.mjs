@@ -11,7 +11,7 @@ import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { delimiter, dirname, join, resolve } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
-import { deflateSync } from "node:zlib";
+import { deflateSync, inflateSync } from "node:zlib";
 
 const SKIP = 77;
 const root = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
@@ -89,6 +89,47 @@ function png(width, height, rgba) {
     const raw = Buffer.alloc(height * (1 + width * 4));
     for (let y = 0; y < height; ++y) Buffer.from(rgba.buffer, rgba.byteOffset + y * width * 4, width * 4).copy(raw, y * (1 + width * 4) + 1);
     return Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk("IHDR", header), chunk("IDAT", deflateSync(raw)), chunk("IEND", Buffer.alloc(0))]);
+}
+
+// {width, height, rgba} of an 8-bit RGB or RGBA PNG without interlace, as a browser writes one.
+function pngPixels(bytes) {
+    const data = Buffer.from(bytes);
+    let at = 8;
+    let header = null;
+    const idat = [];
+    while (at < data.length) {
+        const length = data.readUInt32BE(at);
+        const kind = data.toString("latin1", at + 4, at + 8);
+        const body = data.subarray(at + 8, at + 8 + length);
+        if (kind === "IHDR") header = { width: body.readUInt32BE(0), height: body.readUInt32BE(4), depth: body[8], colour: body[9], interlace: body[12] };
+        if (kind === "IDAT") idat.push(body);
+        at += 12 + length;
+    }
+    const { width, height, depth, colour, interlace } = header;
+    if (depth !== 8 || interlace !== 0 || (colour !== 2 && colour !== 6)) throw new Error(`a PNG of another form: ${JSON.stringify(header)}`);
+    const step = colour === 6 ? 4 : 3;
+    const stride = width * step;
+    const raw = inflateSync(Buffer.concat(idat));
+    const rgba = new Uint8Array(width * height * 4);
+    let previous = new Uint8Array(stride);
+    for (let y = 0; y < height; ++y) {
+        const filter = raw[y * (stride + 1)];
+        const row = Uint8Array.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+        for (let i = 0; i < stride; ++i) {
+            const a = i >= step ? row[i - step] : 0;
+            const b = previous[i];
+            const c = i >= step ? previous[i - step] : 0;
+            const p = a + b - c;
+            const paeth = Math.abs(p - a) <= Math.abs(p - b) && Math.abs(p - a) <= Math.abs(p - c) ? a : Math.abs(p - b) <= Math.abs(p - c) ? b : c;
+            row[i] = (row[i] + [0, a, b, (a + b) >> 1, paeth][filter]) & 255;
+        }
+        for (let x = 0; x < width; ++x) {
+            rgba.set(row.subarray(x * step, x * step + 3), (y * width + x) * 4);
+            rgba[(y * width + x) * 4 + 3] = step === 4 ? row[x * step + 3] : 255;
+        }
+        previous = row;
+    }
+    return { width, height, rgba };
 }
 
 let passed = 0;
@@ -194,9 +235,13 @@ try {
     const commands = await page.$$eval(".cm-plovane-command", (marks) => marks.map((mark) => mark.textContent));
     expect(JSON.stringify(commands) === JSON.stringify(["S", "BC", "LightColor", "D"]), `the command words marked are ${JSON.stringify(commands)}`);
     expect((await page.$$(".cm-plovane-error-line")).length === 0, "the mended script still shows an underline");
+    const [pngDownload] = await Promise.all([page.waitForEvent("download"), page.click("#download-png")]);
+    const downloadedPng = pngPixels(readFileSync(await pngDownload.path()));
+    expect(samePixels(downloadedPng, bmpPixels(runNative("plovane.txt", mended).bmp)), "the PNG download is not the program's picture");
 
     // A PNG chosen as the picture to convert gives what the program gives for its pixels as a BMP.
     const pixels = bmpPixels(sample);
+    await page.click(".cm-content");
     await page.keyboard.press("Control+A");
     await page.keyboard.type("FI\nCC 255,215,170\n");
     await rendered("FI\nCC 255,215,170\n");
@@ -206,6 +251,29 @@ try {
     const nativePng = runNative("plovane.txt", "FI\nCC 255,215,170\n", "sample.bmp", bmp32(pixels.width, pixels.height, pixels.rgba));
     expect(/done/.test(status), `the PNG conversion: the status says ${JSON.stringify(status)}`);
     expect(samePixels(await canvas(), bmpPixels(nativePng.bmp)), "the PNG conversion: the canvas is not the program's picture");
+
+    // A BMP dropped on the page goes to the engine as it is: the program's file comes back.
+    await page.evaluate(() => delete document.getElementById("status").dataset.script);
+    const dropped = await page.evaluateHandle((text) => {
+        const bytes = Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
+        const transfer = new DataTransfer();
+        transfer.items.add(new File([bytes], "sample.bmp", { type: "image/bmp" }));
+        return transfer;
+    }, Buffer.from(sample).toString("base64"));
+    await page.dispatchEvent("body", "drop", { dataTransfer: dropped });
+    status = await rendered("FI\nCC 255,215,170\n");
+    const nativeBmp = runNative("plovane.txt", "FI\nCC 255,215,170\n", "sample.bmp", sample);
+    expect(/done/.test(status), `the dropped BMP: the status says ${JSON.stringify(status)}`);
+    expect(Buffer.compare(Buffer.from(await downloadBmp()), Buffer.from(nativeBmp.bmp)) === 0, "the dropped BMP: the download is not the program's file");
+
+    // The menu opens a conversion example with the sample picture it converts.
+    const keyout = read("examples/convert/keyout.txt");
+    await page.selectOption("#scripts", "scripts/examples/convert/keyout.txt");
+    status = await rendered(new TextDecoder().decode(keyout));
+    expect(/done/.test(status), `keyout.txt from the menu: the status says ${JSON.stringify(status)}`);
+    expect(samePixels(await canvas(), bmpPixels(runNative("keyout.txt", keyout, "sample.bmp", sample).bmp)), "keyout.txt from the menu: the canvas is not the program's picture");
+    const consoleShown = await page.textContent("#console");
+    expect(consoleShown.includes("keyout.txt") && consoleShown.includes("sample.bmp"), `keyout.txt from the menu: the console shows ${JSON.stringify(consoleShown.slice(0, 200))}`);
 
     expect(pageErrors.length === 0, `the page threw: ${pageErrors.join("; ")}`);
 } finally {
