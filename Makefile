@@ -116,9 +116,10 @@ playground: web-modules
 	@tools/install_packages.sh web
 	JOBS=$(JOBS) tools/build_playground.sh web $(BUILD_WASM)
 
-# web/ on http://127.0.0.1:$(PLAYGROUND_PORT)/ (a worker cannot start from a file:// page).
+# web/ on http://127.0.0.1:$(PLAYGROUND_PORT)/ (a worker cannot start from a file:// page);
+# PLAYGROUND_ISOLATED=1 sends the headers under which the page renders on several threads.
 playground-serve:
-	python3 tools/playground_serve.py --port $(PLAYGROUND_PORT) web
+	python3 tools/playground_serve.py --port $(PLAYGROUND_PORT) $(if $(PLAYGROUND_ISOLATED),--isolated) web
 
 # The page's npm packages (the editor, esbuild, playwright-core), as the lock file names them.
 web-modules:

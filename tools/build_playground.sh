@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the playground's generated files into a site folder (web/ by default):
 #   plovane-engine.mjs, plovane-engine.wasm  the library compiled to WebAssembly by emscripten
+#   plovane-engine-threads.*                  the same with threads, for an isolated page
 #   app.js                                    the page's script with the editor, bundled by esbuild
 #   scripts/                                  the examples and the manual's scripts for the menu,
 #                                             with the pictures the conversion scripts read
@@ -29,21 +30,39 @@ if [ "$site" != "$root/web" ]; then
     for file in "${page[@]}"; do cp "web/$file" "$site/$file"; done
 fi
 
-# The library: every source of src/ but the program's driver and main.
+# The library: every source of src/ but the program's driver and main, compiled twice: once
+# single-threaded, once with threads (shared memory, WebAssembly atomics).
 mapfile -t sources < <(ls src/*/*.cpp | grep -v '^src/driver/' | sort)
 sources+=(web/src/engine_entry.cpp)
-mkdir -p "$work/obj"
-printf '%s\n' "${sources[@]}" | xargs -P "$jobs" -I{} sh -c \
-    'emcc "$@" -c "{}" -o "'"$work"'/obj/$(echo "{}" | tr / _).o"' sh "${common[@]}" "${cxxflags[@]}"
-objects=()
-for source in "${sources[@]}"; do objects+=("$work/obj/$(echo "$source" | tr / _).o"); done
+compile() { # folder, flags...
+    local folder=$1
+    shift
+    mkdir -p "$folder"
+    printf '%s\n' "${sources[@]}" | xargs -P "$jobs" -I{} sh -c \
+        'emcc "$@" -c "{}" -o "'"$folder"'/$(echo "{}" | tr / _).o"' sh "$@"
+    objects=()
+    for source in "${sources[@]}"; do objects+=("$folder/$(echo "$source" | tr / _).o"); done
+}
 
 # node 20 has fetch but cannot fetch a file path, so the engine is always handed its compiled
-# module or its bytes by plovane.mjs: no environment needs emscripten's own loading.
-emcc "${common[@]}" "${objects[@]}" -o "$site/plovane-engine.mjs" \
-    -sMODULARIZE=1 -sEXPORT_ES6=1 -sEXPORT_NAME=createPlovaneEngine -sENVIRONMENT=web,worker \
-    -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=2GB -sFILESYSTEM=0 \
-    -sEXPORTED_FUNCTIONS=_plovane_web_render,_plovane_web_free,_plovane_version,_malloc,_free
+# module by plovane.mjs: no environment needs emscripten's own loading.
+link=(-sMODULARIZE=1 -sEXPORT_ES6=1 -sEXPORT_NAME=createPlovaneEngine -sENVIRONMENT=web,worker
+    -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=2GB -sFILESYSTEM=0
+    -sEXPORTED_FUNCTIONS=_plovane_web_render,_plovane_web_free,_plovane_version,_malloc,_free)
+
+compile "$work/obj" "${common[@]}" "${cxxflags[@]}"
+emcc "${common[@]}" "${objects[@]}" -o "$site/plovane-engine.mjs" "${link[@]}"
+
+# The threaded engine, for a cross-origin isolated page: its workers are started with the engine
+# (as many as plovane.mjs lets a render use, and the row ring's three channel threads), since a
+# render that waits for a thread to start would wait for ever. The memory grows, which costs
+# JavaScript's reads of it some speed (emcc warns), not the engine's.
+# Its exceptions are emscripten's JavaScript ones: with threads, this emscripten's WebAssembly
+# exceptions are thrown but never caught.
+threads=(-O3 -fexceptions -pthread)
+compile "$work/obj-threads" "${threads[@]}" "${cxxflags[@]}"
+emcc "${threads[@]}" "${objects[@]}" -o "$site/plovane-engine-threads.mjs" "${link[@]}" \
+    -sPTHREAD_POOL_SIZE='Math.min(navigator.hardwareConcurrency||1,16)+3' -Wno-pthreads-mem-growth
 
 # The editor and the page's code in one file; node_modules comes from the lock file.
 if [ ! -x web/node_modules/.bin/esbuild ]; then (cd web && npm ci --no-audit --no-fund); fi

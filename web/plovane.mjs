@@ -1,6 +1,7 @@
 // The engine built to WebAssembly, as the command line runs it: a script and an optional input
 // picture in, the picture file's bytes and the console's bytes out. Runs in node and in a browser
-// worker (one render at a time; a render holds its thread until it ends).
+// worker (one render at a time; a render holds its thread until it ends). The threaded engine
+// runs only in a cross-origin isolated page's worker.
 //
 //   import { createPlovane } from "./plovane.mjs";
 //   const plovane = await createPlovane();
@@ -21,29 +22,40 @@ const SPANS = 9;
 const SPAN_COUNT = 10;
 const KEY_PROMPT = 11;
 
-const ENGINE_FILE = "plovane-engine.wasm";
+// The cancel flags: one a render, taken in turn by the caller's render numbers.
+export const CANCEL_SLOTS = 64;
+
+const engineFile = (threaded) => (threaded ? "plovane-engine-threads.wasm" : "plovane-engine.wasm");
+
+// The most threads a render of the threaded engine takes: its workers are started with it, as
+// many as this and the row ring's three channel threads (tools/build_playground.sh).
+const threadLimit = () => Math.min(globalThis.navigator?.hardwareConcurrency || 1, 16);
 
 // The engine's compiled code: a browser fetches it beside this file, node reads it from there.
 // node 20 has fetch but cannot fetch a file path, so the module is never left to find it itself.
-export async function loadEngineModule() {
-    const url = new URL(ENGINE_FILE, import.meta.url);
+export async function loadEngineModule(threaded = false) {
+    const file = engineFile(threaded);
+    const url = new URL(file, import.meta.url);
     let bytes;
     if (url.protocol === "file:") {
         const { readFile } = await import("node:fs/promises");
         bytes = await readFile(url);
     } else {
         const response = await fetch(url);
-        if (!response.ok) throw new Error(`${ENGINE_FILE}: ${response.status} ${response.statusText}`);
+        if (!response.ok) throw new Error(`${file}: ${response.status} ${response.statusText}`);
         bytes = await response.arrayBuffer();
     }
     return WebAssembly.compile(bytes);
 }
 
-// Resolves to an engine. options.module: a WebAssembly.Module from loadEngineModule() (a page
-// compiles it once and hands it to each fresh worker); without it, the module is loaded here.
+// Resolves to an engine. options.threaded: the threaded engine (a cross-origin isolated page's
+// worker only); options.module: its WebAssembly.Module from loadEngineModule() (a page compiles
+// it once and hands it to each fresh worker); without it, the module is loaded here.
 export async function createPlovane(options = {}) {
-    const module = options.module ?? (await loadEngineModule());
-    const engine = await createPlovaneEngine({
+    const threaded = options.threaded === true;
+    const module = options.module ?? (await loadEngineModule(threaded));
+    const factory = threaded ? (await import("./plovane-engine-threads.mjs")).default : createPlovaneEngine;
+    const engine = await factory({
         instantiateWasm(imports, receiveInstance) {
             WebAssembly.instantiate(module, imports).then((instance) => receiveInstance(instance, module));
             return {};
@@ -51,23 +63,36 @@ export async function createPlovane(options = {}) {
         print() {},
         printErr() {},
     });
-    return new Plovane(engine);
+    return new Plovane(engine, threaded ? threadLimit() : 1);
 }
 
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 
 class Plovane {
-    constructor(engine) {
+    constructor(engine, maxThreads) {
         this.engine_ = engine;
         this.version = this.cString_(engine._plovane_version());
+        // The most threads a render takes (1 for the single-threaded engine).
+        this.maxThreads = maxThreads;
+        this.cancel_ = engine._malloc(4 * CANCEL_SLOTS);
+        engine.HEAP32.fill(0, this.cancel_ >>> 2, (this.cancel_ >>> 2) + CANCEL_SLOTS);
     }
 
-    // request: {script, scriptName, input, inputName, threads, maxPixels, wantSpans}. script is a
-    // string (sent as UTF-8) or a Uint8Array of the script's bytes, or null for a script that
-    // could not be read; input the bytes of an input picture file, or absent. Returns {bmp, width,
-    // height, console, exitCode, errorLine, errorMessage, keyPrompt, spans}: bmp the picture
-    // file's bytes or null, console the console's bytes, spans the command words as
+    // The cancel flags as {buffer, byteOffset, length} of 32-bit words: a render given
+    // cancelSlot n stops before its next row once word n is non-zero. Another thread can set it
+    // only where the memory is shared (the threaded engine): the buffer is then a
+    // SharedArrayBuffer, which a worker can hand to its page.
+    cancelFlags() {
+        return { buffer: this.engine_.HEAP32.buffer, byteOffset: this.cancel_, length: CANCEL_SLOTS };
+    }
+
+    // request: {script, scriptName, input, inputName, threads, maxPixels, wantSpans,
+    // cancelSlot}. script is a string (sent as UTF-8) or a Uint8Array of the script's bytes, or
+    // null for a script that could not be read; input the bytes of an input picture file, or
+    // absent; threads at most maxThreads (more are cut to it; absent: maxThreads). Returns {bmp,
+    // width, height, console, exitCode, errorLine, errorMessage, keyPrompt, spans}: bmp the
+    // picture file's bytes or null, console the console's bytes, spans the command words as
     // {offset, length, line} in bytes of the script (with wantSpans).
     render(request) {
         const engine = this.engine_;
@@ -90,8 +115,8 @@ class Plovane {
                 copy(request.input),
                 request.input?.length ?? 0,
                 text(request.inputName),
-                request.threads ?? 1,
-                0,
+                Math.min(request.threads ?? this.maxThreads, this.maxThreads),
+                request.cancelSlot == null ? 0 : this.cancel_ + 4 * (request.cancelSlot % CANCEL_SLOTS),
                 request.maxPixels ?? 0,
                 request.wantSpans ? 1 : 0,
             );
@@ -128,6 +153,7 @@ class Plovane {
     cString_(pointer) {
         const heap = this.engine_.HEAPU8;
         const end = heap.indexOf(0, pointer);
-        return decoder.decode(heap.subarray(pointer, end));
+        // A copy: a threaded build's memory is shared, which TextDecoder does not read.
+        return decoder.decode(heap.slice(pointer, end));
     }
 }

@@ -134,152 +134,166 @@ function pngPixels(bytes) {
 
 let passed = 0;
 const failures = [];
-function expect(condition, message) {
+function expectAt(condition, message) {
     if (condition) ++passed;
     else failures.push(message);
 }
 const samePixels = (a, b) => a && b && a.width === b.width && a.height === b.height && Buffer.compare(Buffer.from(a.rgba), Buffer.from(b.rgba)) === 0;
 
-const server = spawn("python3", [join(root, "tools", "playground_serve.py"), "--port", "0", site], { stdio: ["ignore", "pipe", "inherit"] });
-const base = await new Promise((resolve, reject) => {
-    server.stdout.once("data", (data) => resolve(data.toString().trim()));
-    server.once("exit", (code) => reject(new Error(`the server ended with ${code}`)));
-});
-const launchArgs = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking", "--disable-component-update", "--disable-sync"];
-const browser = await chromium.launch({ executablePath: chromiumPath, headless: true, args: launchArgs });
-
-try {
-    const context = await browser.newContext({ acceptDownloads: true });
-    const pageErrors = [];
-    let page = null;
-    async function openPage(address) {
-        if (page) await page.close();
-        page = await context.newPage();
-        page.on("pageerror", (error) => pageErrors.push(String(error)));
-        await page.goto(address);
-    }
-    // Waits until a render of `text` has ended; returns the status.
-    async function rendered(text) {
-        await page.waitForFunction((wanted) => {
-            const status = document.getElementById("status");
-            return status.dataset.script === wanted && /done|error/.test(status.textContent);
-        }, text, { timeout: 60000 });
-        return page.textContent("#status");
-    }
-    const canvas = async () => {
-        const { width, height, data } = await page.evaluate(() => {
-            const picture = document.getElementById("picture");
-            const pixels = picture.getContext("2d").getImageData(0, 0, picture.width, picture.height).data;
-            let text = "";
-            for (let i = 0; i < pixels.length; i += 0x8000) text += String.fromCharCode(...pixels.subarray(i, i + 0x8000));
-            return { width: picture.width, height: picture.height, data: btoa(text) };
-        });
-        return { width, height, rgba: new Uint8Array(Buffer.from(data, "base64")) };
-    };
-    const downloadBmp = async () => {
-        const [download] = await Promise.all([page.waitForEvent("download"), page.click("#download-bmp")]);
-        return new Uint8Array(readFileSync(await download.path()));
-    };
-
-    // Scripts in the address, as the manual's links and the menu write it.
-    const read = (path) => new Uint8Array(readFileSync(join(root, path)));
-    const sample = read("examples/convert/sample.bmp");
-    const photo = runNative("photo.txt", read("docs/manual/scripts/photo.txt")).bmp;
-    const opened = [
-        { label: "glow.txt, the script alone", name: "glow.txt", path: "examples/glow.txt", fragment: "" },
-        { label: "the manual's ellipse.txt", name: "ellipse.txt", path: "docs/manual/scripts/ellipse.txt", fragment: "" },
-        { label: "tint.txt over the sample picture", name: "tint.txt", path: "examples/convert/tint.txt", input: ["sample.bmp", sample], fragment: "&n=tint.txt&p=scripts%2Fexamples%2Fconvert%2Fsample.bmp" },
-        // A manual's conversion script names its picture on its first line; the link holds only the script.
-        { label: "the manual's fl.txt, a link to the script alone", name: "fl.txt", path: "docs/manual/scripts/fl.txt", input: ["photo.bmp", photo], fragment: "" },
-    ];
-    for (const { label, name, path, input, fragment } of opened) {
-        const script = read(path);
-        const native = runNative(name, script, ...(input ?? []));
-        await openPage(`${base}index.html#s=${encodeBase64Url(script)}${fragment}`);
-        const status = await rendered(new TextDecoder().decode(script));
-        expect(/done/.test(status), `${label}: the status says ${JSON.stringify(status)}`);
-        expect(samePixels(await canvas(), bmpPixels(native.bmp)), `${label}: the canvas is not the program's picture`);
-        const downloaded = await downloadBmp();
-        expect(Buffer.compare(Buffer.from(downloaded), Buffer.from(native.bmp)) === 0, `${label}: the BMP download is not the program's file`);
-    }
-
-    // An error typed into the editor is underlined on its line and its message shown.
-    const faulty = "S 32,24\nBC 10,20,30\nXY 1\nLC 255,255,255\n";
-    const nativeFault = runNative("plovane.txt", faulty);
-    expect(/<line 3>/.test(nativeFault.console), `the program reports the fault on another line: ${nativeFault.console}`);
-    const glow = new TextDecoder().decode(read("examples/glow.txt"));
-    await openPage(`${base}index.html#s=${encodeBase64Url(new TextEncoder().encode(glow))}`);
-    await rendered(glow);
-    await page.click(".cm-content");
-    await page.keyboard.press("Control+A");
-    await page.keyboard.type(faulty);
-    let status = await rendered(faulty);
-    expect(/error/.test(status), `the faulty script: the status says ${JSON.stringify(status)}`);
-    const underlined = await page.evaluate(() => {
-        const lines = [...document.querySelectorAll(".cm-content > .cm-line")];
-        return lines.map((line, i) => (line.classList.contains("cm-plovane-error-line") && line.querySelector(".cm-plovane-error") ? i + 1 : 0)).filter(Boolean);
+// The whole walk, on a plain page (the single-threaded engine) and on a cross-origin isolated one
+// (the threaded engine, its stale renders stopped by their cancel flags).
+async function suite(isolated) {
+    const where = isolated ? "isolated page" : "plain page";
+    const expect = (condition, message) => expectAt(condition, `${where}: ${message}`);
+    const server = spawn("python3", [join(root, "tools", "playground_serve.py"), "--port", "0", ...(isolated ? ["--isolated"] : []), site], { stdio: ["ignore", "pipe", "inherit"] });
+    const base = await new Promise((resolve, reject) => {
+        server.stdout.once("data", (data) => resolve(data.toString().trim()));
+        server.once("exit", (code) => reject(new Error(`the server ended with ${code}`)));
     });
-    expect(JSON.stringify(underlined) === "[3]", `the underlined lines are ${JSON.stringify(underlined)}, not [3]`);
-    const message = await page.textContent("#error");
-    expect(/line 3/.test(message) && /Syntax/.test(message), `the error shown is ${JSON.stringify(message)}`);
+    const launchArgs = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking", "--disable-component-update", "--disable-sync"];
+    const browser = await chromium.launch({ executablePath: chromiumPath, headless: true, args: launchArgs });
 
-    // Typing on at once: the stale renders are dropped and the newest text is what is drawn, with
-    // its command words marked where the compiler found them.
-    const mended = "S 48,32\nBC 10,20,30\nLightColor 255,200,100\nD G2C,20%\n";
-    await page.keyboard.press("Control+A");
-    await page.keyboard.press("Delete");
-    await page.keyboard.type(mended, { delay: 5 });
-    status = await rendered(mended);
-    expect(/done/.test(status), `the mended script: the status says ${JSON.stringify(status)}`);
-    expect(samePixels(await canvas(), bmpPixels(runNative("plovane.txt", mended).bmp)), "the mended script: the canvas is not the program's picture");
-    const commands = await page.$$eval(".cm-plovane-command", (marks) => marks.map((mark) => mark.textContent));
-    expect(JSON.stringify(commands) === JSON.stringify(["S", "BC", "LightColor", "D"]), `the command words marked are ${JSON.stringify(commands)}`);
-    expect((await page.$$(".cm-plovane-error-line")).length === 0, "the mended script still shows an underline");
-    const [pngDownload] = await Promise.all([page.waitForEvent("download"), page.click("#download-png")]);
-    const downloadedPng = pngPixels(readFileSync(await pngDownload.path()));
-    expect(samePixels(downloadedPng, bmpPixels(runNative("plovane.txt", mended).bmp)), "the PNG download is not the program's picture");
+    try {
+        const context = await browser.newContext({ acceptDownloads: true });
+        const pageErrors = [];
+        let page = null;
+        async function openPage(address) {
+            if (page) await page.close();
+            page = await context.newPage();
+            page.on("pageerror", (error) => pageErrors.push(String(error)));
+            await page.goto(address);
+        }
+        // Waits until a render of `text` has ended; returns the status.
+        async function rendered(text) {
+            await page.waitForFunction((wanted) => {
+                const status = document.getElementById("status");
+                return status.dataset.script === wanted && /done|error/.test(status.textContent);
+            }, text, { timeout: 60000 });
+            return page.textContent("#status");
+        }
+        const canvas = async () => {
+            const { width, height, data } = await page.evaluate(() => {
+                const picture = document.getElementById("picture");
+                const pixels = picture.getContext("2d").getImageData(0, 0, picture.width, picture.height).data;
+                let text = "";
+                for (let i = 0; i < pixels.length; i += 0x8000) text += String.fromCharCode(...pixels.subarray(i, i + 0x8000));
+                return { width: picture.width, height: picture.height, data: btoa(text) };
+            });
+            return { width, height, rgba: new Uint8Array(Buffer.from(data, "base64")) };
+        };
+        const downloadBmp = async () => {
+            const [download] = await Promise.all([page.waitForEvent("download"), page.click("#download-bmp")]);
+            return new Uint8Array(readFileSync(await download.path()));
+        };
 
-    // A PNG chosen as the picture to convert gives what the program gives for its pixels as a BMP.
-    const pixels = bmpPixels(sample);
-    await page.click(".cm-content");
-    await page.keyboard.press("Control+A");
-    await page.keyboard.type("FI\nCC 255,215,170\n");
-    await rendered("FI\nCC 255,215,170\n");
-    await page.evaluate(() => delete document.getElementById("status").dataset.script);
-    await page.setInputFiles("#picture-file", { name: "sample.png", mimeType: "image/png", buffer: png(pixels.width, pixels.height, pixels.rgba) });
-    status = await rendered("FI\nCC 255,215,170\n");
-    const nativePng = runNative("plovane.txt", "FI\nCC 255,215,170\n", "sample.bmp", bmp32(pixels.width, pixels.height, pixels.rgba));
-    expect(/done/.test(status), `the PNG conversion: the status says ${JSON.stringify(status)}`);
-    expect(samePixels(await canvas(), bmpPixels(nativePng.bmp)), "the PNG conversion: the canvas is not the program's picture");
+        // Scripts in the address, as the manual's links and the menu write it.
+        const read = (path) => new Uint8Array(readFileSync(join(root, path)));
+        const sample = read("examples/convert/sample.bmp");
+        const photo = runNative("photo.txt", read("docs/manual/scripts/photo.txt")).bmp;
+        const opened = [
+            { label: "glow.txt, the script alone", name: "glow.txt", path: "examples/glow.txt", fragment: "" },
+            { label: "the manual's ellipse.txt", name: "ellipse.txt", path: "docs/manual/scripts/ellipse.txt", fragment: "" },
+            { label: "tint.txt over the sample picture", name: "tint.txt", path: "examples/convert/tint.txt", input: ["sample.bmp", sample], fragment: "&n=tint.txt&p=scripts%2Fexamples%2Fconvert%2Fsample.bmp" },
+            // A manual's conversion script names its picture on its first line; the link holds only the script.
+            { label: "the manual's fl.txt, a link to the script alone", name: "fl.txt", path: "docs/manual/scripts/fl.txt", input: ["photo.bmp", photo], fragment: "" },
+        ];
+        for (const { label, name, path, input, fragment } of opened) {
+            const script = read(path);
+            const native = runNative(name, script, ...(input ?? []));
+            await openPage(`${base}index.html#s=${encodeBase64Url(script)}${fragment}`);
+            const status = await rendered(new TextDecoder().decode(script));
+            expect(/done/.test(status), `${label}: the status says ${JSON.stringify(status)}`);
+            expect(samePixels(await canvas(), bmpPixels(native.bmp)), `${label}: the canvas is not the program's picture`);
+            const downloaded = await downloadBmp();
+            expect(Buffer.compare(Buffer.from(downloaded), Buffer.from(native.bmp)) === 0, `${label}: the BMP download is not the program's file`);
+        }
 
-    // A BMP dropped on the page goes to the engine as it is: the program's file comes back.
-    await page.evaluate(() => delete document.getElementById("status").dataset.script);
-    const dropped = await page.evaluateHandle((text) => {
-        const bytes = Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
-        const transfer = new DataTransfer();
-        transfer.items.add(new File([bytes], "sample.bmp", { type: "image/bmp" }));
-        return transfer;
-    }, Buffer.from(sample).toString("base64"));
-    await page.dispatchEvent("body", "drop", { dataTransfer: dropped });
-    status = await rendered("FI\nCC 255,215,170\n");
-    const nativeBmp = runNative("plovane.txt", "FI\nCC 255,215,170\n", "sample.bmp", sample);
-    expect(/done/.test(status), `the dropped BMP: the status says ${JSON.stringify(status)}`);
-    expect(Buffer.compare(Buffer.from(await downloadBmp()), Buffer.from(nativeBmp.bmp)) === 0, "the dropped BMP: the download is not the program's file");
+        // An error typed into the editor is underlined on its line and its message shown.
+        const faulty = "S 32,24\nBC 10,20,30\nXY 1\nLC 255,255,255\n";
+        const nativeFault = runNative("plovane.txt", faulty);
+        expect(/<line 3>/.test(nativeFault.console), `the program reports the fault on another line: ${nativeFault.console}`);
+        const glow = new TextDecoder().decode(read("examples/glow.txt"));
+        await openPage(`${base}index.html#s=${encodeBase64Url(new TextEncoder().encode(glow))}`);
+        await rendered(glow);
+        await page.click(".cm-content");
+        await page.keyboard.press("Control+A");
+        await page.keyboard.type(faulty);
+        let status = await rendered(faulty);
+        expect(/error/.test(status), `the faulty script: the status says ${JSON.stringify(status)}`);
+        const underlined = await page.evaluate(() => {
+            const lines = [...document.querySelectorAll(".cm-content > .cm-line")];
+            return lines.map((line, i) => (line.classList.contains("cm-plovane-error-line") && line.querySelector(".cm-plovane-error") ? i + 1 : 0)).filter(Boolean);
+        });
+        expect(JSON.stringify(underlined) === "[3]", `the underlined lines are ${JSON.stringify(underlined)}, not [3]`);
+        const message = await page.textContent("#error");
+        expect(/line 3/.test(message) && /Syntax/.test(message), `the error shown is ${JSON.stringify(message)}`);
 
-    // The menu opens a conversion example with the sample picture it converts.
-    const keyout = read("examples/convert/keyout.txt");
-    await page.selectOption("#scripts", "scripts/examples/convert/keyout.txt");
-    status = await rendered(new TextDecoder().decode(keyout));
-    expect(/done/.test(status), `keyout.txt from the menu: the status says ${JSON.stringify(status)}`);
-    expect(samePixels(await canvas(), bmpPixels(runNative("keyout.txt", keyout, "sample.bmp", sample).bmp)), "keyout.txt from the menu: the canvas is not the program's picture");
-    const consoleShown = await page.textContent("#console");
-    expect(consoleShown.includes("keyout.txt") && consoleShown.includes("sample.bmp"), `keyout.txt from the menu: the console shows ${JSON.stringify(consoleShown.slice(0, 200))}`);
+        // Typing on at once: the stale renders are dropped and the newest text is what is drawn, with
+        // its command words marked where the compiler found them.
+        const mended = "S 48,32\nBC 10,20,30\nLightColor 255,200,100\nD G2C,20%\n";
+        await page.keyboard.press("Control+A");
+        await page.keyboard.press("Delete");
+        await page.keyboard.type(mended, { delay: 5 });
+        status = await rendered(mended);
+        expect(/done/.test(status), `the mended script: the status says ${JSON.stringify(status)}`);
+        expect(samePixels(await canvas(), bmpPixels(runNative("plovane.txt", mended).bmp)), "the mended script: the canvas is not the program's picture");
+        const commands = await page.$$eval(".cm-plovane-command", (marks) => marks.map((mark) => mark.textContent));
+        expect(JSON.stringify(commands) === JSON.stringify(["S", "BC", "LightColor", "D"]), `the command words marked are ${JSON.stringify(commands)}`);
+        expect((await page.$$(".cm-plovane-error-line")).length === 0, "the mended script still shows an underline");
+        const [pngDownload] = await Promise.all([page.waitForEvent("download"), page.click("#download-png")]);
+        const downloadedPng = pngPixels(readFileSync(await pngDownload.path()));
+        expect(samePixels(downloadedPng, bmpPixels(runNative("plovane.txt", mended).bmp)), "the PNG download is not the program's picture");
 
-    expect(pageErrors.length === 0, `the page threw: ${pageErrors.join("; ")}`);
-} finally {
-    await browser.close();
-    server.kill();
+        // A PNG chosen as the picture to convert gives what the program gives for its pixels as a BMP.
+        const pixels = bmpPixels(sample);
+        await page.click(".cm-content");
+        await page.keyboard.press("Control+A");
+        await page.keyboard.type("FI\nCC 255,215,170\n");
+        await rendered("FI\nCC 255,215,170\n");
+        await page.evaluate(() => delete document.getElementById("status").dataset.script);
+        await page.setInputFiles("#picture-file", { name: "sample.png", mimeType: "image/png", buffer: png(pixels.width, pixels.height, pixels.rgba) });
+        status = await rendered("FI\nCC 255,215,170\n");
+        const nativePng = runNative("plovane.txt", "FI\nCC 255,215,170\n", "sample.bmp", bmp32(pixels.width, pixels.height, pixels.rgba));
+        expect(/done/.test(status), `the PNG conversion: the status says ${JSON.stringify(status)}`);
+        expect(samePixels(await canvas(), bmpPixels(nativePng.bmp)), "the PNG conversion: the canvas is not the program's picture");
+
+        // A BMP dropped on the page goes to the engine as it is: the program's file comes back.
+        await page.evaluate(() => delete document.getElementById("status").dataset.script);
+        const dropped = await page.evaluateHandle((text) => {
+            const bytes = Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
+            const transfer = new DataTransfer();
+            transfer.items.add(new File([bytes], "sample.bmp", { type: "image/bmp" }));
+            return transfer;
+        }, Buffer.from(sample).toString("base64"));
+        await page.dispatchEvent("body", "drop", { dataTransfer: dropped });
+        status = await rendered("FI\nCC 255,215,170\n");
+        const nativeBmp = runNative("plovane.txt", "FI\nCC 255,215,170\n", "sample.bmp", sample);
+        expect(/done/.test(status), `the dropped BMP: the status says ${JSON.stringify(status)}`);
+        expect(Buffer.compare(Buffer.from(await downloadBmp()), Buffer.from(nativeBmp.bmp)) === 0, "the dropped BMP: the download is not the program's file");
+
+        // The menu opens a conversion example with the sample picture it converts.
+        const keyout = read("examples/convert/keyout.txt");
+        await page.selectOption("#scripts", "scripts/examples/convert/keyout.txt");
+        status = await rendered(new TextDecoder().decode(keyout));
+        expect(/done/.test(status), `keyout.txt from the menu: the status says ${JSON.stringify(status)}`);
+        expect(samePixels(await canvas(), bmpPixels(runNative("keyout.txt", keyout, "sample.bmp", sample).bmp)), "keyout.txt from the menu: the canvas is not the program's picture");
+        const consoleShown = await page.textContent("#console");
+        expect(consoleShown.includes("keyout.txt") && consoleShown.includes("sample.bmp"), `keyout.txt from the menu: the console shows ${JSON.stringify(consoleShown.slice(0, 200))}`);
+
+        // The engine the page chose: threads only where the page is isolated.
+        const chosen = await page.evaluate(() => ({ isolated: globalThis.crossOriginIsolated, engine: document.getElementById("engine").textContent }));
+        const threads = Math.min(await page.evaluate(() => navigator.hardwareConcurrency || 1), 16);
+        expect(chosen.isolated === isolated, `crossOriginIsolated is ${chosen.isolated}`);
+        expect(chosen.engine === (isolated && threads > 1 ? `${threads} threads` : "1 thread"), `the page says its engine has ${JSON.stringify(chosen.engine)}`);
+        expect(pageErrors.length === 0, `the page threw: ${pageErrors.join("; ")}`);
+    } finally {
+        await browser.close();
+        server.kill();
+    }
 }
+
+await suite(false);
+await suite(true);
 
 for (const failure of failures) console.log(`FAIL ${failure}`);
 console.log(`${passed} passed, ${failures.length} failed`);

@@ -18,7 +18,8 @@ rm -rf "$work"
 mkdir -p "$work"
 JOBS=${JOBS:-4} "$source_dir/tools/build_playground.sh" "$work/web" "$work/objects"
 status=0
-for file in plovane-engine.mjs plovane-engine.wasm app.js; do
+for file in plovane-engine.mjs plovane-engine.wasm plovane-engine-threads.mjs \
+    plovane-engine-threads.wasm plovane-engine-threads.worker.js app.js; do
     if ! cmp -s "$work/web/$file" "$source_dir/web/$file"; then
         echo "web/$file is not what the build makes: run make playground"
         status=1

@@ -137,7 +137,7 @@ check("a picture cut short", { scriptName: "tint.txt", script: tint, inputName: 
 check("a picture that is no BMP", { scriptName: "tint.txt", script: tint, inputName: "text.bmp", input: new TextEncoder().encode("not a picture\n") });
 check("a picture whose header ends early", { scriptName: "tint.txt", script: tint, inputName: "short.bmp", input: sample.subarray(0, 30) });
 
-// More threads than the build has give the same bytes: the work falls back to the calling thread.
+// More threads than the engine has are cut to its own: the same bytes.
 check("glow.txt asked for four threads", { scriptName: "glow.txt", script: read(join(examples, "glow.txt")), threads: 4 });
 
 // The spans are where the command words (and the braces) are; a picture above the limit is refused
@@ -149,6 +149,18 @@ else ++passed;
 const refused = plovane.render({ script: "S 5000,4000\nBC 1,2,3\n", maxPixels: 4096 * 4096 });
 if (refused.exitCode !== 1 || refused.bmp !== null || !refused.errorMessage) failures.push(`a picture above max_pixels: exit code ${refused.exitCode}, message ${refused.errorMessage}`);
 else ++passed;
+
+// A render whose cancel flag is set stops before its first row, as ESC does: the headers only.
+// The flag is the render's own: the next render, on another slot, is whole.
+const flags = plovane.cancelFlags();
+new Int32Array(flags.buffer, flags.byteOffset, flags.length)[5] = 1;
+const cancelled = plovane.render({ script: "S 64,40\nBC 10,20,30\n", cancelSlot: 5 });
+const whole = plovane.render({ script: "S 64,40\nBC 10,20,30\n", cancelSlot: 6 });
+if (cancelled.exitCode !== 0 || cancelled.bmp?.length !== 54 || whole.bmp?.length !== 54 + 64 * 3 * 40) {
+    failures.push(`cancel: exit code ${cancelled.exitCode}, ${cancelled.bmp?.length} bytes, then ${whole.bmp?.length} bytes`);
+} else {
+    ++passed;
+}
 
 for (const failure of failures) console.log(`FAIL ${failure}`);
 console.log(`${passed} passed, ${failures.length} failed`);

@@ -95,16 +95,21 @@ function showMarks(spans, textOffsets, line) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Rendering in a worker. Only the newest text waits for a render; a render that newer text makes
-// stale is dropped by ending its worker, and a fresh worker takes the next one.
+// Rendering in a worker. Only the newest text waits for a render. A render that newer text makes
+// stale is dropped: the threaded engine (on a cross-origin isolated page) is told through its
+// cancel flag, which stops it before its next row; the single-threaded one by ending its worker
+// and starting a fresh one.
 
-const engineModule = fetch("plovane-engine.wasm")
+const threaded = globalThis.crossOriginIsolated === true;
+const engineFile = threaded ? "plovane-engine-threads.wasm" : "plovane-engine.wasm";
+const engineModule = fetch(engineFile)
     .then((response) => {
-        if (!response.ok) throw new Error(`plovane-engine.wasm: ${response.status}`);
+        if (!response.ok) throw new Error(`${engineFile}: ${response.status}`);
         return response.arrayBuffer();
     })
     .then((bytes) => WebAssembly.compile(bytes));
 let worker = null;
+let engine = { maxThreads: 1, cancel: null }; // what the worker's engine reported
 let running = 0; // the id of the render in flight, 0 when none
 let lastId = 0;
 let timer = 0;
@@ -113,17 +118,35 @@ async function freshWorker() {
     if (worker) worker.terminate();
     const module = await engineModule;
     worker = new Worker(new URL("worker.js", import.meta.url), { type: "module" });
-    worker.onmessage = ({ data }) => finished(data);
+    const ready = new Promise((resolve, reject) => {
+        worker.onmessage = ({ data }) => {
+            if (data.ready === undefined) return finished(data);
+            if (!data.ready) return reject(new Error(data.failure));
+            const cancel = data.cancel && new Int32Array(data.cancel.buffer, data.cancel.byteOffset, data.cancel.length);
+            engine = { maxThreads: data.maxThreads, cancel };
+            $("engine").textContent = data.maxThreads > 1 ? `${data.maxThreads} threads` : "1 thread";
+            resolve();
+        };
+    });
     worker.onerror = (event) => finished({ id: running, failure: event.message || "the worker failed" });
-    worker.postMessage({ module });
+    worker.postMessage({ module, threaded });
+    return ready;
 }
 let workerReady = freshWorker();
 
-function scriptEdited() {
-    if (running) {
-        running = 0;
+// The render in flight is stale: stopped through its flag, or with its worker.
+function dropRunning() {
+    if (!running) return;
+    if (engine.cancel) {
+        Atomics.store(engine.cancel, running % engine.cancel.length, 1);
+    } else {
         workerReady = freshWorker();
     }
+    running = 0;
+}
+
+function scriptEdited() {
+    dropRunning();
     clearTimeout(timer);
     timer = setTimeout(render, TYPING_PAUSE_MS);
     writeAddress();
@@ -131,10 +154,7 @@ function scriptEdited() {
 
 function renderNow() {
     clearTimeout(timer);
-    if (running) {
-        running = 0;
-        workerReady = freshWorker();
-    }
+    dropRunning();
     render();
 }
 
@@ -155,6 +175,7 @@ async function render() {
     running = id;
     pending = { textOffsets, text };
     setStatus("rendering…");
+    if (engine.cancel) Atomics.store(engine.cancel, id % engine.cancel.length, 0);
     worker.postMessage({
         id,
         request: {
@@ -162,15 +183,16 @@ async function render() {
             scriptName: state.scriptName,
             input: input?.bytes ?? null,
             inputName: input?.name ?? null,
-            threads: 1,
+            threads: engine.maxThreads,
             maxPixels: MAX_PIXELS,
             wantSpans: true,
+            cancelSlot: id,
         },
     });
 }
 
 function finished({ id, result, milliseconds, failure }) {
-    if (id !== running) return;
+    if (!id || id !== running) return;
     running = 0;
     // The text this render was of, for whoever waits for it (the browser test does).
     $("status").dataset.script = pending.text;
