@@ -58,13 +58,20 @@ test-sanitize: packages
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
 	cd $(BUILD_ASAN) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 	$(BUILD_ASAN)/unit_tests --gtest_shuffle --gtest_brief=1
+	$(BUILD_ASAN)/e2e_tests --gtest_shuffle --gtest_brief=1
 
-# The row pipeline and the engine under ThreadSanitizer, on small pictures.
-TSAN_TESTS = RowThreads.Generated*:RowThreads.RunsThatStopEarly*:RowThreads.ACount*:RowLoop*:Convert*:OutputStage*:PixelEngine*
+# The row pipeline and the engine under ThreadSanitizer, on small pictures: renders side by side,
+# the row loop, the output stage and the engine from unit_tests, whole runs at several thread
+# counts from e2e_tests.
+TSAN_UNIT_TESTS = Library.RendersSideBySide*:RowLoop*:Convert*:OutputStage*:PixelEngine*
+TSAN_E2E_TESTS = RowThreads.Generated*:RowThreads.RunsThatStopEarly*:RowThreads.ACount*
 test-tsan: packages
 	cmake -S . -B $(BUILD_TSAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOVANE_TSAN=ON
 	cmake --build $(BUILD_TSAN) -j $(JOBS)
-	TSAN_OPTIONS=halt_on_error=1 $(BUILD_TSAN)/unit_tests --gtest_filter='$(TSAN_TESTS)' --gtest_brief=1
+	TSAN_OPTIONS=halt_on_error=1 $(BUILD_TSAN)/unit_tests --gtest_filter='$(TSAN_UNIT_TESTS)' \
+		--gtest_brief=1
+	TSAN_OPTIONS=halt_on_error=1 $(BUILD_TSAN)/e2e_tests --gtest_filter='$(TSAN_E2E_TESTS)' \
+		--gtest_brief=1
 
 bench:
 	cmake -S . -B $(BUILD_BENCH) -DCMAKE_BUILD_TYPE=Release -DPLOVANE_BENCH=ON
@@ -104,10 +111,11 @@ fuzz-ci: fuzz-build
 		$(BUILD_FUZZ)/ci-bmp fuzz/corpus/bmp
 
 # The manual: the program renders every script of docs/manual/scripts/, ImageMagick turns the
-# pictures into PNG and pandoc the pages into HTML.
+# pictures into PNG and pandoc the pages into HTML. PLAYGROUND=URL is the address of the playground
+# page that every example opens in (by default web/index.html of this tree, relative to the HTML).
 docs: program
 	@tools/install_packages.sh docs
-	python3 tools/manual.py build --binary $(BUILD)/plovane
+	python3 tools/manual.py build --binary $(BUILD)/plovane $(if $(PLAYGROUND),--playground $(PLAYGROUND))
 
 # The playground: the library compiled to WebAssembly by emscripten, the page's editor bundled by
 # esbuild and the menu's scripts, all written into web/ (committed, so that a checkout serves as it

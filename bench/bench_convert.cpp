@@ -155,9 +155,11 @@ void convertFile(benchmark::State& state, const std::string& input, const std::s
     gImageSettings.inputImageLoaded = true;
     std::string console;
     setConsoleSink(&console);
-    ScriptCompiler::compileMemory(script.data(), script.size());
+    ScriptCompiler::compile(script.data(), script.size());
+    discardOutput();
+    const std::string bytes = readFileBytes(input);
     for (auto _ : state) {
-        convertImage("/dev/null", input.c_str());
+        convertImage("/dev/null", reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
         console.clear();
     }
     setConsoleSink(nullptr);
@@ -205,10 +207,10 @@ void BM_Generate640x480Empty(benchmark::State& state) {
     gImageSettings.height = 480.0f;
     std::string console;
     setConsoleSink(&console);
-    ScriptCompiler::compileMemory("", 0);
+    ScriptCompiler::compile("", 0);
+    discardOutput();
     for (auto _ : state) {
-        setupOutputHeader(kColorCount24Bit, 640, 480);
-        generateImage("/dev/null");
+        generateImage("/dev/null", 640, 480);
         console.clear();
     }
     setConsoleSink(nullptr);

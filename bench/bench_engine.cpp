@@ -23,12 +23,12 @@ void renderPicture(benchmark::State& state, const std::string& script) {
     resetGlobals();
     std::string console;
     setConsoleSink(&console);
-    ScriptCompiler::compileMemory(script.data(), script.size());
+    ScriptCompiler::compile(script.data(), script.size());
+    discardOutput();
     const int32_t width = static_cast<int32_t>(gImageSettings.width);
     const int32_t height = static_cast<int32_t>(gImageSettings.height);
     for (auto _ : state) {
-        setupOutputHeader(kColorCount24Bit, width, height);
-        generateImage("/dev/null");
+        generateImage("/dev/null", width, height);
         console.clear();
     }
     setConsoleSink(nullptr);
@@ -109,7 +109,7 @@ void BM_DispatchPerRecord(benchmark::State& state) {
     for (int i = 0; i < pairs; ++i) script += "{}";
     std::string console;
     setConsoleSink(&console);
-    ScriptCompiler::compileMemory(script.data(), script.size());
+    ScriptCompiler::compile(script.data(), script.size());
     setConsoleSink(nullptr);
     float x = 0.0f;
     for (auto _ : state) {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -90,6 +91,8 @@ const Scratch& scratch() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     plovane::fuzz::initialise();
+    // One thread: every input runs the same way.
+    setenv("PLOVANE_THREADS", "1", 1);
     scratch();
     return 0;
 }
@@ -100,17 +103,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Scratch& files = scratch();
     std::vector<uint8_t> file(data + 1, data + size);
     cutPictureSize(file);
-    resetForInput();
     writeFile(files.bmp, file.data(), file.size());
     std::string program = "plovane";
     std::string script = files.scripts[data[0] % kScriptCount];
     std::string bmp = files.bmp;
     char* argv[] = {program.data(), script.data(), bmp.data(), nullptr};
-    try {
-        plovane::run(3, argv);
-    } catch (const ProgramExit&) {
-        // A refused input: the program would have ended here.
-    }
-    closeFiles();
+    // The whole program in process: a refused input ends with its code, as the program would.
+    plovane::run(3, argv);
     return 0;
 }

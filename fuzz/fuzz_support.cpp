@@ -8,21 +8,11 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "base/console.h"
-#include "base/evaluation_fault.h"
-#include "base/terminate.h"
-#include "bmp/bmp_reader.h"
-#include "bmp/buf_file.h"
-#include "script/script_reader.h"
-#include "support/test_support.h"
-
 namespace plovane::fuzz {
 
 namespace {
 
 std::string gConsole;
-
-[[noreturn]] void throwProgramExit(int code) { throw ProgramExit{code}; }
 
 std::string makeScratchDirectory() {
     const char* base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
@@ -40,28 +30,12 @@ extern "C" void removeScratchDirectory() {
 
 void initialise() {
     if (std::freopen("/dev/null", "r", stdin) == nullptr) std::abort();
-    // One thread: every input runs the same way, and every fault is reported on this thread.
-    setenv("PLOVANE_THREADS", "1", 1);
-    setExitHandler(throwProgramExit);
-    setConsoleSink(&gConsole);
+    if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
     scratchDirectory();
     std::atexit(removeScratchDirectory);
 }
 
-void resetForInput() {
-    closeFiles();
-    resetGlobals();
-    gBmpInfo = BmpInfo{};
-    gBmpPalette = BmpPalette{};
-    gEvaluationFault = EvaluationFault{};
-    gConsole.clear();
-}
-
-void closeFiles() {
-    gScriptReader.close();
-    gBufReader.close();
-    gBufWriter.close();
-}
+std::string& console() { return gConsole; }
 
 const std::string& scratchDirectory() {
     static const std::string directory = makeScratchDirectory();

@@ -1,5 +1,5 @@
-// Fuzz harness support: the fatal-error path turned into an exception, the console kept quiet,
-// the globals put back before every input, and scratch files for the inputs.
+// Fuzz harness support: the console kept quiet, the render set up before every input, and
+// scratch files for the inputs.
 #pragma once
 
 #include <cstddef>
@@ -8,21 +8,12 @@
 
 namespace plovane::fuzz {
 
-/// What terminateProgram and exitWithoutPrompt throw in a fuzz target instead of exiting.
-struct ProgramExit {
-    int code;
-};
-
-/// Once per process: stdin from /dev/null (no key is ever waited for), the exit handler that
-/// throws ProgramExit, and the console into a sink that is emptied before every input.
+/// Once per process: stdin from /dev/null (no key is ever waited for) and standard output to
+/// /dev/null (the program's console).
 void initialise();
 
-/// Before every input: every global back to its start state, every file closed, the console sink
-/// emptied.
-void resetForInput();
-
-/// After every input: every file the program may have left open is closed.
-void closeFiles();
+/// The console text of the input being run (the render's sink).
+std::string& console();
 
 /// A directory of its own for this process, removed at exit; "/dev/shm" when it exists, so that
 /// the scratch files stay in memory.

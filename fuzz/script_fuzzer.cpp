@@ -1,15 +1,16 @@
 // Fuzz target: script text through the compiler, the trial run and a picture of a few pixels.
 // The script's own size is kept when it is small and cut to at most 4 x 3 pixels otherwise, so
-// that every input runs in a short time; the picture goes to /dev/null.
+// that every input runs in a short time; the picture's bytes are dropped.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include "bmp/bmp_writer.h"
+#include "base/terminate.h"
 #include "engine/pixel_engine.h"
 #include "fuzz_support.h"
+#include "library/render_setup.h"
 #include "output/row_loop.h"
 #include "program/image_settings.h"
 #include "program/op_list.h"
@@ -27,29 +28,25 @@ int32_t cutSide(float side, float most) {
     return static_cast<int32_t>(std::min(side, most));
 }
 
-void runScript(const std::string& path) {
+void runScript(const uint8_t* data, size_t size) {
     using namespace plovane;
     ImageSettings& settings = gImageSettings;
     settings.width = 640.0f;
     settings.height = 400.0f;
     settings.referenceWidth = 640.0f;
     settings.inputImageLoaded = false;
-    PixelEngine::prepare();
     gOpList.rewind();
-    if (ScriptCompiler::compile(path.c_str()) == -1) return;
+    ScriptCompiler::compile(reinterpret_cast<const char*>(data), size);
     const int32_t width = cutSide(settings.width, kMostColumns);
     const int32_t height = cutSide(settings.height, kMostRows);
     if (width == 0 || height == 0) return;
-    // The trial run: the first pixel once, before the output exists.
-    PixelEngine::prepare();
-    PixelEngine::reset();
-    gOpList.rewind();
-    gOpList.fetchNext();
-    PixelEngine::runCurrent();
-    setRowThreads(1);
-    setupOutputHeader(kColorCount24Bit, width, height);
-    PixelEngine::prepare();
-    generateImage("/dev/null");
+    // The trial run: the first record once, before the output exists.
+    PixelEngine::runFirstRecord();
+    generateImage("fuzz.bmp", width, height);
+}
+
+void keepConsole(void* user, const char* bytes, size_t size) {
+    static_cast<std::string*>(user)->append(bytes, size);
 }
 
 }  // namespace
@@ -60,15 +57,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    using namespace plovane::fuzz;
-    static const std::string path = scratchDirectory() + "/script.txt";
-    resetForInput();
-    writeFile(path, data, size);
+    using namespace plovane;
+    fuzz::console().clear();
+    RenderSetUp setUp;
+    setUp.console = ConsoleSink{keepConsole, &fuzz::console()};
+    setUp.output.write = [](void*, const uint8_t*, size_t) { return 0; };
+    RenderScope scope(setUp);
     try {
-        runScript(path);
-    } catch (const ProgramExit&) {
-        // A fatal error of the script: the program would have ended here.
+        runScript(data, size);
+    } catch (const RunEnd&) {
+        // A fatal error of the script: the run ends here.
     }
-    closeFiles();
     return 0;
 }

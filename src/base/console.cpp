@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/evaluation_fault.h"
+#include "base/terminate.h"
+
 namespace plovane {
 
 namespace {
@@ -82,5 +85,12 @@ void noteRunError(int line, const char* message) {
 const RunError& runError() { return gRunError; }
 
 void clearRunError() { gRunError = RunError{}; }
+
+void resetBaseState(const ConsoleSink& sink) {
+    setConsoleSink(sink);
+    clearRunError();
+    setCloseHook(nullptr);
+    gEvaluationFault = EvaluationFault{};
+}
 
 }  // namespace plovane

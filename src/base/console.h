@@ -39,6 +39,10 @@ struct RunError {
     char message[512] = {};
 };
 
+/// The base layer's state of a fresh render on this thread: the console to \a sink, no run error,
+/// no close hook, no evaluation fault.
+void resetBaseState(const ConsoleSink& sink);
+
 /// Keeps \a message as this thread's run error unless one is kept already.
 void noteRunError(int line, const char* message);
 /// This thread's run error, and its reset for the next run.

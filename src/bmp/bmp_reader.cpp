@@ -462,15 +462,15 @@ int readBmpInfo(const uint8_t* data, size_t size) {
 void BmpPixelDecoder::decodeRow(PaletteEntry* pixels, int32_t width) {
     startRow();
     // One test of the form per row; the loops are the per-pixel steps of nextPixel().
-    switch (gBmpInfo.pixelForm) {
+    switch (info_.pixelForm) {
         case PixelForm::kBgr24:
             for (int32_t i = 0; i < width; ++i) pixels[i] = nextBgr24();
             break;
         case PixelForm::kBitFields16:
-            for (int32_t i = 0; i < width; ++i) pixels[i] = fromBitFields(gBufReader.readWord());
+            for (int32_t i = 0; i < width; ++i) pixels[i] = fromBitFields(in_.readWord());
             break;
         case PixelForm::kBitFields32:
-            for (int32_t i = 0; i < width; ++i) pixels[i] = fromBitFields(gBufReader.readDword());
+            for (int32_t i = 0; i < width; ++i) pixels[i] = fromBitFields(in_.readDword());
             break;
         default:
             for (int32_t i = 0; i < width; ++i) pixels[i] = nextPixel();
@@ -480,8 +480,8 @@ void BmpPixelDecoder::decodeRow(PaletteEntry* pixels, int32_t width) {
 }
 
 void BmpPixelDecoder::readRunLengthCommands() {
-    BufReader& in = gBufReader;
-    const BmpInfo& info = gBmpInfo;
+    BufReader& in = in_;
+    const BmpInfo& info = info_;
     const int64_t width = info.width > 0 ? info.width : 0;
     const int64_t rowEnd = storedRowPixels(info);
     while (runLeft == 0 && !streamEnded &&
@@ -540,25 +540,25 @@ void BmpPixelDecoder::readRunLengthCommands() {
 }
 
 void BmpPixelDecoder::dropRunRest() {
-    const bool fourBit = gBmpInfo.pixelForm == PixelForm::kRunLength4;
+    const bool fourBit = info_.pixelForm == PixelForm::kRunLength4;
     for (; runLeft > 0; --runLeft) {
-        if (runAbsolute && (!fourBit || (runDone & 1) == 0)) gBufReader.readByte();
+        if (runAbsolute && (!fourBit || (runDone & 1) == 0)) in_.readByte();
         ++runDone;
         ++cursorX;
     }
-    if (runPadded) gBufReader.readByte();
+    if (runPadded) in_.readByte();
 }
 
 PaletteEntry BmpPixelDecoder::runPixel() {
-    const bool fourBit = gBmpInfo.pixelForm == PixelForm::kRunLength4;
+    const bool fourBit = info_.pixelForm == PixelForm::kRunLength4;
     const bool lowHalf = (runDone & 1) != 0;  // 4 bits: high half first, then low, alternately
     uint32_t index;
     if (!runAbsolute) {
         index = runByte;
     } else if (!fourBit) {
-        index = static_cast<uint8_t>(gBufReader.readByte());
+        index = static_cast<uint8_t>(in_.readByte());
     } else {
-        if (!lowHalf) runByte = static_cast<uint8_t>(gBufReader.readByte());
+        if (!lowHalf) runByte = static_cast<uint8_t>(in_.readByte());
         index = runByte;
     }
     if (fourBit) index = lowHalf ? index & 0x0F : index >> 4;
@@ -566,12 +566,12 @@ PaletteEntry BmpPixelDecoder::runPixel() {
     ++cursorX;
     --runLeft;
     // The rest of a run that reaches into the row's fill pixels is read past at once.
-    if (runLeft > 0 && cursorX >= gBmpInfo.width) {
+    if (runLeft > 0 && cursorX >= info_.width) {
         dropRunRest();
     } else if (runLeft == 0 && runPadded) {
-        gBufReader.readByte();
+        in_.readByte();
     }
-    return gBmpPalette.entries[index & 0xFF];
+    return palette_.entries[index & 0xFF];
 }
 
 }  // namespace plovane

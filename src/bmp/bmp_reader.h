@@ -63,7 +63,7 @@ constexpr BitReplication makeBitReplication() {
 }
 inline constexpr BitReplication kBitReplication = makeBitReplication();
 
-/// Decodes the pixel rows of gBmpInfo's form from gBufReader, left to right, in stored order.
+/// Decodes the pixel rows of a picture's form from its reader, left to right, in stored order.
 /// Call startRow() at the first byte of every row, nextPixel() once per pixel and endRow() after
 /// the last, or decodeRow() for the three at once. A fixed-size row then consumes exactly its
 /// rowBytes bytes, and a byte past the end of the file reads as 255. A run-length picture is one
@@ -71,6 +71,12 @@ inline constexpr BitReplication kBitReplication = makeBitReplication();
 /// line or of the picture) are colour table entry 0 with A 0, and the decoder never reads past the
 /// checked stream. A stream that changed since the check ends where it stops making sense.
 struct BmpPixelDecoder {
+    /// Decodes the rows of the picture \a info describes, with its colour table \a palette, from
+    /// \a in, which stands at the picture's first row.
+    explicit BmpPixelDecoder(const BmpInfo& info = gBmpInfo,
+                             const BmpPalette& palette = gBmpPalette, BufReader& in = gBufReader)
+        : info_(info), palette_(palette), in_(in) {}
+
     uint32_t store = 0;  // packed palette indices, the next one in the top bits
     int bitsLeft = 0;
 
@@ -98,15 +104,15 @@ struct BmpPixelDecoder {
     /// R, G, B, A of the next pixel. Any form the reader refuses gives 0, 0, 0, 0 and reads
     /// nothing.
     PaletteEntry nextPixel() {
-        switch (gBmpInfo.pixelForm) {
+        switch (info_.pixelForm) {
             case PixelForm::kBgr24:
                 return nextBgr24();
             case PixelForm::kIndexed:
-                return nextIndexedPixel(gBmpInfo.bitsPerPixel);
+                return nextIndexedPixel(info_.bitsPerPixel);
             case PixelForm::kBitFields16:
-                return fromBitFields(gBufReader.readWord());
+                return fromBitFields(in_.readWord());
             case PixelForm::kBitFields32:
-                return fromBitFields(gBufReader.readDword());
+                return fromBitFields(in_.readDword());
             case PixelForm::kRunLength8:
             case PixelForm::kRunLength4:
                 return nextRunLengthPixel();
@@ -119,7 +125,7 @@ struct BmpPixelDecoder {
     /// 24 and 16 bits: reads and drops the row's fill bytes. Other forms have consumed their row
     /// already (or, run-length, keep their place in the stream).
     void endRow() {
-        for (int i = 0; i < gBmpInfo.rowPadding; ++i) gBufReader.readByte();
+        for (int i = 0; i < info_.rowPadding; ++i) in_.readByte();
     }
 
     /// One whole row of \a width pixels into \a pixels: startRow(), nextPixel() for each, endRow().
@@ -128,9 +134,9 @@ struct BmpPixelDecoder {
    private:
     PaletteEntry nextBgr24() {
         PaletteEntry p;
-        p.b = static_cast<uint8_t>(gBufReader.readByte());
-        p.g = static_cast<uint8_t>(gBufReader.readByte());
-        p.r = static_cast<uint8_t>(gBufReader.readByte());
+        p.b = static_cast<uint8_t>(in_.readByte());
+        p.g = static_cast<uint8_t>(in_.readByte());
+        p.r = static_cast<uint8_t>(in_.readByte());
         p.a = 255;
         return p;
     }
@@ -139,14 +145,13 @@ struct BmpPixelDecoder {
     // puts the first pixel at the top of the store.
     PaletteEntry nextIndexedPixel(int bits) {
         if (bitsLeft <= 0) {
-            store = gBufReader.readDwordBigEndian();
+            store = in_.readDwordBigEndian();
             bitsLeft = 32;
         }
-        const uint32_t index =
-            (store >> (32 - bits)) & static_cast<uint32_t>(gBmpInfo.colorCount - 1);
+        const uint32_t index = (store >> (32 - bits)) & static_cast<uint32_t>(info_.colorCount - 1);
         store <<= bits;
         bitsLeft -= bits;
-        return gBmpPalette.entries[index & 0xFF];
+        return palette_.entries[index & 0xFF];
     }
 
     static uint8_t channelOf(uint32_t pixel, const ChannelField& field) {
@@ -156,8 +161,8 @@ struct BmpPixelDecoder {
                                          [((pixel & field.mask) >> (field.shift & 31)) & 0xFF];
     }
 
-    static PaletteEntry fromBitFields(uint32_t pixel) {
-        const std::array<ChannelField, 4>& c = gBmpInfo.channels;
+    PaletteEntry fromBitFields(uint32_t pixel) const {
+        const std::array<ChannelField, 4>& c = info_.channels;
         return PaletteEntry{channelOf(pixel, c[kRed]), channelOf(pixel, c[kGreen]),
                             channelOf(pixel, c[kBlue]), channelOf(pixel, c[kAlpha])};
     }
@@ -170,8 +175,8 @@ struct BmpPixelDecoder {
         return runPixel();
     }
 
-    static PaletteEntry skippedPixel() {
-        PaletteEntry p = gBmpPalette.entries[0];
+    PaletteEntry skippedPixel() const {
+        PaletteEntry p = palette_.entries[0];
         p.a = 0;
         return p;
     }
@@ -182,6 +187,10 @@ struct BmpPixelDecoder {
     PaletteEntry runPixel();
     /// Reads past the pixels of the current run that fall into the row's fill, and its padding.
     void dropRunRest();
+
+    const BmpInfo& info_;
+    const BmpPalette& palette_;
+    BufReader& in_;
 };
 
 }  // namespace plovane

@@ -2,11 +2,20 @@
 #include "bmp/buf_file.h"
 
 #include "base/console.h"
+#include "bmp/bmp_info.h"
 
 namespace plovane {
 
 thread_local constinit BufReader gBufReader{};
 thread_local constinit BufWriter gBufWriter{};
+
+void resetBmpState(const OutputTarget& output) {
+    gBmpInfo = BmpInfo{};
+    gBmpPalette = BmpPalette{};
+    gBufReader = BufReader{};
+    gBufWriter = BufWriter{};
+    gBufWriter.setTarget(output);
+}
 
 void BufReader::open(const uint8_t* data, size_t size) {
     data_ = data;

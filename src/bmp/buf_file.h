@@ -133,6 +133,10 @@ struct BufWriter {
 };
 static_assert(std::is_trivially_destructible_v<BufWriter>);
 
+/// The bmp layer's state of a fresh render on this thread: no picture header or colour table, no
+/// input, an output writer over \a output.
+void resetBmpState(const OutputTarget& output);
+
 /// The render's files, on its thread (buf_file.cpp).
 extern thread_local constinit BufReader gBufReader;
 extern thread_local constinit BufWriter gBufWriter;

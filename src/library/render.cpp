@@ -62,12 +62,7 @@ void compileOrEnd(const RenderJob& job) {
 
 // The first record once, before the output exists: what it leaves is where the first pixel
 // starts.
-void trialRun() {
-    PixelEngine::reset();
-    gOpList.rewind();
-    gOpList.fetchNext();
-    PixelEngine::runCurrent();
-}
+void trialRun() { PixelEngine::runFirstRecord(); }
 
 // The picture size the script left, truncated toward zero; refused when it does not fit.
 void truncatedSize(int32_t* width, int32_t* height) {

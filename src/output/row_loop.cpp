@@ -84,7 +84,7 @@ int storeRows(const BmpHeaderForm& form, const RowSource& source, RowRing& ring)
     // For each slot: the input had ended before its row was read.
     std::vector<bool> inputEnded(static_cast<size_t>(slots), false);
     int32_t filled = 0;
-    BmpPixelDecoder decoder{};
+    BmpPixelDecoder decoder(gBmpInfo, gBmpPalette, gBufReader);
     for (int32_t stored = 0; stored < rows; ++stored) {
         for (; filled < rows && filled - stored < slots; ++filled) {
             inputEnded[static_cast<size_t>(filled % slots)] = fromInput && gBufReader.isClosed();
@@ -125,6 +125,13 @@ int storeRows(const BmpHeaderForm& form, const RowSource& source, RowRing& ring)
 void setRowLoopControls(const RowLoopControls& controls) {
     gControls = controls;
     if (gControls.threads < 1) gControls.threads = 1;
+}
+
+void resetOutputState(const RowLoopControls& controls) {
+    releaseErrorRows();
+    gOutputTable = OutputTable{};
+    for (LevelTable& table : gLevelTables) table = LevelTable{};
+    setRowLoopControls(controls);
 }
 
 int writePicture(const char* name, const BmpHeaderForm& form, const RowSource& source) {

@@ -35,6 +35,10 @@ struct RowLoopControls {
 };
 void setRowLoopControls(const RowLoopControls& controls);
 
+/// The output layer's state of a fresh render on this thread: no error rows, empty tables, the
+/// row loops' \a controls.
+void resetOutputState(const RowLoopControls& controls);
+
 /// Stores the picture of \a form into the file \a name (gBufWriter's target makes it), bottom row
 /// first unless the form is top-down: each pixel's input colour comes from \a source, runs
 /// through the engine and the output stage. 0 when complete, kGenerateStopped after ESC (or the

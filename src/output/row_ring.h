@@ -1,7 +1,8 @@
 // Row ring: rows evaluated ahead by worker threads into a bounded ring of row buffers, their three
-// channels stored by three threads of their own, and the rows handed to the row loop strictly in
-// stored order. Without workers the calling thread evaluates and stores each row when the row
-// loop takes it, in the order of a one-thread run.
+// channels stored by threads of their own (one a channel with many workers, else one for all
+// three), and the rows handed to the row loop strictly in stored order. Without workers the
+// calling thread evaluates and stores each row when the row loop takes it, in the order of a
+// one-thread run.
 #pragma once
 
 #include <atomic>

@@ -41,6 +41,10 @@ struct CommandSpan {
 /// to it (a restart starts the list again).
 void setSpanCollector(std::vector<CommandSpan>* spans);
 
+/// The script layer's state of a fresh render on this thread: the reader closed, the compiler's
+/// start state, the lead-byte table \a leadBytes, no span collector.
+void resetScriptState(const uint8_t* leadBytes);
+
 namespace ScriptCompiler {
 /// Compiles the \a size bytes of \a text into gOpList: 0 when the whole script compiled. Every
 /// error ends the run with its message.

@@ -45,6 +45,9 @@ const OpRecord& compiledOp(int index);
 /// writer's use of it).
 OutputTarget fileTarget(OutputFile& file);
 
+/// gBufWriter's files go nowhere: made at once, every byte taken.
+void discardOutput();
+
 /// For death tests: standard output goes to the error stream, standard input from /dev/null.
 void isolateConsole();
 
