@@ -3,14 +3,16 @@
 
   examples/            examples/*.txt
   examples/convert/    examples/convert/*.txt and the sample picture they convert
-  manual/              docs/manual/scripts/*.txt and chart/*.txt, with the input pictures that
-                       the program cannot make itself (the manual's build makes them too)
-  index.json           the menu: groups of entries {name, path, input}, paths relative to the
-                       site, input the picture a conversion script reads or absent
+  manual/              docs/manual/scripts/**/*.txt, with the input pictures that the program
+                       cannot make itself (the manual's build makes them too)
+  index.json           the menu: groups of entries {name, path, input, s}, paths relative to the
+                       site; input the picture a conversion script reads, s its script's bytes
+                       in base64url (both absent for a script that makes a new picture)
 
 The picture photo.bmp, which most of the manual's conversion scripts read, is rendered by the
 build afterwards from manual/photo.txt.
 """
+import base64
 import json
 import shutil
 import sys
@@ -34,7 +36,7 @@ def main(out):
     if out.exists():
         shutil.rmtree(out)
     (out / "examples" / "convert").mkdir(parents=True)
-    (out / "manual" / "chart").mkdir(parents=True)
+    (out / "manual").mkdir(parents=True)
     groups = []
 
     examples = sorted(EXAMPLES.glob("*.txt"))
@@ -51,19 +53,36 @@ def main(out):
         entry("examples/convert", s, None if s.stem == "scene" else "sample.bmp")
         for s in conversions]})
 
-    scripts = [manual.SCRIPTS / f"{name}.txt" for name in manual.script_names()]
-    for group, chart in (("Manual", False), ("Manual: the designator chart", True)):
-        items = []
-        for script in scripts:
-            if (script.parent.name == "chart") != chart:
-                continue
-            folder = "manual/chart" if chart else "manual"
-            shutil.copyfile(script, out / folder / script.name)
-            items.append(entry(folder, script, manual.input_picture(
-                script.relative_to(manual.SCRIPTS).with_suffix("").as_posix())))
-        groups.append({"title": group, "scripts": items})
+    # The manual's scripts keep their folders (the gallery, the designator chart). A gallery
+    # script converts the sample picture of examples/convert/; the others read theirs beside them.
+    titles = {"": "Manual", "gallery": "Manual: the gallery", "chart": "Manual: the designator chart"}
+    manual_groups = {}
+    for name in manual.script_names():
+        folder = Path(name).parent.as_posix()
+        folder = "" if folder == "." else folder
+        target = out / "manual" / folder
+        target.mkdir(parents=True, exist_ok=True)
+        script = manual.SCRIPTS / f"{name}.txt"
+        shutil.copyfile(script, target / script.name)
+        source = manual.input_picture(name)
+        item = entry(f"manual/{folder}".rstrip("/"), script)
+        if source is not None:
+            item["input"] = (f"scripts/examples/convert/{source}" if folder == "gallery"
+                             else f"scripts/manual/{folder + '/' if folder else ''}{source}")
+        manual_groups.setdefault(folder, []).append(item)
+    for folder in sorted(manual_groups, key=lambda f: (f != "", f != "gallery", f)):
+        groups.append({"title": titles.get(folder, f"Manual: {folder}"),
+                       "scripts": manual_groups[folder]})
     for name, make in manual.INPUT_PICTURES.items():
         (out / "manual" / name).write_bytes(make())
+
+    # A link to a conversion script holds only the script: the page finds its picture by the
+    # script's bytes, written here as the address writes them.
+    for group in groups:
+        for item in group["scripts"]:
+            if "input" in item:
+                item["s"] = base64.urlsafe_b64encode((out.parent / item["path"]).read_bytes()
+                                                     ).decode("ascii").rstrip("=")
 
     (out / "index.json").write_text(json.dumps({"groups": groups}, indent=1) + "\n")
 

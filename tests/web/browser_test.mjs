@@ -194,7 +194,7 @@ async function suite(isolated) {
             { label: "glow.txt, the script alone", name: "glow.txt", path: "examples/glow.txt", fragment: "" },
             { label: "the manual's ellipse.txt", name: "ellipse.txt", path: "docs/manual/scripts/ellipse.txt", fragment: "" },
             { label: "tint.txt over the sample picture", name: "tint.txt", path: "examples/convert/tint.txt", input: ["sample.bmp", sample], fragment: "&n=tint.txt&p=scripts%2Fexamples%2Fconvert%2Fsample.bmp" },
-            // A manual's conversion script names its picture on its first line; the link holds only the script.
+            // The manual's link to a conversion script holds only the script: the page knows its picture.
             { label: "the manual's fl.txt, a link to the script alone", name: "fl.txt", path: "docs/manual/scripts/fl.txt", input: ["photo.bmp", photo], fragment: "" },
         ];
         for (const { label, name, path, input, fragment } of opened) {

@@ -7,7 +7,7 @@
 import { execFileSync, spawnSync } from "node:child_process";
 import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { dirname, join, resolve } from "node:path";
+import { basename, dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 
 const root = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
@@ -94,22 +94,30 @@ for (const name of scripts(convert)) {
     check(`examples/convert/${name}`, { scriptName: name, script: read(join(convert, name)), inputName: "sample.bmp", input: sample });
 }
 
-// Every script of the manual, a conversion over the picture its first line names: photo.bmp is
-// what photo.txt renders, the run-length picture comes from the manual's build.
+// Every script of the manual, a conversion over the picture the manual's build gives it: photo.bmp
+// is what photo.txt renders, the run-length picture is made by the build, the gallery's
+// conversion reads the sample picture.
 const manual = join(root, "docs", "manual", "scripts");
-const pictures = new Map([["photo.bmp", check("manual photo.txt", { scriptName: "photo.txt", script: read(join(manual, "photo.txt")) }).native.bmp]]);
+const listed = JSON.parse(execFileSync("python3", ["-c",
+    "import json, sys; sys.path.insert(0, sys.argv[1]); import manual; " +
+    "print(json.dumps([[n, manual.input_picture(n)] for n in manual.script_names()]))", join(root, "tools")]));
+const photo = check("manual photo.txt", { scriptName: "photo.txt", script: read(join(manual, "photo.txt")) }).native.bmp;
 const runLength = execFileSync("python3", ["-c", "import sys; sys.path.insert(0, sys.argv[1]); import manual; sys.stdout.buffer.write(manual.run_length_bands())", join(root, "tools")]);
-pictures.set("bands-rle8.bmp", new Uint8Array(runLength));
-for (const folder of [manual, join(manual, "chart")]) {
-    for (const name of scripts(folder)) {
-        if (folder === manual && name === "photo.txt") continue;
-        const script = read(join(folder, name));
-        const run = /^' Run: plovane (\S+\.txt) (\S+\.bmp)\s*$/m.exec(Buffer.from(script).toString("latin1").split("\n", 1)[0]);
-        const label = `manual ${folder === manual ? "" : "chart/"}${name}`;
-        if (run) check(label, { scriptName: name, script, inputName: run[2], input: pictures.get(run[2]) });
-        else check(label, { scriptName: name, script });
+const pictures = new Map([["photo.bmp", photo], ["bands-rle8.bmp", new Uint8Array(runLength)], ["gallery/sample.bmp", sample]]);
+for (const [name, source] of listed) {
+    if (name === "photo") continue;
+    const script = read(join(manual, `${name}.txt`));
+    const scriptName = basename(name) + ".txt";
+    const folder = name.includes("/") ? name.slice(0, name.lastIndexOf("/") + 1) : "";
+    if (source == null) {
+        check(`manual ${name}.txt`, { scriptName, script });
+    } else {
+        const input = pictures.get(folder + source) ?? pictures.get(source);
+        if (!input) failures.push(`manual ${name}.txt reads ${source}, which this test does not have`);
+        else check(`manual ${name}.txt`, { scriptName, script, inputName: source, input });
     }
 }
+if (listed.length < 150) failures.push(`the manual lists only ${listed.length} scripts`);
 
 // Faulty scripts and pictures: the message, its line and the exit code are the program's, and so
 // is whatever part of the picture was written.

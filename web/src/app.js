@@ -306,14 +306,13 @@ async function fetchBytes(path) {
 }
 
 async function openScript(bytes, name, picturePath, menuPath = "") {
-    // A manual's conversion script names its picture on its first line.
+    // A link to a conversion script of the menu holds only the script: its picture is known here.
     if (picturePath == null) {
-        const first = new TextDecoder("latin1").decode(bytes.subarray(0, 200)).split("\n", 1)[0];
-        const run = /^' Run: plovane (\S+\.txt) (\S+\.bmp)\s*$/.exec(first);
-        const entry = run && menu.find((e) => e.input && e.name === run[1] && basename(e.input) === run[2]);
+        const encoded = encodeBase64Url(bytes);
+        const entry = menu.find((e) => e.s === encoded);
         if (entry) {
             picturePath = entry.input;
-            name ??= run[1];
+            name ??= entry.name;
         }
     }
     const { text, oneBytePerCharacter } = scriptText(bytes);
