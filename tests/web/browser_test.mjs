@@ -44,7 +44,7 @@ if (!chromiumPath || !chromium) {
     console.log(`skipped: ${chromiumPath ? "playwright-core is not in web/node_modules (make web-modules)" : "no chromium on PATH"}`);
     process.exit(SKIP);
 }
-const { bmp32, bmpPixels, encodeBase64Url } = await import(pathToFileURL(join(site, "support.mjs")).href);
+const { bmp32, bmpPixels, decodeBase64Url, encodeBase64Url } = await import(pathToFileURL(join(site, "support.mjs")).href);
 
 // The native program in a fresh folder: its picture file and console text.
 function runNative(scriptName, script, inputName = null, input = null) {
@@ -240,6 +240,10 @@ async function suite(isolated) {
         const commands = await page.$$eval(".cm-plovane-command", (marks) => marks.map((mark) => mark.textContent));
         expect(JSON.stringify(commands) === JSON.stringify(["S", "BC", "LightColor", "D"]), `the command words marked are ${JSON.stringify(commands)}`);
         expect((await page.$$(".cm-plovane-error-line")).length === 0, "the mended script still shows an underline");
+        // The address holds the text typed, so that a link shares it.
+        const hash = await page.evaluate(() => location.hash);
+        const shared = /^#s=([A-Za-z0-9_-]*)/.exec(hash);
+        expect(shared && Buffer.from(decodeBase64Url(shared[1])).toString("latin1") === mended, `the address after typing is ${hash.slice(0, 80)}`);
         const [pngDownload] = await Promise.all([page.waitForEvent("download"), page.click("#download-png")]);
         const downloadedPng = pngPixels(readFileSync(await pngDownload.path()));
         expect(samePixels(downloadedPng, bmpPixels(runNative("plovane.txt", mended).bmp)), "the PNG download is not the program's picture");

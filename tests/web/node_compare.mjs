@@ -1,7 +1,7 @@
 // The WebAssembly engine through web/plovane.mjs gives what the native program gives: the same
 // picture file, the same console bytes, the same exit code, for every example, every conversion
 // example on the sample picture, every script of the manual and a set of faulty scripts and
-// pictures.
+// pictures. Then the page's helpers that carry a script's bytes through the address and the editor.
 //
 //   node tests/web/node_compare.mjs --binary build/plovane
 import { execFileSync, spawnSync } from "node:child_process";
@@ -168,6 +168,32 @@ if (cancelled.exitCode !== 0 || cancelled.bmp?.length !== 54 || whole.bmp?.lengt
     failures.push(`cancel: exit code ${cancelled.exitCode}, ${cancelled.bmp?.length} bytes, then ${whole.bmp?.length} bytes`);
 } else {
     ++passed;
+}
+
+// The page's address and editor keep a script's exact bytes: base64url as RFC 4648 section 5
+// writes it (node's own encoder), and text that is not UTF-8 one character a byte.
+const { decodeBase64Url, encodeBase64Url, scriptBytes, scriptText } = await import(join(root, "web", "support.mjs"));
+const samples = [0, 1, 2, 3, 4, 5, 6, 7, 300].map((n) => Uint8Array.from({ length: n }, (_, i) => (i * 167 + n * 31) & 255));
+for (const bytes of samples) {
+    const encoded = encodeBase64Url(bytes);
+    if (encoded !== Buffer.from(bytes).toString("base64url") || Buffer.compare(Buffer.from(decodeBase64Url(encoded)), Buffer.from(bytes)) !== 0) {
+        failures.push(`base64url of ${bytes.length} bytes: ${encoded}`);
+    } else {
+        ++passed;
+    }
+}
+for (const bad of ["A", "AB+C", "AB/C", "AB C"]) {
+    if (decodeBase64Url(bad) !== null) failures.push(`base64url: ${JSON.stringify(bad)} decodes`);
+    else ++passed;
+}
+for (const bytes of [new TextEncoder().encode("LC 255,0,0 ' lumière\r\n"), Uint8Array.from([0x42, 0x43, 0x20, 0x81, 0x40, 0xe9, 0x0d, 0x0a])]) {
+    const { text, oneBytePerCharacter } = scriptText(bytes);
+    const back = scriptBytes(text, oneBytePerCharacter);
+    if (Buffer.compare(Buffer.from(back.bytes), Buffer.from(bytes)) !== 0 || back.textOffsets.length !== bytes.length + 1) {
+        failures.push(`script text of ${Buffer.from(bytes).toString("hex")} comes back as ${Buffer.from(back.bytes).toString("hex")}`);
+    } else {
+        ++passed;
+    }
 }
 
 for (const failure of failures) console.log(`FAIL ${failure}`);

@@ -145,11 +145,15 @@ function dropRunning() {
     running = 0;
 }
 
+// The address follows with the render, not with every key: browsers limit how often a page may
+// rewrite it.
 function scriptEdited() {
     dropRunning();
     clearTimeout(timer);
-    timer = setTimeout(render, TYPING_PAUSE_MS);
-    writeAddress();
+    timer = setTimeout(() => {
+        writeAddress();
+        render();
+    }, TYPING_PAUSE_MS);
 }
 
 function renderNow() {
