@@ -248,6 +248,15 @@ async function suite(isolated) {
         const downloadedPng = pngPixels(readFileSync(await pngDownload.path()));
         expect(samePixels(downloadedPng, bmpPixels(runNative("plovane.txt", mended).bmp)), "the PNG download is not the program's picture");
 
+        // A picture above the size the page states is refused before its first row.
+        const huge = "S 5000,4000\nBC 1,2,3\n";
+        await page.click(".cm-content");
+        await page.keyboard.press("Control+A");
+        await page.keyboard.type(huge);
+        status = await rendered(huge);
+        const refusal = await page.textContent("#error");
+        expect(/error/.test(status) && /too large/.test(refusal), `a picture of 5000 x 4000: the status says ${JSON.stringify(status)}, the error ${JSON.stringify(refusal)}`);
+
         // A PNG chosen as the picture to convert gives what the program gives for its pixels as a BMP.
         const pixels = bmpPixels(sample);
         await page.click(".cm-content");
