@@ -25,12 +25,11 @@ const $ = (id) => document.getElementById(id);
 const state = {
     scriptName: null, // the name the echo shows; null: the engine's default
     oneBytePerCharacter: false, // how the text turns back into the script's bytes
-    input: null, // {bytes, name, picture} of the picture to convert, or null
+    input: null, // {bytes, name, path} of the picture to convert (path: one of the menu's), or null
     bmp: null, // the last picture's file bytes
     bmpName: "plovane.bmp",
 };
 
-// ---------------------------------------------------------------------------------------------
 // The editor, with the command words the engine reported and the line of its error.
 
 const setMarks = StateEffect.define();
@@ -48,6 +47,7 @@ const marks = StateField.define({
     provide: (field) => EditorView.decorations.from(field),
 });
 
+let loading = false; // true while a script is put into the editor, which is no edit
 const view = new EditorView({
     parent: $("editor"),
     state: EditorState.create({
@@ -68,7 +68,6 @@ const view = new EditorView({
         ],
     }),
 });
-let loading = false;
 
 function setText(text) {
     loading = true;
@@ -94,7 +93,6 @@ function showMarks(spans, textOffsets, line) {
     view.dispatch({ effects: setMarks.of(Decoration.set(ranges, true)) });
 }
 
-// ---------------------------------------------------------------------------------------------
 // Rendering in a worker. Only the newest text waits for a render. A render that newer text makes
 // stale is dropped: the threaded engine (on a cross-origin isolated page) is told through its
 // cancel flag, which stops it before its next row; the single-threaded one by ending its worker
@@ -114,9 +112,14 @@ let running = 0; // the id of the render in flight, 0 when none
 let lastId = 0;
 let timer = 0;
 
+let generation = 0; // of freshWorker calls: only the newest starts a worker
+
 async function freshWorker() {
+    const mine = ++generation;
     if (worker) worker.terminate();
+    worker = null;
     const module = await engineModule;
+    if (mine !== generation) return;
     worker = new Worker(new URL("worker.js", import.meta.url), { type: "module" });
     const ready = new Promise((resolve, reject) => {
         worker.onmessage = ({ data }) => {
@@ -170,7 +173,11 @@ async function render() {
     const { bytes, textOffsets } = scriptBytes(text, state.oneBytePerCharacter);
     const input = state.input;
     try {
-        await workerReady;
+        // A newer worker may be started while this one starts: wait for the newest.
+        for (let ready = null; ready !== workerReady; ) {
+            ready = workerReady;
+            await ready;
+        }
     } catch (error) {
         showFailure(String(error));
         return;
@@ -201,7 +208,9 @@ function finished({ id, result, milliseconds, failure }) {
     // The text this render was of, for whoever waits for it (the browser test does).
     $("status").dataset.script = pending.text;
     if (failure) {
+        // An engine that failed (out of memory, say) is not trusted with the next render.
         showFailure(failure);
+        workerReady = freshWorker();
         return;
     }
     const textNow = view.state.doc.toString();
@@ -253,7 +262,6 @@ function drawPicture({ width, height, rgba }) {
     canvas.getContext("2d").putImageData(new ImageData(rgba, width, height), 0, 0);
 }
 
-// ---------------------------------------------------------------------------------------------
 // The address: #s= the script's bytes in base64url (no padding), &n= its name, &p= a picture of
 // the menu that it converts.
 
@@ -279,7 +287,6 @@ function readAddress() {
     return { bytes, name, picture };
 }
 
-// ---------------------------------------------------------------------------------------------
 // The menu: every example and every script of the manual, with the pictures conversions read.
 
 let menu = [];
@@ -344,7 +351,6 @@ $("scripts").addEventListener("change", async (event) => {
     await openScript(await fetchBytes(entry.path), entry.name, entry.input ?? "", entry.path);
 });
 
-// ---------------------------------------------------------------------------------------------
 // A picture to convert: dropped on the page or chosen. A BMP goes to the engine as it is; a PNG
 // or a JPEG is decoded here without colour management and handed over as a 32-bit BMP.
 
@@ -403,7 +409,6 @@ document.addEventListener("drop", (event) => {
     if (file) takePicture(file);
 });
 
-// ---------------------------------------------------------------------------------------------
 // Downloads: the program's own bytes as BMP, the canvas as PNG.
 
 function download(blob, name) {
@@ -421,7 +426,6 @@ $("download-png").addEventListener("click", () => {
     $("picture").toBlob((blob) => download(blob, state.bmpName.replace(/\.bmp$/i, "") + ".png"), "image/png");
 });
 
-// ---------------------------------------------------------------------------------------------
 
 window.addEventListener("hashchange", () => {
     const shared = readAddress();
