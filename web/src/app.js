@@ -218,6 +218,8 @@ function finished({ id, result, milliseconds, failure }) {
     $("console").textContent = terminalText(new TextDecoder().decode(result.console));
     const picture = bmpPixels(result.bmp);
     if (picture) drawPicture(picture);
+    // A run that made no picture leaves the last one, dimmed.
+    $("picture").classList.toggle("stale", !picture);
     state.bmp = result.bmp;
     state.bmpName = outputName(result.console) ?? "plovane.bmp";
     $("download-bmp").disabled = !result.bmp;
@@ -283,7 +285,9 @@ function readAddress() {
     const bytes = decodeBase64Url(fields.get("s"));
     if (bytes == null) return null;
     const name = fields.has("n") ? decodeURIComponent(fields.get("n")) : null;
-    const picture = fields.has("p") ? decodeURIComponent(fields.get("p")) : null;
+    // Only a picture of the menu: an address cannot make the page fetch anything else.
+    const wanted = fields.has("p") ? decodeURIComponent(fields.get("p")) : null;
+    const picture = menu.some((e) => e.input === wanted) ? wanted : null;
     return { bytes, name, picture };
 }
 
