@@ -257,6 +257,19 @@ async function suite(isolated) {
         const refusal = await page.textContent("#error");
         expect(/error/.test(status) && /too large/.test(refusal), `a picture of 5000 x 4000: the status says ${JSON.stringify(status)}, the error ${JSON.stringify(refusal)}`);
 
+        // New text while a long render runs: that render is dropped (its worker ended, or its
+        // cancel flag set) and only the new text's picture is drawn, whole.
+        const long = "S 2400,2400\nBC 10,20,30\nLC 255,200,100\nD G2C,20%\n";
+        const short = "S 40,30\nBC 200,20,30\nLC 20,255,100\nD G2C,30%\n";
+        await page.keyboard.press("Control+A");
+        await page.keyboard.type(long);
+        await page.waitForFunction(() => document.getElementById("status").textContent.startsWith("rendering"), null, { timeout: 60000 });
+        await page.keyboard.press("Control+A");
+        await page.keyboard.type(short);
+        status = await rendered(short);
+        expect(/done/.test(status), `the text typed over a long render: the status says ${JSON.stringify(status)}`);
+        expect(samePixels(await canvas(), bmpPixels(runNative("plovane.txt", short).bmp)), "the text typed over a long render: the canvas is not the program's picture");
+
         // A PNG chosen as the picture to convert gives what the program gives for its pixels as a BMP.
         const pixels = bmpPixels(sample);
         await page.click(".cm-content");

@@ -21,7 +21,7 @@ status=0
 for file in plovane-engine.mjs plovane-engine.wasm plovane-engine-threads.mjs \
     plovane-engine-threads.wasm plovane-engine-threads.worker.js app.js; do
     if ! cmp -s "$work/web/$file" "$source_dir/web/$file"; then
-        echo "web/$file is not what the build makes: run make playground"
+        echo "web/$file is not what the build makes: run make playground ($(emcc --version | head -1))"
         status=1
     fi
 done
