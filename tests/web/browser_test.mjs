@@ -306,6 +306,46 @@ async function suite(isolated) {
         const consoleShown = await page.textContent("#console");
         expect(consoleShown.includes("keyout.txt") && consoleShown.includes("sample.bmp"), `keyout.txt from the menu: the console shows ${JSON.stringify(consoleShown.slice(0, 200))}`);
 
+        // Where the page is isolated, every example and conversion example through the threaded
+        // engine on four threads, in a worker as the page runs it: the program's bytes.
+        if (isolated) {
+            const cases = [];
+            for (const name of readdirSync(join(root, "examples")).filter((n) => n.endsWith(".txt")).sort()) cases.push({ name, path: `examples/${name}` });
+            for (const name of readdirSync(join(root, "examples", "convert")).filter((n) => n.endsWith(".txt")).sort()) cases.push({ name, path: `examples/convert/${name}`, input: true });
+            const requests = cases.map(({ name, path, input }) => ({
+                script: Buffer.from(read(path)).toString("base64"), scriptName: name, input: input ? Buffer.from(sample).toString("base64") : null, inputName: input ? "sample.bmp" : null,
+            }));
+            const answers = await page.evaluate(async (list) => {
+                const fromBase64 = (text) => Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
+                const toBase64 = (bytes) => {
+                    let text = "";
+                    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+                    return btoa(text);
+                };
+                const module = await WebAssembly.compile(await (await fetch("plovane-engine-threads.wasm")).arrayBuffer());
+                const worker = new Worker("worker.js", { type: "module" });
+                const next = () => new Promise((resolve) => (worker.onmessage = ({ data }) => resolve(data)));
+                worker.postMessage({ module, threaded: true });
+                await next();
+                const out = [];
+                for (const [i, request] of list.entries()) {
+                    const answer = next();
+                    worker.postMessage({ id: i + 1, request: { ...request, script: fromBase64(request.script), input: request.input && fromBase64(request.input), threads: 4 } });
+                    const { result, failure } = await answer;
+                    out.push(failure ? { failure } : { exitCode: result.exitCode, console: toBase64(result.console), bmp: result.bmp && toBase64(result.bmp) });
+                }
+                worker.terminate();
+                return out;
+            }, requests);
+            cases.forEach(({ name, path, input }, i) => {
+                const native = runNative(name, read(path), ...(input ? ["sample.bmp", sample] : []));
+                const answer = answers[i];
+                const same = !answer.failure && answer.exitCode === native.exitCode && Buffer.from(answer.console, "base64").equals(Buffer.from(native.console, "latin1")) &&
+                    answer.bmp !== null && Buffer.from(answer.bmp, "base64").equals(Buffer.from(native.bmp));
+                expect(same, `${path} on four threads: ${answer.failure ?? "not the program's bytes"}`);
+            });
+        }
+
         // The engine the page chose: threads only where the page is isolated.
         const chosen = await page.evaluate(() => ({ isolated: globalThis.crossOriginIsolated, engine: document.getElementById("engine").textContent }));
         const threads = Math.min(await page.evaluate(() => navigator.hardwareConcurrency || 1), 16);
