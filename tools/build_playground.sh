@@ -8,7 +8,7 @@
 # Any other folder than web/ first gets a copy of the page's own files, so that it is a whole site.
 #
 #   tools/build_playground.sh [SITE [WORK]]   WORK holds the object files (default build-wasm)
-# JOBS sets the parallel compiles (default 4). The engine is single-threaded: it runs on any host.
+# JOBS sets the parallel compiles (default 4).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 site=$(mkdir -p "${1:-$root/web}" && cd "${1:-$root/web}" && pwd)
@@ -18,7 +18,8 @@ jobs=${JOBS:-4}
 export NODE_PATH=/usr/share/nodejs
 
 # Every float operation rounds where it is written, as in the native build: the pictures must be
-# the same bytes. Exceptions are WebAssembly's own, since a render ends by unwinding.
+# the same bytes. A render ends by unwinding: the single-threaded engine uses WebAssembly's own
+# exceptions.
 common=(-O3 -fwasm-exceptions)
 cxxflags=(-std=c++20 -DNDEBUG -ffp-contract=off -fno-fast-math -Wall -Wextra -Werror -Wshadow
     -Wconversion -Wformat=2 -I"$root/src" -I"$root/include")
