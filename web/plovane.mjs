@@ -90,7 +90,7 @@ class Plovane {
     // request: {script, scriptName, input, inputName, threads, maxPixels, wantSpans,
     // cancelSlot}. script is a string (sent as UTF-8) or a Uint8Array of the script's bytes, or
     // null for a script that could not be read; input the bytes of an input picture file, or
-    // absent; threads at most maxThreads (more are cut to it; absent: maxThreads). Returns {bmp,
+    // absent; threads at most maxThreads (more are cut to it; absent or 0: maxThreads). Returns {bmp,
     // width, height, console, exitCode, errorLine, errorMessage, keyPrompt, spans}: bmp the
     // picture file's bytes or null, console the console's bytes, spans the command words as
     // {offset, length, line} in bytes of the script (with wantSpans).
@@ -115,7 +115,7 @@ class Plovane {
                 copy(request.input),
                 request.input?.length ?? 0,
                 text(request.inputName),
-                Math.min(request.threads ?? this.maxThreads, this.maxThreads),
+                request.threads > 0 ? Math.min(request.threads, this.maxThreads) : this.maxThreads,
                 request.cancelSlot == null ? 0 : this.cancel_ + 4 * (request.cancelSlot % CANCEL_SLOTS),
                 request.maxPixels ?? 0,
                 request.wantSpans ? 1 : 0,
