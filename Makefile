@@ -1,11 +1,14 @@
 # Thin wrapper around CMake: `make run` renders an example picture, `make test` runs every test,
 # `make install PREFIX=DIR` installs the program, its man page, the manual and the examples,
-# `make docs` renders the manual's pictures and pages into docs/manual/html/.
+# `make docs` renders the manual's pictures and pages into docs/manual/html/, `make playground`
+# builds the page in web/ (the engine in WebAssembly) and `make playground-serve` serves it.
 BUILD        ?= build
 BUILD_ASAN   ?= build-asan
 BUILD_TSAN   ?= build-tsan
 BUILD_BENCH  ?= build-bench
 BUILD_FUZZ   ?= build-fuzz
+BUILD_WASM   ?= build-wasm
+PLAYGROUND_PORT ?= 8000
 FUZZ_SECONDS ?= 60
 # CI's fuzz run: the same inputs on every machine (a fixed seed, a fixed number of runs) within
 # 60 seconds a target on a slow 2-core machine.
@@ -21,9 +24,8 @@ PREFIX       ?= /usr/local
 JOBS         ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: all packages configure program build run test test-sanitize test-tsan bench \
-	bench-instructions bench-compare install gallery docs fuzz-build fuzz fuzz-corpus fuzz-ci \
-	fuzz-coverage format-check \
-	clean
+	bench-instructions bench-compare install gallery docs playground playground-serve web-modules \
+	fuzz-build fuzz fuzz-corpus fuzz-ci fuzz-coverage format-check clean
 
 all: build
 
@@ -51,8 +53,8 @@ run: program
 	@echo
 	@echo "Picture written to $(BUILD)/pictures/$(notdir $(EXAMPLE)).bmp"
 
-test: build
-	@tools/install_packages.sh docs
+test: build web-modules
+	@tools/install_packages.sh docs web
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 test-sanitize: packages
@@ -150,6 +152,22 @@ docs: program
 	@tools/install_packages.sh docs
 	python3 tools/manual.py build --binary $(BUILD)/plovane $(if $(PLAYGROUND),--playground $(PLAYGROUND))
 
+# The playground: the library compiled to WebAssembly by emscripten, the page's editor bundled by
+# esbuild and the menu's scripts, all written into web/ (committed, so that a checkout serves as it
+# is).
+playground: web-modules
+	@tools/install_packages.sh web
+	JOBS=$(JOBS) tools/build_playground.sh web $(BUILD_WASM)
+
+# web/ on http://127.0.0.1:$(PLAYGROUND_PORT)/ (a worker cannot start from a file:// page);
+# PLAYGROUND_ISOLATED=1 sends the headers under which the page renders on several threads.
+playground-serve:
+	python3 tools/playground_serve.py --port $(PLAYGROUND_PORT) $(if $(PLAYGROUND_ISOLATED),--isolated) web
+
+# The page's npm packages (the editor, esbuild, playwright-core), as the lock file names them.
+web-modules:
+	@[ -d web/node_modules ] || (cd web && npm ci --no-audit --no-fund)
+
 # Instructions per pixel of whole runs on bench/scenes/ (Valgrind); BENCH_LARGE=1 adds the
 # 2560 x 1600 scene.
 bench-instructions: program
@@ -166,4 +184,5 @@ format-check:
 	clang-format --dry-run -Werror $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_TSAN) $(BUILD_BENCH) $(BUILD_FUZZ) $(BUILD_FUZZ_COVERAGE)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_TSAN) $(BUILD_BENCH) $(BUILD_FUZZ) $(BUILD_FUZZ_COVERAGE) \
+		$(BUILD_WASM)

@@ -10,9 +10,14 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/threading.h>
+#endif
 
 namespace plovane {
 
@@ -310,11 +315,16 @@ std::string executableDirectory() {
 }
 
 int availableCpuCount() {
+#ifdef __EMSCRIPTEN__
+    // No affinity mask here: the browser tells how many cores it offers.
+    return std::max(1, emscripten_num_logical_cores());
+#else
     cpu_set_t set;
     CPU_ZERO(&set);
     if (sched_getaffinity(0, sizeof(set), &set) != 0) return 1;
     const int count = CPU_COUNT(&set);
     return count > 0 ? count : 1;
+#endif
 }
 
 }  // namespace plovane
