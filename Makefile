@@ -65,10 +65,10 @@ test-sanitize: packages
 	$(BUILD_ASAN)/unit_tests --gtest_shuffle --gtest_brief=1
 	$(BUILD_ASAN)/e2e_tests --gtest_shuffle --gtest_brief=1
 
-# The row pipeline and the engine under ThreadSanitizer, on small pictures: renders side by side,
-# the row loop, the output stage and the engine from unit_tests, whole runs at several thread
-# counts from e2e_tests.
-TSAN_UNIT_TESTS = Library.RendersSideBySide*:RowLoop*:Convert*:OutputStage*:PixelEngine*
+# The row pipeline (the strip ring with its late workers and refused threads), renders side by
+# side and the engine under ThreadSanitizer, on small pictures: from unit_tests and, whole runs at
+# several thread counts, from e2e_tests.
+TSAN_UNIT_TESTS = Library.RendersSideBySide*:RowLoop*:RowRing*:Convert*:OutputStage*:StripDiffusion.Lanes*:PixelEngine*
 TSAN_E2E_TESTS = RowThreads.Generated*:RowThreads.RunsThatStopEarly*:RowThreads.ACount*
 test-tsan: packages
 	cmake -S . -B $(BUILD_TSAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOVANE_TSAN=ON
@@ -176,7 +176,7 @@ bench-instructions: program
 
 # Whole-process times of plovane and ImageMagick on the three-glow scene, as a Markdown table.
 bench-compare: program
-	@bench/compare.sh $(BUILD)/plovane
+	@bench/compare.sh $(BUILD)/plovane $(BASELINE)
 
 # Every C++ file of the repository as the checked-in .clang-format style writes it.
 format-check:

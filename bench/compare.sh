@@ -1,20 +1,27 @@
 #!/usr/bin/env bash
 # Whole-process times, in one hyperfine run: plovane on the three-glow scene at 640 x 400 and
-# 2560 x 1600, on one thread and on all of them, and ImageMagick drawing the nearest picture it
-# can, once with its native radial gradients and once with an -fx expression that computes the
-# same bells and the same gamma as plovane; each written as BMP and as PNG (the -fx form as BMP
-# only). Prints a Markdown table of medians, a column for each format.
+# 2560 x 1600, on one thread and on all of them, side by side with the program as it was (a
+# baseline binary) and with the hand-written floor loop of bench/floor/ (built here with -O3
+# -march=native); the nested and transformed scenes on one thread; a conversion of a 24-bit picture
+# against a new picture of the same size; and ImageMagick drawing the nearest picture it can, once
+# with its native radial gradients and once with an -fx expression that computes the same bells
+# and the same gamma as plovane; the three-glow pictures and the gradients also written as PNG.
+# Prints a Markdown table of medians, then the speed goals' ratios.
 #
-# Usage: bench/compare.sh PLOVANE
-#   RUNS=n sets the runs of plovane and of the gradients (default 20). The -fx form is
-#   interpreted per pixel and takes about half a minute at 640 x 400 on one core: FX_RUNS=n
-#   (default 3) runs of it; FX_LARGE=1 adds the 2560 x 1600 one (about ten minutes a run).
+# Usage: bench/compare.sh PLOVANE [BASELINE]
+#   BASELINE (or the variable BASELINE) is the program to compare with; without it the goals'
+#   ratios are left out. RUNS=n sets the runs of plovane, the floor and the gradients (default
+#   20). The -fx form is interpreted per pixel and takes about half a minute at 640 x 400 on one
+#   core: FX_RUNS=n (default 3) runs of it, FX_RUNS=0 none; FX_LARGE=1 adds the 2560 x 1600 one
+#   (about ten minutes a run).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 "$here/../tools/install_packages.sh" bench
 
 plovane=$(realpath "$1")
+baseline=${2:-${BASELINE:-}}
+[ -n "$baseline" ] && baseline=$(realpath "$baseline")
 runs=${RUNS:-20}
 fx_runs=${FX_RUNS:-3}
 threads=$(nproc)
@@ -31,8 +38,16 @@ fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp "$here/scenes/three_glows.txt" "$here/scenes/three_glows_2560.txt" "$work/"
+cp "$here/scenes/three_glows.txt" "$here/scenes/three_glows_2560.txt" \
+    "$here/scenes/nested_lights.txt" "$here/scenes/transformed_lights.txt" "$work/"
 cd "$work"
+# The floor, built for this machine.
+"${CXX:-c++}" -O3 -march=native -std=c++20 -o floor "$here/floor/three_glows_floor.cpp"
+# A 24-bit picture of the scene's size to convert, and a conversion script that draws the same
+# glows over it: the conversion's cost per pixel against a new picture's.
+PLOVANE_THREADS=1 "$plovane" three_glows.txt </dev/null >/dev/null
+mv three_glows.bmp photo.bmp
+{ echo "FI"; grep -v "^'" three_glows.txt; } >convert_glows.txt
 
 # The glows of the scene at a picture size: width height scale, where scale is width / 640.
 # Colours are the scene's, linear (255 x (c / 255)^1.8, as plovane reads them) for the -fx form.
@@ -78,54 +93,90 @@ fail() {
     cat "$work/hyperfine.log" >&2
     exit 1
 }
-# Each picture is written as BMP and as PNG; the names end in " [bmp]" or " [png]", which the
-# table below turns into its two columns.
+# Each plovane command, then the same with the baseline right after it.
 commands=()
-for threads_run in 1 "$threads"; do
-    label="$threads_run thread"
-    [ "$threads_run" = 1 ] || label="$threads_run threads"
-    for scene in "three_glows 640 x 400" "three_glows_2560 2560 x 1600"; do
-        read -r file size <<<"$scene"
-        for format in bmp png; do
-            commands+=(-n "plovane, $size, $label [$format]"
-                "$plovane -q --threads $threads_run -o $file.$format $file.txt")
-        done
-    done
-done
-for format in bmp png; do
-    commands+=(-n "ImageMagick radial gradients, 640 x 400 [$format]"
-        "${im[*]} $small_gradients im_gradients.$format"
-        -n "ImageMagick radial gradients, 2560 x 1600 [$format]"
-        "${im[*]} $large_gradients im_gradients_2560.$format")
+add() {  # name, then the command line after the program
+    local name=$1
+    shift
+    commands+=(-n "plovane, $name" "$plovane $*")
+    if [ -n "$baseline" ]; then commands+=(-n "baseline, $name" "$baseline $*"); fi
+}
+add "640 x 400, 1 thread" three_glows.txt
+add "640 x 400, $threads threads" three_glows.txt
+add "2560 x 1600, 1 thread" three_glows_2560.txt
+add "2560 x 1600, $threads threads" three_glows_2560.txt
+add "nested, 1 thread" nested_lights.txt
+add "transformed, 1 thread" transformed_lights.txt
+add "conversion, 1 thread" convert_glows.txt photo.bmp
+# The same pictures written as PNG (the program as it was writes only BMP).
+commands+=(-n "plovane, 640 x 400, 1 thread, PNG" "$plovane -q -o glows.png three_glows.txt")
+commands+=(-n "plovane, 640 x 400, $threads threads, PNG" "$plovane -q -o glows.png three_glows.txt")
+commands+=(-n "plovane, 2560 x 1600, 1 thread, PNG"
+    "$plovane -q -o glows_2560.png three_glows_2560.txt")
+commands+=(-n "plovane, 2560 x 1600, $threads threads, PNG"
+    "$plovane -q -o glows_2560.png three_glows_2560.txt")
+# hyperfine -N runs no shell: the thread count goes in through env.
+for ((i = 0; i < ${#commands[@]}; i += 3)); do
+    case "${commands[i + 1]}" in
+    *", $threads threads" | *", $threads threads, PNG")
+        commands[i + 2]="env PLOVANE_THREADS=$threads ${commands[i + 2]}" ;;
+    *) commands[i + 2]="env PLOVANE_THREADS=1 ${commands[i + 2]}" ;;
+    esac
 done
 hyperfine -N --style basic --warmup 2 --runs "$runs" --export-json "$work/times.json" \
-    "${commands[@]}" >"$work/hyperfine.log" || fail
+    "${commands[@]}" \
+    -n "floor loop, 640 x 400, 1 thread" "./floor 640 400 floor.bmp" \
+    -n "floor loop, 2560 x 1600, 1 thread" "./floor 2560 1600 floor_2560.bmp" \
+    -n "ImageMagick radial gradients, 640 x 400" \
+    "${im[*]} $small_gradients im_gradients.bmp" \
+    -n "ImageMagick radial gradients, 2560 x 1600" \
+    "${im[*]} $large_gradients im_gradients_2560.bmp" \
+    -n "ImageMagick radial gradients, 640 x 400, PNG" \
+    "${im[*]} $small_gradients im_gradients.png" \
+    -n "ImageMagick radial gradients, 2560 x 1600, PNG" \
+    "${im[*]} $large_gradients im_gradients_2560.png" \
+    >"$work/hyperfine.log" || fail
 fx_commands=(-n "ImageMagick -fx, 640 x 400"
     "${im[*]} -size 640x400 xc:black -fx '$small_fx' im_fx.bmp")
 if [ "${FX_LARGE:-0}" = 1 ]; then
     fx_commands+=(-n "ImageMagick -fx, 2560 x 1600"
         "${im[*]} -size 2560x1600 xc:black -fx '$large_fx' im_fx_2560.bmp")
 fi
-hyperfine -N --style basic --runs "$fx_runs" --export-json "$work/fx.json" "${fx_commands[@]}" \
-    >>"$work/hyperfine.log" || fail
+if [ "$fx_runs" -gt 0 ]; then
+    hyperfine -N --style basic --runs "$fx_runs" --export-json "$work/fx.json" \
+        "${fx_commands[@]}" >>"$work/hyperfine.log" || fail
+else
+    echo '{"results": []}' >"$work/fx.json"
+fi
 
-echo "| Command | BMP median (ms) | BMP mean ± σ (ms) | PNG median (ms) | PNG mean ± σ (ms) | Runs |"
-echo "|---|---:|---:|---:|---:|---:|"
+echo "| Command | Median (ms) | Mean ± σ (ms) | Min (ms) | Runs |"
+echo "|---|---:|---:|---:|---:|"
 jq -s -r '[.[].results[]][] |
-    (.command | capture("^(?<name>.*?)( \\[(?<format>bmp|png)\\])?$")) as $c |
-    [$c.name, ($c.format // "bmp"), (.median * 1000 | floor),
-     "\(.mean * 1000 | floor) ± \((.stddev // 0) * 1000 | floor)", (.times | length)] | @tsv' \
-    "$work/times.json" "$work/fx.json" |
-    awk -F '\t' '
-        !($1 in seen) { seen[$1] = 1; order[++n] = $1 }
-        { median[$1, $2] = $3; spread[$1, $2] = $4; count[$1] = $5 }
-        END {
-            for (i = 1; i <= n; ++i) {
-                k = order[i]
-                png = ((k, "png") in median) ? median[k, "png"] " | " spread[k, "png"] : "- | -"
-                printf "| %s | %s | %s | %s | %s |\n", k, median[k, "bmp"], spread[k, "bmp"], png,
-                    count[k]
-            }
-        }'
+    "| \(.command) | \(.median * 1000 | floor) | \(.mean * 1000 | floor) ± \(.stddev * 1000 | floor) | \(.min * 1000 | floor) | \(.times | length) |"' \
+    "$work/times.json" "$work/fx.json"
 echo
-echo "$threads threads here; plovane is given them with --threads, ImageMagick uses its own default."
+echo "$threads threads here; plovane reads PLOVANE_THREADS, ImageMagick uses its own default."
+
+# The goals: medians of plovane over the baseline, and the conversion over a new picture (both
+# per pixel of the same size).
+median() { jq -r --arg n "$1" '.results[] | select(.command == $n) | .median' "$work/times.json"; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+echo
+echo "| Goal | Ratio | Target |"
+echo "|---|---:|---:|"
+if [ -n "$baseline" ]; then
+    for goal in "640 x 400, 1 thread|0.28" "640 x 400, $threads threads|0.6" \
+        "2560 x 1600, 1 thread|0.2" "2560 x 1600, $threads threads|0.3" \
+        "nested, 1 thread|0.35" "transformed, 1 thread|0.35"; do
+        name=${goal%|*}
+        echo "| $name, over the baseline | $(ratio "$(median "plovane, $name")" \
+            "$(median "baseline, $name")") | ${goal#*|} |"
+    done
+fi
+echo "| conversion over a new picture, 640 x 400, 1 thread | $(ratio \
+    "$(median "plovane, conversion, 1 thread")" "$(median "plovane, 640 x 400, 1 thread")") | 1.1 |"
+echo "| floor loop over plovane, 640 x 400, 1 thread | $(ratio \
+    "$(median "floor loop, 640 x 400, 1 thread")" "$(median "plovane, 640 x 400, 1 thread")") | |"
+echo "| floor loop over plovane, 2560 x 1600, 1 thread | $(ratio \
+    "$(median "floor loop, 2560 x 1600, 1 thread")" \
+    "$(median "plovane, 2560 x 1600, 1 thread")") | |"

@@ -15,6 +15,7 @@
 #include "driver/command_line.h"
 #include "driver/files.h"
 #include "driver/options.h"
+#include "driver/vector_choice.h"
 #include "driver/watch.h"
 #include "plovane.h"
 #include "script/script_reader.h"
@@ -179,6 +180,7 @@ plovane_result renderFiles(const RunNames& names, const CommandLine& line, Outpu
     if (request.script == nullptr && script.read) request.script = "";
     request.output_name = names.outputName.c_str();
     request.threads = line.threads > 0 ? line.threads : rowThreads();
+    request.simd = vectorChoice();
     request.max_pixels = gPictureLimit;
     if (output.png && (gPictureLimit == 0 || gPictureLimit > kMostPngPixels)) {
         request.max_pixels = kMostPngPixels;

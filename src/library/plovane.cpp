@@ -14,6 +14,7 @@
 #include "library/names.h"
 #include "library/render.h"
 #include "library/render_setup.h"
+#include "output/strip_diffusion.h"
 #include "script/compiler.h"
 
 namespace plovane {
@@ -106,6 +107,22 @@ RenderJob jobOf(const plovane_request& request) {
     return job;
 }
 
+// The request's PLOVANE_SIMD_* as the output stage's level; -1 for the highest the processor runs.
+int8_t vectorLevelOf(const plovane_request& request) {
+    switch (request.simd) {
+        case PLOVANE_SIMD_OFF:
+            return static_cast<int8_t>(VectorLevel::Scalar);
+        case PLOVANE_SIMD_SSE2:
+            return static_cast<int8_t>(VectorLevel::Sse2);
+        case PLOVANE_SIMD_AVX2:
+            return static_cast<int8_t>(VectorLevel::Avx2);
+        case PLOVANE_SIMD_AVX512:
+            return static_cast<int8_t>(VectorLevel::Avx512);
+        default:
+            return -1;
+    }
+}
+
 int32_t threadsOf(const plovane_request& request) {
     if (request.threads <= 0) return availableCpuCount();
     return request.threads > kMostThreads ? kMostThreads : request.threads;
@@ -126,6 +143,7 @@ extern "C" int plovane_render(const plovane_request* request, plovane_result* re
     setUp.output =
         OutputTarget{openOutput, request->on_bytes != nullptr ? passBytes : keepBytes, &collected};
     setUp.rows.threads = threadsOf(*request);
+    setUp.rows.vectorLevel = vectorLevelOf(*request);
     setUp.rows.cancel = request->cancel;
     if (request->on_row != nullptr) {
         setUp.rows.onRow = passRow;

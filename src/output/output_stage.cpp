@@ -94,6 +94,12 @@ void clearErrorRow(int32_t y) {
     }
 }
 
+void clearErrorRow(int channel, int32_t y) {
+    ErrorRows& rows = gErrorRows[channel];
+    int16_t* row = rows.rows[y & 1];
+    if (row != nullptr) std::memset(row, 0, static_cast<size_t>(rows.length) * sizeof(int16_t));
+}
+
 void buildOutputTable() {
     const float gamma = gImageSettings.gammaPG;
     if (gamma == 1.0f) {
@@ -138,23 +144,6 @@ void LevelTable::build(ChannelQuantiser channelQuantiser) {
         // More than two levels in one interval cannot be told by one threshold.
         if (channelQuantiser(threshold[slot]) != high) direct[slot] = true;
     }
-}
-
-int16_t LevelTable::level(float t) const {
-    int slot;
-    if (t >= 0.0f) {
-        slot = static_cast<int>(t) + 1;
-    } else if (t < 0.0f) {
-        slot = 0;
-    } else {
-        return quantiser(t);  // NaN
-    }
-    if (slot >= kSlots || direct[slot]) return quantiser(t);
-    // Dithered values hover about a threshold, so the choice is made without a branch.
-    const int16_t low = below[slot];
-    const int16_t high = above[slot];
-    const int16_t mask = static_cast<int16_t>(-static_cast<int16_t>(t >= threshold[slot]));
-    return static_cast<int16_t>(low ^ ((low ^ high) & mask));
 }
 
 void prepareLevelTables() {

@@ -11,13 +11,23 @@
 
 namespace plovane {
 
-/// The memory that grows with the picture's width has a budget of 1 GiB. The widest picture is
-/// set by what one thread needs, the two error rows of each channel (12 bytes a column), so that
-/// it is the same at every thread count; the rows in flight take what is left.
+/// The memory that grows with the picture's width has a budget of 1 GiB, which every buffer of a
+/// render shares: the two error rows of each channel (12 bytes a column), then strips of rows in
+/// flight as many as fit, or else one row at a time (its input colours and its stored bytes, 19
+/// bytes a column). The widest picture is the one that still renders one row at a time, so that
+/// it is the same at every thread count; it is a whole number that a float holds exactly.
 constexpr uint64_t kWidthMemoryBudget = uint64_t{1} << 30;
 constexpr uint64_t kErrorRowBytesPerColumn = 2 * 3 * sizeof(int16_t);
-constexpr int64_t kWidestPicture = kWidthMemoryBudget / kErrorRowBytesPerColumn;  // 89,478,485
-static_assert(kWidestPicture == 89478485);
+constexpr uint64_t kRowBytesPerColumn = sizeof(ColorF) + 3;
+// The error rows hold two columns more than the picture, the stored row room for its fill.
+constexpr uint64_t kFixedRowBytes = 2 * kErrorRowBytesPerColumn + 3;
+constexpr int64_t kWidestPicture = static_cast<int64_t>(
+    ((kWidthMemoryBudget - kFixedRowBytes) / (kErrorRowBytesPerColumn + kRowBytesPerColumn)) &
+    ~uint64_t{3});
+static_assert(kWidestPicture == 34636832);
+static_assert(static_cast<int64_t>(static_cast<float>(kWidestPicture)) == kWidestPicture);
+static_assert((kErrorRowBytesPerColumn + kRowBytesPerColumn) * kWidestPicture + kFixedRowBytes <=
+              kWidthMemoryBudget);
 
 /// Two rows of 16-bit error entries for one channel, one for even and one for odd picture rows,
 /// sized to the picture: the error carried to a pixel in 1/64 of a colour step.
@@ -48,6 +58,23 @@ struct LevelTable {
     int16_t level(float t) const;
 };
 
+inline int16_t LevelTable::level(float t) const {
+    int slot;
+    if (t >= 0.0f) {
+        slot = static_cast<int>(t) + 1;
+    } else if (t < 0.0f) {
+        slot = 0;
+    } else {
+        return quantiser(t);  // NaN
+    }
+    if (slot >= kSlots || direct[slot]) return quantiser(t);
+    // Dithered values hover about a threshold, so the choice is made without a branch.
+    const int16_t low = below[slot];
+    const int16_t high = above[slot];
+    const int16_t mask = static_cast<int16_t>(-static_cast<int16_t>(t >= threshold[slot]));
+    return static_cast<int16_t>(low ^ ((low ^ high) & mask));
+}
+
 // The render's output stage (output_stage.cpp): written on its thread before a picture, read
 // while it is stored; a thread of the row ring that stores channels takes a copy when it starts
 // (the error rows' storage is shared, each channel's written by one thread).
@@ -61,6 +88,8 @@ void prepareErrorRows(int32_t width);
 /// Frees the error rows; the render that prepared them calls this at its end.
 void releaseErrorRows();
 void clearErrorRow(int32_t y);
+/// Clears the error row of parity y mod 2 of one channel (0 R, 1 G, 2 B).
+void clearErrorRow(int channel, int32_t y);
 void buildOutputTable();
 /// Builds the three channels' level tables from the current settings.
 void prepareLevelTables();

@@ -13,6 +13,7 @@
 #include "bmp/buf_file.h"
 #include "output/output_stage.h"
 #include "output/row_ring.h"
+#include "output/strip_diffusion.h"
 #include "program/image_settings.h"
 
 namespace plovane {
@@ -30,18 +31,6 @@ thread_local constinit RowLoopControls gControls{};
 // ESC from the output's owner, or the caller's cancel flag: the loop stops before the next row.
 bool stopRequested() {
     return gBufWriter.stopRequested() || (gControls.cancel != nullptr && *gControls.cancel != 0);
-}
-
-// Rows in flight take what the error rows leave of the width's budget: a few per worker, at
-// least one. A slot holds a row's input colours and its stored bytes.
-int32_t slotsFor(int32_t width, int32_t workers) {
-    const uint64_t columns = width > 0 ? static_cast<uint64_t>(width) : 1;
-    const uint64_t errorRows = kErrorRowBytesPerColumn * columns;
-    const uint64_t left = kWidthMemoryBudget > errorRows ? kWidthMemoryBudget - errorRows : 0;
-    const uint64_t fitting = left / ((sizeof(ColorF) + 6) * columns + 24);
-    const uint64_t wanted = 16 * static_cast<uint64_t>(workers);
-    const uint64_t slots = fitting < wanted ? fitting : wanted;
-    return slots > 1 ? static_cast<int32_t>(slots) : 1;
 }
 
 // Stored rows go bottom row first; a decoded picture holds its rows top row first.
@@ -103,16 +92,17 @@ int storeRows(const BmpHeaderForm& form, const RowSource& source, RowRing& ring)
     BufWriter& out = gBufWriter;
     const int32_t width = form.width;
     const int32_t rows = static_cast<int32_t>(form.rows);
-    const int32_t slots = ring.slotCount();
+    const int32_t inFlight = ring.rowsInFlight();
     const bool fromInput = source.kind == RowSource::Kind::InputPicture;
-    // For each slot: the input had ended before its row was read.
-    std::vector<bool> inputEnded(static_cast<size_t>(slots), false);
+    // For each row in flight: the input had ended before its row was read.
+    std::vector<bool> inputEnded(static_cast<size_t>(inFlight), false);
     int32_t filled = 0;
     BmpPixelDecoder decoder(gBmpInfo, gBmpPalette, gBufReader);
     for (int32_t stored = 0; stored < rows; ++stored) {
-        for (; filled < rows && filled - stored < slots; ++filled) {
-            inputEnded[static_cast<size_t>(filled % slots)] = fromInput && gBufReader.isClosed();
-            fillRow(source, decoder, ring.inputRow(filled), width, filled);
+        for (const int32_t limit = ring.fillLimit(stored); filled < limit; ++filled) {
+            inputEnded[static_cast<size_t>(filled % inFlight)] = fromInput && gBufReader.isClosed();
+            ColorF* input = ring.inputRow(filled);
+            if (input != nullptr) fillRow(source, decoder, input, width, filled);
             ring.publish(filled);
         }
         if (stopRequested()) {
@@ -122,7 +112,7 @@ int storeRows(const BmpHeaderForm& form, const RowSource& source, RowRing& ring)
             consolePrintf("\n");
             return kGenerateStopped;
         }
-        if (inputEnded[static_cast<size_t>(stored % slots)] || out.isClosed()) {
+        if (inputEnded[static_cast<size_t>(stored % inFlight)] || out.isClosed()) {
             ring.stop();
             return -2;
         }
@@ -152,6 +142,8 @@ int storeRows(const BmpHeaderForm& form, const RowSource& source, RowRing& ring)
 void setRowLoopControls(const RowLoopControls& controls) {
     gControls = controls;
     if (gControls.threads < 1) gControls.threads = 1;
+    setVectorLevel(controls.vectorLevel < 0 ? processorVectorLevel()
+                                            : static_cast<VectorLevel>(controls.vectorLevel));
 }
 
 void resetOutputState(const RowLoopControls& controls) {
@@ -163,12 +155,12 @@ void resetOutputState(const RowLoopControls& controls) {
 
 int writePicture(const char* name, const BmpHeaderForm& form, const RowSource& source) {
     prepareOutputStage(form.width);
-    // One thread evaluates on the calling thread; more start that many workers, and the calling
-    // thread reads the input and writes the rows.
-    const int32_t workers = gControls.threads > 1 ? gControls.threads : 0;
+    // The calling thread reads the input, diffuses and writes the rows, and evaluates beside the
+    // workers.
     RowRing ring;
-    if (ring.start(workers, slotsFor(form.width, workers), form.width,
-                   static_cast<int32_t>(form.rows), source.topDown) != 0) {
+    const ColorF* constant = source.kind == RowSource::Kind::Constant ? &source.constant : nullptr;
+    if (ring.start(gControls.threads, form.width, static_cast<int32_t>(form.rows), source.topDown,
+                   constant) != 0) {
         ring.stop();
         refuseMemory();
     }

@@ -32,6 +32,9 @@ struct RowLoopControls {
     /// one-thread run, more start that many workers beside it. The bytes are the same at every
     /// count.
     int32_t threads = 1;
+    /// The vector level of the strips (a VectorLevel); -1: the highest the processor runs. A
+    /// level it lacks falls to that one. The bytes are the same at every level.
+    int8_t vectorLevel = -1;
     const volatile int* cancel = nullptr;  // non-zero stops the loop before its next row
     void (*onRow)(void* user, int rowsDone, int rows) = nullptr;  // after each stored row
     void* user = nullptr;

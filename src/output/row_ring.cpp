@@ -1,9 +1,10 @@
-// Row ring: the workers take the published rows in turn and evaluate each from the carried state
-// of the one-thread order; three threads store one channel each (or one thread all three), row
-// after row in stored order, since a channel's error diffusion runs from pixel to pixel and row to
-// row but shares nothing with the other channels; the row loop interleaves the channels.
+// Row ring: the workers take strips in turn and claim their rows one at a time, evaluating each
+// row from the carried state of the one-thread order into the strip's skewed buffers; the
+// diffusing thread claims what is left of the strip it needs (a late worker is never waited for
+// longer than the row it holds), then diffuses the strip and stores its rows.
 #include "output/row_ring.h"
 
+#include <climits>
 #include <new>
 #include <system_error>
 
@@ -11,28 +12,22 @@
 
 namespace plovane {
 
+constinit RowRingHooks gRowRingHooks{};
+
 namespace {
 
-constexpr int kSpinsBeforeSleep = 300;  // some microseconds
-// From this many workers on, a thread a channel and a short spin before sleeping pay: one thread
-// stores the three channels about as fast as three workers evaluate rows.
-constexpr int32_t kWorkersForChannelThreads = 3;
-
-inline void pauseBriefly() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#else
-    std::this_thread::yield();
-#endif
-}
-
-// The engine over row \a y: each colour goes in as the pixel's input colour and comes out as its
-// output colour.
-void evaluateRow(ColorF* colours, int32_t width, int32_t y) {
+// The engine over the row's pixels: each colour goes in as the pixel's input colour and comes
+// out as its output colour.
+void evaluateColours(ColorF* colours, int32_t width, int32_t y) {
     const float row = static_cast<float>(y);
     for (int32_t x = 0; x < width; ++x) {
         PixelEngine::evaluate(static_cast<float>(x), row, colours[x]);
     }
+}
+
+// A strip in flight: its values, and the input colours of an input picture's rows.
+uint64_t stripBytesPerColumn(bool withInput) {
+    return 3 * kStripRows * sizeof(float) + (withInput ? kStripRows * sizeof(ColorF) : 0);
 }
 
 }  // namespace
@@ -40,175 +35,269 @@ void evaluateRow(ColorF* colours, int32_t width, int32_t y) {
 void RowRing::ThreadSetUp::capture() {
     settings = gImageSettings;
     list = gOpList;
-    for (int c = 0; c < kChannels; ++c) {
-        errorRows[c] = gErrorRows[c];
-        levelTables[c] = gLevelTables[c];
-    }
-    outputTable = gOutputTable;
 }
 
 void RowRing::ThreadSetUp::apply() const {
     gImageSettings = settings;
     gOpList = list;
-    for (int c = 0; c < kChannels; ++c) {
-        gErrorRows[c] = errorRows[c];
-        gLevelTables[c] = levelTables[c];
-    }
-    gOutputTable = outputTable;
 }
 
-int RowRing::start(int32_t workers, int32_t slots, int32_t width, int32_t rows, bool topDown) {
+int RowRing::start(int32_t threads, int32_t width, int32_t rows, bool topDown,
+                   const ColorF* constant) {
     width_ = width > 0 ? width : 0;
-    rows_ = rows;
+    rows_ = rows > 0 ? rows : 0;
+    stripCount_ = (rows_ + kStripRows - 1) / kStripRows;
     topDown_ = topDown;
-    slotCount_ = workers > 0 && slots > 1 ? slots : 1;
-    slots_.reset(new (std::nothrow) Slot[static_cast<size_t>(slotCount_)]);
-    if (!slots_) return -1;
-    const size_t columns = static_cast<size_t>(width_) + 1;
-    for (int32_t i = 0; i < slotCount_; ++i) {
-        Slot& slot = slots_[static_cast<size_t>(i)];
-        slot.colours.reset(new (std::nothrow) ColorF[columns]);
-        slot.planes.reset(new (std::nothrow) uint8_t[(kChannels + kChannels) * columns]);
-        if (!slot.colours || !slot.planes) return -1;
-    }
-    if (workers <= 0) return 0;
-
-    // The state a worker starts its rows from: the first stored row's first pixel sees what the
-    // trial run left, every later row what a whole pixel leaves. One pixel evaluated here gives
-    // the latter; its faults are the workers' to find.
+    constantInput_ = constant != nullptr;
+    if (constant != nullptr) constant_ = *constant;
     firstRowState_ = PixelEngine::carriedState();
+
+    // The buffers share the width's budget with the error rows: as many strips as the threads
+    // keep busy, fewer when they do not fit or cannot be had, else one row at a time.
+    const uint64_t columns = stripColumns(width_);
+    const uint64_t errorRows = kErrorRowBytesPerColumn * (static_cast<uint64_t>(width_) + 2);
+    // The diffusing thread's planes and stored rows, once.
+    const uint64_t diffusing = kStripPlaneBytesPerColumn * columns + kStripRows * rowStride();
+    const uint64_t taken = errorRows + diffusing;
+    const uint64_t left = kWidthMemoryBudget > taken ? kWidthMemoryBudget - taken : 0;
+    const uint64_t fitting = left / (stripBytesPerColumn(!constantInput_) *
+                                     static_cast<uint64_t>(width_ > 0 ? width_ : 1));
+    const int32_t wanted = threads > 1 ? threads + 1 : 1;
+    const int32_t slots = static_cast<int32_t>(
+        fitting < static_cast<uint64_t>(wanted) ? fitting : static_cast<uint64_t>(wanted));
+    if (slots < 1 ||
+        allocateStrips(slots < stripCount_ ? slots : stripCount_, !constantInput_) != 0) {
+        slots_.reset();
+        skewed_.reset();
+        levels_.reset();
+        stripBytes_.reset();
+        stripSlots_ = 0;
+        rowColours_.reset(new (std::nothrow) ColorF[static_cast<size_t>(width_)]);
+        rowBytes_.reset(new (std::nothrow) uint8_t[rowStride()]);
+        return rowColours_ && rowBytes_ ? 0 : -1;
+    }
+
+    // The state each row starts from: the first stored row's first pixel sees what the trial run
+    // left, every later row what a whole pixel leaves. One pixel evaluated here gives the latter;
+    // its faults are the rows' to find.
     const EvaluationFault ownFault = gEvaluationFault;
     gEvaluationFault.recordOnly = true;
-    ColorF probe{};
+    ColorF probe = constant_;
     PixelEngine::evaluate(0.0f, static_cast<float>(trueRow(0)), probe);
     rowState_ = PixelEngine::carriedState();
     PixelEngine::setCarriedState(firstRowState_);
     gEvaluationFault = ownFault;
 
-    // Rows go to the workers in turn: worker i evaluates stored rows i, i + workers, ...
-    workerCount_ = workers;
-    setUp_.capture();
-    // With few workers (few cores, by default) one thread stores the three channels: three would
-    // mostly take turns with the workers, and a thread that spins would hold a core a worker
-    // could use.
-    const bool manyWorkers = workers >= kWorkersForChannelThreads;
-    spinsBeforeSleep_ = manyWorkers ? kSpinsBeforeSleep : 0;
-    channelThreads_ = manyWorkers ? kChannels : 1;
-    try {
-        threads_.reserve(static_cast<size_t>(workers + kChannels));
-        for (int channel = 0; channel < channelThreads_; ++channel) {
-            threads_.emplace_back([this, channel] {
-                setUp_.apply();
-                storeChannel(channel);
-            });
+    // The calling thread is one of the threads: it diffuses, and evaluates what is left.
+    const int32_t rowsBesides = rows_ > 1 ? rows_ - 1 : 0;
+    startWorkers(threads - 1 < rowsBesides ? threads - 1 : rowsBesides);
+    return 0;
+}
+
+// Fewer strips when the memory for them cannot be had; at least one.
+int RowRing::allocateStrips(int32_t wanted, bool withInput) {
+    const size_t planeValues = 3 * kStripRows * stripColumns(width_);
+    // The values outside each row stay zero: the lanes read them.
+    skewed_.reset(new (std::nothrow) float[planeValues]());
+    levels_.reset(new (std::nothrow) uint8_t[planeValues]);
+    stripBytes_.reset(new (std::nothrow) uint8_t[kStripRows * rowStride()]);
+    if (!skewed_ || !levels_ || !stripBytes_) return -1;
+    for (size_t c = 0; c < 3; ++c) {
+        planes_.skewed[c] = skewed_.get() + c * planeValues / 3;
+        planes_.levels[c] = levels_.get() + c * planeValues / 3;
+    }
+    const size_t values = 3 * kStripRows * static_cast<size_t>(width_) + 1;
+    for (int32_t count = wanted; count >= 1; count = count / 2) {
+        slots_.reset(new (std::nothrow) Strip[static_cast<size_t>(count)]);
+        bool complete = static_cast<bool>(slots_);
+        for (int32_t i = 0; complete && i < count; ++i) {
+            Strip& slot = slots_[static_cast<size_t>(i)];
+            slot.values.reset(new (std::nothrow) float[values]);
+            if (withInput) {
+                slot.input.reset(new (std::nothrow)
+                                     ColorF[kStripRows * static_cast<size_t>(width_) + 1]);
+            }
+            complete = slot.values && (!withInput || slot.input);
         }
+        if (complete) {
+            stripSlots_ = count;
+            return 0;
+        }
+        slots_.reset();
+    }
+    return -1;
+}
+
+void RowRing::startWorkers(int32_t workers) {
+    nextStrip_.store(0);
+    stopping_.store(false);
+    setUp_.capture();
+    try {
+        threads_.reserve(static_cast<size_t>(workers > 0 ? workers : 0));
         for (int32_t i = 0; i < workers; ++i) {
+            if (gRowRingHooks.allowThread != nullptr && !gRowRingHooks.allowThread(i)) break;
             threads_.emplace_back([this, i] {
                 setUp_.apply();
-                evaluate(i);
+                work(i);
             });
         }
     } catch (const std::system_error&) {
-        // The system gives no more threads: the calling thread does the work, as with one.
-        stop();
-        stopping_.store(false);
+        // The system gives no more threads: the ones started and the calling thread do the work.
+    } catch (const std::bad_alloc&) {
+        // Nor the memory of one more: the same.
     }
-    return 0;
 }
 
 void RowRing::stop() {
     if (threads_.empty()) return;
     stopping_.store(true);
-    for (int32_t i = 0; i < slotCount_; ++i) {
-        Slot& slot = slots_[static_cast<size_t>(i)];
-        slot.inputRow.store(kStopped);
-        slot.inputRow.notify_all();
-        slot.evaluatedRow.store(kStopped);
-        slot.evaluatedRow.notify_all();
+    for (int32_t i = 0; i < stripSlots_; ++i) {
+        Strip& slot = slots_[static_cast<size_t>(i)];
+        slot.claim.store(-1);
+        slot.published.store(kStopped);
+        slot.published.notify_all();
     }
     threads_.clear();  // joins
 }
 
-bool RowRing::waitFor(const std::atomic<int32_t>& handOff, int32_t stored) const {
-    // The next row is usually a few microseconds away, less than a sleep and a wake-up take:
-    // look for a while before sleeping.
-    for (int spins = 0;; ++spins) {
-        const int32_t seen = handOff.load();
-        if (seen == stored) return true;
-        // A worker may write its row after a stop: the flag decides, the stored value wakes.
-        if (seen == kStopped || stopping_.load()) return false;
-        if (spins < spinsBeforeSleep_) {
-            pauseBriefly();
-        } else {
-            handOff.wait(seen);
+int32_t RowRing::rowsOf(int32_t strip) const {
+    const int32_t left = rows_ - strip * kStripRows;
+    return left < kStripRows ? left : kStripRows;
+}
+
+void RowRing::skewValues(const Strip& slot, int32_t rows) {
+    const size_t width = static_cast<size_t>(width_);
+    for (size_t c = 0; c < 3; ++c) {
+        const float* row[kStripRows];
+        for (int32_t r = 0; r < rows; ++r) {
+            row[r] = slot.values.get() + (c * kStripRows + static_cast<size_t>(r)) * width;
+        }
+        float* skewed = planes_.skewed[c];
+        // Column by column, so that the skewed values are written in order.
+        for (int32_t x = 0; x < width_; ++x) {
+            for (int32_t r = 0; r < rows; ++r) skewed[skewedIndex(r, x)] = row[r][x];
         }
     }
+}
+
+int32_t RowRing::fillLimit(int32_t stored) const {
+    if (!usesStrips()) return stored + 1;
+    const int64_t limit = (int64_t{stored / kStripRows} + stripSlots_) * kStripRows;
+    return limit < rows_ ? static_cast<int32_t>(limit) : rows_;
+}
+
+ColorF* RowRing::inputRow(int32_t stored) {
+    if (!usesStrips()) return rowColours_.get();
+    if (constantInput_) return nullptr;
+    Strip& slot = slotOf(stored / kStripRows);
+    return slot.input.get() +
+           static_cast<size_t>(stored % kStripRows) * static_cast<size_t>(width_);
 }
 
 void RowRing::publish(int32_t stored) {
-    if (threads_.empty()) return;
-    Slot& slot = slotOf(stored);
-    slot.inputRow.store(stored);
-    slot.inputRow.notify_all();
-}
-
-uint8_t* RowRing::take(int32_t stored, EvaluationFault& fault) {
-    Slot& slot = slotOf(stored);
-    uint8_t* bytes = rowBytes(slot);
-    if (threads_.empty()) {
-        // The calling thread reports a fault at once, as a one-thread run does.
-        const int32_t y = trueRow(stored);
-        evaluateRow(slot.colours.get(), width_, y);
-        // One thread writes the stored row's bytes in place: B, G, R of a pixel are 3 apart.
-        for (int channel = 0; channel < kChannels; ++channel) {
-            plovane::storeChannel(slot.colours.get(), width_, y, channel, bytes + 2 - channel, 3);
-        }
-        fault = EvaluationFault{};
-        return bytes;
-    }
-    for (int channel = 0; channel < channelThreads_; ++channel) {
-        waitFor(slot.storedRow[channel], stored);
-    }
-    fault = slot.fault;
-    if (channelThreads_ > 1) {
-        interleaveChannels(plane(slot, 0), plane(slot, 1), plane(slot, 2), width_, bytes);
-    }
-    return bytes;
+    if (!usesStrips()) return;
+    const int32_t strip = stored / kStripRows;
+    if (stored % kStripRows != rowsOf(strip) - 1) return;
+    // The slot's last strip is diffused and stored: nobody holds a row of it any more.
+    Strip& slot = slotOf(strip);
+    slot.evaluated.store(0);
+    slot.claim.store(int64_t{strip} * 32);
+    slot.published.store(strip);
+    slot.published.notify_all();
 }
 
 // A worker never prints, never ends the process and never frees a buffer: a fault is recorded
-// in the row's slot for the row loop.
-void RowRing::evaluate(int32_t first) {
-    for (int32_t stored = first; stored < rows_; stored += workerCount_) {
-        Slot& slot = slotOf(stored);
-        if (!waitFor(slot.inputRow, stored)) return;
-        PixelEngine::setCarriedState(stored == 0 ? firstRowState_ : rowState_);
-        gEvaluationFault = EvaluationFault{};
-        gEvaluationFault.recordOnly = true;
-        evaluateRow(slot.colours.get(), width_, trueRow(stored));
-        slot.fault = gEvaluationFault;
-        slot.evaluatedRow.store(stored);
-        slot.evaluatedRow.notify_all();
+// in the strip for the row loop.
+void RowRing::evaluateRow(Strip& slot, int32_t strip, int32_t r) {
+    const int32_t stored = strip * kStripRows + r;
+    const int32_t y = trueRow(stored);
+    PixelEngine::setCarriedState(stored == 0 ? firstRowState_ : rowState_);
+    gEvaluationFault = EvaluationFault{};
+    gEvaluationFault.recordOnly = true;
+    const size_t width = static_cast<size_t>(width_);
+    float* red = slot.values.get() + static_cast<size_t>(r) * width;
+    float* green = red + kStripRows * width;
+    float* blue = green + kStripRows * width;
+    const ColorF* input =
+        constantInput_ ? nullptr
+                       : slot.input.get() + static_cast<size_t>(r) * static_cast<size_t>(width_);
+    const float row = static_cast<float>(y);
+    bool nan = false;
+    for (int32_t x = 0; x < width_; ++x) {
+        ColorF colour = input != nullptr ? input[x] : constant_;
+        PixelEngine::evaluate(static_cast<float>(x), row, colour);
+        red[x] = colour.r;
+        green[x] = colour.g;
+        blue[x] = colour.b;
+        nan |= colour.r != colour.r || colour.g != colour.g || colour.b != colour.b;
+    }
+    slot.faults[r] = gEvaluationFault;
+    slot.nan[r] = nan;
+}
+
+void RowRing::evaluateRows(Strip& slot, int32_t strip) {
+    const int32_t rows = rowsOf(strip);
+    int64_t seen = slot.claim.load();
+    while (seen >> 5 == strip && (seen & 31) < rows) {
+        if (!slot.claim.compare_exchange_weak(seen, seen + 1)) continue;
+        evaluateRow(slot, strip, static_cast<int32_t>(seen & 31));
+        if (slot.evaluated.fetch_add(1) + 1 == rows) slot.evaluated.notify_all();
+        seen = slot.claim.load();
     }
 }
 
-// One channel of every row (or all three, by one thread), in stored order: the error a channel
-// spreads reaches the next stored row.
-void RowRing::storeChannel(int channel) {
-    for (int32_t stored = 0; stored < rows_; ++stored) {
-        Slot& slot = slotOf(stored);
-        if (!waitFor(slot.evaluatedRow, stored)) return;
-        const int32_t y = trueRow(stored);
-        if (channelThreads_ == 1) {
-            for (int c = 0; c < kChannels; ++c) {
-                plovane::storeChannel(slot.colours.get(), width_, y, c, rowBytes(slot) + 2 - c, 3);
-            }
-        } else {
-            plovane::storeChannel(slot.colours.get(), width_, y, channel, plane(slot, channel));
+void RowRing::work(int32_t index) {
+    for (int32_t strip = nextStrip_.fetch_add(1); strip < stripCount_;
+         strip = nextStrip_.fetch_add(1)) {
+        if (gRowRingHooks.beforeStrip != nullptr) gRowRingHooks.beforeStrip(index);
+        Strip& slot = slotOf(strip);
+        int32_t published = slot.published.load();
+        while (published < strip) {
+            slot.published.wait(published);
+            published = slot.published.load();
         }
-        slot.storedRow[channel].store(stored);
-        slot.storedRow[channel].notify_all();
+        if (stopping_.load()) return;
+        // A later strip in the slot: the diffusing thread did this one without us.
+        if (published != strip) continue;
+        evaluateRows(slot, strip);
     }
+}
+
+// One row at a time on the calling thread, which reports a fault at once, as a one-thread run
+// does. One thread writes the stored row's bytes in place: B, G, R of a pixel are 3 apart.
+uint8_t* RowRing::takeRow(int32_t stored, EvaluationFault& fault) {
+    const int32_t y = trueRow(stored);
+    evaluateColours(rowColours_.get(), width_, y);
+    uint8_t* bytes = rowBytes_.get();
+    for (int channel = 0; channel < 3; ++channel) {
+        plovane::storeChannel(rowColours_.get(), width_, y, channel, bytes + 2 - channel, 3);
+    }
+    fault = EvaluationFault{};
+    return bytes;
+}
+
+uint8_t* RowRing::take(int32_t stored, EvaluationFault& fault) {
+    if (!usesStrips()) return takeRow(stored, fault);
+    const int32_t strip = stored / kStripRows;
+    const int32_t r = stored % kStripRows;
+    Strip& slot = slotOf(strip);
+    if (r == 0) {
+        // What no worker has begun, this thread evaluates instead of waiting for it.
+        const EvaluationFault ownFault = gEvaluationFault;
+        evaluateRows(slot, strip);
+        gEvaluationFault = ownFault;
+        const int32_t rows = rowsOf(strip);
+        for (int32_t done = slot.evaluated.load(); done != rows; done = slot.evaluated.load()) {
+            slot.evaluated.wait(done);
+        }
+        bool nan = false;
+        for (int32_t i = 0; i < rows; ++i) nan |= slot.nan[i];
+        skewValues(slot, rows);
+        diffuseStrip(planes_, width_, rows, trueRow(strip * kStripRows), topDown_, nan);
+        storeStripBytes(planes_, width_, rows, stripBytes_.get(), rowStride());
+    }
+    fault = slot.faults[r];
+    return stripBytes_.get() + static_cast<size_t>(r) * rowStride();
 }
 
 }  // namespace plovane

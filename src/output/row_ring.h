@@ -1,12 +1,10 @@
-// Row ring: rows evaluated ahead by worker threads into a bounded ring of row buffers, their three
-// channels stored by threads of their own (one a channel with many workers, else one for all
-// three), and the rows handed to the row loop strictly in stored order. Without workers the
-// calling thread evaluates and stores each row when the row loop takes it, in the order of a
-// one-thread run.
+// Row ring: strips of sixteen stored rows evaluated by the render's threads into a ring of skewed
+// buffers, each strip handed once to the diffusing thread (the calling thread), which diffuses
+// the strip in its vector lanes and stores its rows in order. When the width leaves no room for a
+// strip, the calling thread evaluates and stores one row at a time.
 #pragma once
 
 #include <atomic>
-#include <climits>
 #include <cstdint>
 #include <memory>
 #include <thread>
@@ -16,6 +14,7 @@
 #include "base/evaluation_fault.h"
 #include "engine/pixel_engine.h"
 #include "output/output_stage.h"
+#include "output/strip_diffusion.h"
 #include "program/color.h"
 #include "program/image_settings.h"
 #include "program/op_list.h"
@@ -41,79 +40,107 @@ class RowThread {
 using RowThread = std::jthread;
 #endif
 
+/// Tests only: faults and delays injected into the ring. Null members do nothing.
+struct RowRingHooks {
+    /// false refuses the thread of index \a index (0 for the first), as a system that gives no
+    /// more threads does.
+    bool (*allowThread)(int32_t index) = nullptr;
+    /// Called by worker \a index when it has taken the number of its next strip, before it waits
+    /// for the strip or looks for rows of it to evaluate.
+    void (*beforeStrip)(int32_t index) = nullptr;
+};
+extern constinit RowRingHooks gRowRingHooks;
+
 class RowRing {
    public:
     /// The picture: \a rows stored rows of \a width pixels, the first stored row the top row when
-    /// \a topDown is set. \a workers threads (0: none) evaluate over \a slots row buffers. Returns
-    /// -1 when the buffers cannot be had.
-    int start(int32_t workers, int32_t slots, int32_t width, int32_t rows, bool topDown);
+    /// \a topDown is set; every pixel's input colour is \a constant, or (null) the row filled in
+    /// through inputRow. \a threads (1 or more) counts the calling thread. Fewer strips or threads
+    /// are used when the memory or the threads cannot be had; -1 when not even one row's buffers
+    /// can be had.
+    int start(int32_t threads, int32_t width, int32_t rows, bool topDown, const ColorF* constant);
     /// Ends the threads and waits for them; safe to call twice.
     void stop();
     ~RowRing() { stop(); }
 
-    int32_t slotCount() const { return slotCount_; }
-    /// The input colours of stored row \a stored, to be filled in before publish.
-    ColorF* inputRow(int32_t stored) { return slotOf(stored).colours.get(); }
-    /// Hands stored row \a stored, whose input colours are filled in, to the workers.
+    /// Whether strips are used (else one row at a time), and the threads that evaluate.
+    bool usesStrips() const { return stripSlots_ > 0; }
+    int32_t threadCount() const { return static_cast<int32_t>(threads_.size()) + 1; }
+    /// Rows that may be filled in ahead of the row being taken.
+    int32_t rowsInFlight() const { return usesStrips() ? stripSlots_ * kStripRows : 1; }
+    /// The rows below this one may be filled in while stored row \a stored is the next to take.
+    int32_t fillLimit(int32_t stored) const;
+    /// The input colours of stored row \a stored, to be filled in before publish; null when every
+    /// pixel starts from the constant.
+    ColorF* inputRow(int32_t stored);
+    /// Stored row \a stored's input is in; the last row of a strip hands the strip to the workers.
     void publish(int32_t stored);
-    /// Waits until stored row \a stored is evaluated and stored (without workers: does both here)
-    /// and returns its bytes: B, G, R of each pixel, 3 * width of them. A fault found in the row
-    /// is copied to \a fault.
+    /// The bytes of stored row \a stored (B, G, R of each pixel): waits for or evaluates its strip
+    /// and diffuses it when \a stored is the strip's first row. A fault found in the row is copied
+    /// to \a fault.
+    /// The row has room for its fill (3 bytes) after the pixels.
     uint8_t* take(int32_t stored, EvaluationFault& fault);
 
    private:
-    static constexpr int kChannels = 3;
-
-    // A slot's hand-offs are stored row numbers, each written by one stage and waited for by the
-    // next: 32-bit atomics, which the system's wait sleeps on one by one, so a hand-off wakes only
-    // the thread it is for. A slot has a cache line of its own.
-    struct alignas(64) Slot {
-        std::unique_ptr<ColorF[]> colours;
-        std::unique_ptr<uint8_t[]> planes;  // one byte a pixel for each channel, then the row
-        EvaluationFault fault{};
-        std::atomic<int32_t> inputRow{-1};      // the row loop: its input colours are in
-        std::atomic<int32_t> evaluatedRow{-1};  // its worker: evaluated
-        std::atomic<int32_t> storedRow[kChannels] = {-1, -1, -1};  // each channel's thread
+    // A strip's hand-offs: the row loop publishes it (its input is in), then anyone claims its
+    // rows one at a time, and the claimant of the last one wakes the diffusing thread.
+    struct alignas(64) Strip {
+        // Each row's values in a row of their own, three channels of sixteen rows: the threads
+        // that evaluate rows of one strip share no cache line but at the rows' ends.
+        std::unique_ptr<float[]> values;
+        std::unique_ptr<ColorF[]> input;  // the input colours (input pictures only)
+        EvaluationFault faults[kStripRows]{};
+        bool nan[kStripRows] = {};
+        std::atomic<int64_t> claim{-1};      // strip * 32 + the next row to claim
+        std::atomic<int32_t> published{-1};  // the strip whose input is in
+        std::atomic<int32_t> evaluated{0};   // its rows evaluated
     };
+    static constexpr int32_t kStopped = INT32_MAX;  // published by stop()
 
-    static constexpr int32_t kStopped = INT32_MIN;  // written into every hand-off by stop()
-
-    /// What a thread of the ring reads of its render, copied from the render's thread when the
-    /// ring starts and taken by each thread of the ring before its first row: the settings, the
-    /// list (its records are shared), the output stage (its error rows are shared).
+    /// What a worker reads of its render, copied from the render's thread when the ring starts and
+    /// taken by each worker before its first row: the settings and the list (its records are
+    /// shared). The output stage stays on the render's thread, which diffuses.
     struct ThreadSetUp {
         ImageSettings settings{};
         OpList list{};
-        ErrorRows errorRows[3]{};
-        OutputTable outputTable{};
-        LevelTable levelTables[3]{};
 
         void capture();
         void apply() const;
     };
 
-    Slot& slotOf(int32_t stored) { return slots_[static_cast<size_t>(stored % slotCount_)]; }
+    Strip& slotOf(int32_t strip) { return slots_[static_cast<size_t>(strip % stripSlots_)]; }
     int32_t trueRow(int32_t stored) const { return topDown_ ? stored : rows_ - 1 - stored; }
-    uint8_t* plane(Slot& slot, int channel) const {
-        return slot.planes.get() + static_cast<size_t>(channel) * static_cast<size_t>(width_);
-    }
-    uint8_t* rowBytes(Slot& slot) const { return plane(slot, kChannels); }
-    /// Waits until \a handOff holds \a stored: false when the ring stops first.
-    bool waitFor(const std::atomic<int32_t>& handOff, int32_t stored) const;
-    void evaluate(int32_t first);
-    void storeChannel(int channel);
+    int32_t rowsOf(int32_t strip) const;
+    /// The strip's values into the diffusing thread's skewed planes.
+    void skewValues(const Strip& slot, int32_t rows);
+    int allocateStrips(int32_t wanted, bool withInput);
+    void startWorkers(int32_t workers);
+    /// Evaluates rows of \a strip until none is left to claim.
+    void evaluateRows(Strip& slot, int32_t strip);
+    void evaluateRow(Strip& slot, int32_t strip, int32_t r);
+    void work(int32_t index);
+    uint8_t* takeRow(int32_t stored, EvaluationFault& fault);
+    size_t rowStride() const { return 3 * static_cast<size_t>(width_) + 3; }
 
     int32_t width_ = 0;
     int32_t rows_ = 0;
+    int32_t stripCount_ = 0;
     bool topDown_ = false;
-    int32_t slotCount_ = 0;
-    std::unique_ptr<Slot[]> slots_;
+    bool constantInput_ = true;
+    ColorF constant_{};
+    int32_t stripSlots_ = 0;  // 0: one row at a time
+    std::unique_ptr<Strip[]> slots_;
+    // The diffusing thread's own: one strip's skewed values, their levels, its stored rows.
+    std::unique_ptr<float[]> skewed_;
+    std::unique_ptr<uint8_t[]> levels_;
+    std::unique_ptr<uint8_t[]> stripBytes_;
+    StripPlanes planes_{};
+    std::unique_ptr<ColorF[]> rowColours_;  // the row-by-row path
+    std::unique_ptr<uint8_t[]> rowBytes_;
     CarriedState firstRowState_{};  // what the trial run left
     CarriedState rowState_{};       // what any whole pixel leaves
     ThreadSetUp setUp_{};
-    int32_t workerCount_ = 0;
-    int spinsBeforeSleep_ = 0;
-    int channelThreads_ = kChannels;  // 3, one a channel, or 1 for all three
+    std::atomic<int32_t> nextStrip_{0};  // the workers' next strip
     std::atomic<bool> stopping_{false};
     std::vector<RowThread> threads_;
 };

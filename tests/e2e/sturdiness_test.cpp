@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "output/output_stage.h"
 #include "support/bmp_fixtures.h"
 #include "support/test_support.h"
 
@@ -198,11 +199,13 @@ TEST_F(Sturdiness, OutputThatWouldOverwriteTheScriptIsRefused) {
     EXPECT_EQ(file("photo.bmp"), photo);
 }
 
-// The memory that grows with the width has a budget of 1 GiB, 12 bytes a column for the error
-// rows: a picture one column wider than 89,478,485 is refused before the output is created, as
-// when the memory is refused, in both modes (a converted copy has the input's width).
+// The memory that grows with the width has a budget of 1 GiB, 31 bytes a column for one row at a
+// time: a picture wider than 34,636,832 is refused before the output is created, as when the
+// memory is refused, in both modes (a converted copy has the input's width). The script's width
+// is a float: the next one is 4 more.
 TEST_F(Sturdiness, PictureWiderThanTheMemoryBudgetIsRefused) {
-    constexpr int32_t kTooWide = 89478486;
+    constexpr int32_t kTooWide = 34636836;
+    static_assert(kTooWide == kWidestPicture + 4);
     dir_.write("broad.txt", "S " + std::to_string(kTooWide) + ",1\n");
     BmpFileSpec spec;
     spec.bitsPerPixel = 1;

@@ -1,6 +1,7 @@
-// Rows on several threads: the real binary renders every example, a seeded set of generated
-// scripts and the runs that stop early at 1, 2, 7 and 16 threads, and every run must give the same
-// file, the same standard output and the same exit code.
+// Rows on several threads and at every vector level: the real binary renders every example, a
+// seeded set of generated scripts and the runs that stop early at 1, 2, 7 and 16 threads and at
+// each PLOVANE_SIMD level the processor runs, and every run must give the same file, the same
+// standard output and the same exit code as one thread without vectors.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "output/strip_diffusion.h"
 #include "support/test_support.h"
 
 namespace plovane {
@@ -18,37 +20,51 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kThreadCounts[] = {2, 7, 16};
+constexpr int kThreadCounts[] = {1, 2, 7, 16};
+
+// The PLOVANE_SIMD levels this processor runs, lowest first.
+std::vector<std::string> vectorLevels() {
+    std::vector<std::string> levels = {"off", "sse2"};
+    if (processorVectorLevel() >= VectorLevel::Avx2) levels.push_back("avx2");
+    if (processorVectorLevel() >= VectorLevel::Avx512) levels.push_back("avx512");
+    return levels;
+}
 
 struct Outcome {
     RunResult run;
     std::string picture;  // the output file's bytes; "(none)" when there is none
 };
 
-// Runs \a args in \a dir with \a threads threads and reads back \a output.
+// Runs \a args in \a dir with \a threads threads at vector level \a level and reads back
+// \a output.
 Outcome render(const TempDir& dir, const std::vector<std::string>& args, const std::string& output,
-               int threads) {
+               int threads, const std::string& level = "off") {
     Outcome outcome;
     const std::string name = dir.file(output);
     std::error_code ignored;
     if (fs::is_regular_file(name)) fs::remove(name, ignored);
-    outcome.run = runPlovane(args, dir.path(), {"PLOVANE_THREADS=" + std::to_string(threads)});
+    outcome.run = runPlovane(
+        args, dir.path(), {"PLOVANE_THREADS=" + std::to_string(threads), "PLOVANE_SIMD=" + level});
     outcome.picture = fs::is_regular_file(name) ? readFileBytes(name) : "(none)";
     return outcome;
 }
 
-// Every thread count gives what one thread gives; the exit code of one thread is returned.
+// Every thread count at every level gives what one thread without vectors gives; the exit code
+// of that run is returned.
 int expectSameAtEveryThreadCount(const TempDir& dir, const std::vector<std::string>& args,
                                  const std::string& output) {
     const Outcome one = render(dir, args, output, 1);
-    for (int threads : kThreadCounts) {
-        SCOPED_TRACE("threads " + std::to_string(threads));
-        const Outcome many = render(dir, args, output, threads);
-        EXPECT_EQ(many.run.exitCode, one.run.exitCode);
-        EXPECT_EQ(many.run.output, one.run.output);
-        EXPECT_EQ(many.run.errors, "");
-        EXPECT_TRUE(many.picture == one.picture) << "the pictures differ (" << many.picture.size()
-                                                 << " and " << one.picture.size() << " bytes)";
+    for (const std::string& level : vectorLevels()) {
+        for (int threads : kThreadCounts) {
+            SCOPED_TRACE(level + ", threads " + std::to_string(threads));
+            const Outcome many = render(dir, args, output, threads, level);
+            EXPECT_EQ(many.run.exitCode, one.run.exitCode);
+            EXPECT_EQ(many.run.output, one.run.output);
+            EXPECT_EQ(many.run.errors, "");
+            EXPECT_TRUE(many.picture == one.picture)
+                << "the pictures differ (" << many.picture.size() << " and " << one.picture.size()
+                << " bytes)";
+        }
     }
     return one.run.exitCode;
 }
@@ -222,6 +238,23 @@ TEST(RowThreads, ACountWithBlanksOrOfAnySizeIsTakenWithoutAWarning) {
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.output, reference.run.output);
         EXPECT_EQ(run.errors, "");
+        EXPECT_EQ(readFileBytes(dir.file("glow.bmp")), reference.picture);
+    }
+}
+
+TEST(RowThreads, AVectorLevelThatIsNoNameWarnsAndRendersAsUsual) {
+    TempDir dir;
+    dir.write("glow.txt", "S 32,20\nLC 255,120,40 D G2C,10%\n");
+    const Outcome reference = render(dir, {"glow.txt"}, "glow.bmp", 1);
+    for (const char* setting : {"", "AVX2", "neon", "sse2 "}) {
+        SCOPED_TRACE(setting);
+        const RunResult run =
+            runPlovane({"glow.txt"}, dir.path(), {std::string("PLOVANE_SIMD=") + setting});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.output, reference.run.output);
+        EXPECT_THAT(run.errors,
+                    testing::MatchesRegex("plovane: PLOVANE_SIMD=\"[^\n]*\" is not off, "
+                                          "sse2, avx2 or avx512; using [a-z0-9]+\n"));
         EXPECT_EQ(readFileBytes(dir.file("glow.bmp")), reference.picture);
     }
 }

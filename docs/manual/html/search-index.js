@@ -621,7 +621,7 @@ window.plovaneSearch = [
 {
 "kind": "message",
 "title": "Memory getting failed.",
-"text": "The memory for the operations or for the rows of the picture cannot be had; or the picture (or the input picture converted) is wider than 89,478,485 pixels, which is refused before the output is created.",
+"text": "The memory for the operations or for the rows of the picture cannot be had; or the picture (or the input picture converted) is wider than 34,636,832 pixels, which is refused before the output is created.",
 "href": "messages.html#files"
 },
 {
@@ -634,6 +634,18 @@ window.plovaneSearch = [
 "kind": "message",
 "title": "plovane: PLOVANE_THREADS=\"value\" is not a positive whole number; using n",
 "text": "A warning on standard error, not an error: the variable PLOVANE_THREADS holds no positive whole number; the program uses n threads, as many as it may run on.",
+"href": "messages.html#files"
+},
+{
+"kind": "message",
+"title": "plovane: PLOVANE_SIMD=\"value\": this processor lacks it; using level",
+"text": "A warning on standard error, not an error: PLOVANE_SIMD asks for vector instructions this processor does not have; the program uses the widest it has.",
+"href": "messages.html#files"
+},
+{
+"kind": "message",
+"title": "plovane: PLOVANE_SIMD=\"value\" is not off, sse2, avx2 or avx512; using level",
+"text": "A warning on standard error, not an error: PLOVANE_SIMD holds none of the four names; the program uses the widest set the processor has.",
 "href": "messages.html#files"
 },
 {
