@@ -5,7 +5,8 @@
 # -march=native); the nested and transformed scenes on one thread; a conversion of a 24-bit picture
 # against a new picture of the same size; and ImageMagick drawing the nearest picture it can, once
 # with its native radial gradients and once with an -fx expression that computes the same bells
-# and the same gamma as plovane. Prints a Markdown table of medians, then the speed goals' ratios.
+# and the same gamma as plovane; the three-glow pictures and the gradients also written as PNG.
+# Prints a Markdown table of medians, then the speed goals' ratios.
 #
 # Usage: bench/compare.sh PLOVANE [BASELINE]
 #   BASELINE (or the variable BASELINE) is the program to compare with; without it the goals'
@@ -107,10 +108,18 @@ add "2560 x 1600, $threads threads" three_glows_2560.txt
 add "nested, 1 thread" nested_lights.txt
 add "transformed, 1 thread" transformed_lights.txt
 add "conversion, 1 thread" convert_glows.txt photo.bmp
+# The same pictures written as PNG (the program as it was writes only BMP).
+commands+=(-n "plovane, 640 x 400, 1 thread, PNG" "$plovane -q -o glows.png three_glows.txt")
+commands+=(-n "plovane, 640 x 400, $threads threads, PNG" "$plovane -q -o glows.png three_glows.txt")
+commands+=(-n "plovane, 2560 x 1600, 1 thread, PNG"
+    "$plovane -q -o glows_2560.png three_glows_2560.txt")
+commands+=(-n "plovane, 2560 x 1600, $threads threads, PNG"
+    "$plovane -q -o glows_2560.png three_glows_2560.txt")
 # hyperfine -N runs no shell: the thread count goes in through env.
 for ((i = 0; i < ${#commands[@]}; i += 3)); do
     case "${commands[i + 1]}" in
-    *", $threads threads") commands[i + 2]="env PLOVANE_THREADS=$threads ${commands[i + 2]}" ;;
+    *", $threads threads" | *", $threads threads, PNG")
+        commands[i + 2]="env PLOVANE_THREADS=$threads ${commands[i + 2]}" ;;
     *) commands[i + 2]="env PLOVANE_THREADS=1 ${commands[i + 2]}" ;;
     esac
 done
@@ -122,6 +131,10 @@ hyperfine -N --style basic --warmup 2 --runs "$runs" --export-json "$work/times.
     "${im[*]} $small_gradients im_gradients.bmp" \
     -n "ImageMagick radial gradients, 2560 x 1600" \
     "${im[*]} $large_gradients im_gradients_2560.bmp" \
+    -n "ImageMagick radial gradients, 640 x 400, PNG" \
+    "${im[*]} $small_gradients im_gradients.png" \
+    -n "ImageMagick radial gradients, 2560 x 1600, PNG" \
+    "${im[*]} $large_gradients im_gradients_2560.png" \
     >"$work/hyperfine.log" || fail
 fx_commands=(-n "ImageMagick -fx, 640 x 400"
     "${im[*]} -size 640x400 xc:black -fx '$small_fx' im_fx.bmp")

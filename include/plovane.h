@@ -77,6 +77,8 @@ typedef struct plovane_request {
     const unsigned char* lead_bytes; /* double-byte lead-byte ranges as pairs (low, high) ended
                                         by (0, 0); NULL: a character set without them */
     int want_spans;                  /* non-zero: result.spans lists the command words */
+    const char* max_pixels_advice;   /* printed on a line of its own after the refusal of a
+                                        picture above max_pixels; NULL: nothing */
 } plovane_request;
 
 typedef struct plovane_result {

@@ -1,18 +1,25 @@
 #!/usr/bin/env python3
 """Builds the HTML manual from docs/manual/*.md and the manual's own example scripts.
 
-  tools/manual.py build --binary build/plovane
+  tools/manual.py build --binary build/plovane [--playground BASE]
 
-renders every script of docs/manual/scripts/ with the program (conversion examples after the
+copies the showpieces of examples/ into docs/manual/scripts/gallery/, renders every script of docs/manual/scripts/ with the program (conversion examples after the
 pictures they read; input pictures the program cannot make, such as a run-length file, come from
 INPUT_PICTURES below), records each picture's SHA-256 in docs/manual/scripts/SHA256SUMS and what
 the program echoed in <script>.echo, converts every picture to PNG under docs/manual/html/pictures/,
-and renders every page with pandoc into docs/manual/html/. The checks in tests/manual/ import the
-helpers below, so that the test renders exactly as the build does.
+and renders every page with pandoc into docs/manual/html/, with the search index of the commands
+and messages. Every example links to the playground at BASE (by default the relative path from the
+HTML to web/ at the top of the source, which works when the manual and web/ are served together),
+with the script's exact bytes in the fragment: BASE#s=<base64url, no padding>. The checks in
+tests/manual/ import the helpers below, so that the test renders exactly as the build does.
 """
 import argparse
+import base64
 import concurrent.futures
 import hashlib
+import html
+import html.parser
+import json
 import os
 import re
 import shutil
@@ -28,6 +35,18 @@ SCRIPTS = MANUAL / "scripts"
 HTML = MANUAL / "html"
 PICTURES = HTML / "pictures"
 DIGESTS = SCRIPTS / "SHA256SUMS"
+EXAMPLES = ROOT / "examples"
+# The playground page, where an example opens; the manual's own pages link to it relatively.
+DEFAULT_PLAYGROUND = os.path.relpath(ROOT / "web" / "index.html", HTML)
+
+# The showpieces of examples/ that the gallery page shows, each with the picture it converts (or
+# None): copied into scripts/gallery/ by every build, so that they render and are checked like
+# every other script of the manual.
+GALLERY = [
+    ("sunset", None), ("neon", None), ("spotlight", None), ("lattice", None),
+    ("ellipses", None), ("roundbox", None), ("sinerings", None), ("steps", None),
+    ("shear_aspect", None), ("gammas", None), ("convert/keyout", "sample.bmp"),
+]
 
 # The designator chart: every function letter against every direction letter. Each function is
 # drawn with the parameters written here (percent of the 64-pixel cell), white light on black.
@@ -78,6 +97,29 @@ def write_chart_scripts():
             stale.unlink()
 
 
+def write_gallery_scripts():
+    gallery = SCRIPTS / "gallery"
+    gallery.mkdir(parents=True, exist_ok=True)
+    wanted = set()
+    for example, _ in GALLERY:
+        path = gallery / f"{Path(example).name}.txt"
+        wanted.add(path)
+        text = (EXAMPLES / f"{example}.txt").read_bytes()
+        if not path.exists() or path.read_bytes() != text:
+            path.write_bytes(text)
+    for stale in gallery.glob("*.txt"):
+        if stale not in wanted:
+            stale.unlink()
+
+
+def gallery_input(name):
+    """The picture a gallery script converts, or None."""
+    for example, source in GALLERY:
+        if name == f"gallery/{Path(example).name}":
+            return source
+    return None
+
+
 def script_names():
     """Every manual script, as a path relative to SCRIPTS without the .txt."""
     return sorted(str(p.relative_to(SCRIPTS).with_suffix("")) for p in SCRIPTS.rglob("*.txt"))
@@ -85,6 +127,8 @@ def script_names():
 
 def input_picture(name):
     """The picture a conversion example reads, relative to the script's folder, or None."""
+    if name.startswith("gallery/"):
+        return gallery_input(name)
     first = (SCRIPTS / f"{name}.txt").read_text().split("\n", 1)[0]
     match = RUN_LINE.match(first)
     return match.group(2) if match else None
@@ -161,6 +205,9 @@ def copy_scripts(work):
     shutil.copytree(SCRIPTS, work, dirs_exist_ok=True)
     for name, make in INPUT_PICTURES.items():
         (work / name).write_bytes(make())
+    for _, source in GALLERY:
+        if source is not None:
+            shutil.copyfile(EXAMPLES / "convert" / source, work / "gallery" / source)
 
 
 def sha256(path):
@@ -198,26 +245,97 @@ def pages():
     return sorted(MANUAL.glob("*.md"))
 
 
-def pandoc_command(page, output):
+def playground_link(base, script_bytes):
+    """The address that opens a script in the playground: its exact bytes, base64url without
+    padding (RFC 4648, section 5), in the fragment."""
+    encoded = base64.urlsafe_b64encode(script_bytes).decode("ascii").rstrip("=")
+    return f"{base}#s={encoded}"
+
+
+def pandoc_command(page, output, playground=DEFAULT_PLAYGROUND):
     return ["pandoc", "--from", "markdown-smart", "--to", "html5", "--standalone",
             "--lua-filter", str(MANUAL / "filter.lua"), "--css", "style.css",
             "--include-before-body", str(MANUAL / "nav.html"),
             "--toc", "--toc-depth", "2", "--metadata", "lang=en",
+            "--metadata", f"playground={playground}",
             "--output", str(output), page.name]
 
 
-def render_html(target):
+class _Rows(html.parser.HTMLParser):
+    """The headings with their anchors and the table rows (cells as text, first link) of a page."""
+
+    def __init__(self):
+        super().__init__()
+        self.items, self.heading, self.row, self.cell, self.link = [], None, None, None, None
+        self.section = ""
+
+    def handle_starttag(self, tag, attrs):
+        attrs = dict(attrs)
+        if tag in ("h2", "h3"):
+            self.heading = [attrs.get("id", ""), []]
+            self.section = attrs.get("id", self.section)
+        elif tag == "tr":
+            self.row, self.link = [], None
+        elif tag in ("td", "th") and self.row is not None:
+            self.cell = []
+        elif tag == "a" and self.row is not None and self.link is None:
+            self.link = attrs.get("href")
+
+    def handle_endtag(self, tag):
+        if tag in ("h2", "h3") and self.heading is not None:
+            self.items.append(("heading", self.heading[0], "".join(self.heading[1]).strip()))
+            self.heading = None
+        elif tag in ("td", "th") and self.cell is not None:
+            self.row.append(re.sub(r"\s+", " ", "".join(self.cell)).strip())
+            self.cell = None
+        elif tag == "tr" and self.row is not None:
+            self.items.append(("row", self.section, self.row, self.link))
+            self.row = None
+
+    def handle_data(self, data):
+        if self.heading is not None:
+            self.heading[1].append(data)
+        if self.cell is not None:
+            self.cell.append(data)
+
+
+def search_index(target):
+    """The entries of the search box: every command of the list on commands.html, with its
+    parameters and what it does, and every message of messages.html, with its cause."""
+    entries = []
+    commands = _Rows()
+    commands.feed((target / "commands.html").read_text())
+    for item in commands.items:
+        if item[0] == "row" and item[3] and len(item[2]) >= 3 and item[2][0] != "Command":
+            name, params, what = item[2][:3]
+            entries.append({"kind": "command", "title": f"{name} {params}".strip(),
+                            "text": what, "href": item[3]})
+    messages = _Rows()
+    messages.feed((target / "messages.html").read_text())
+    for item in messages.items:
+        if item[0] == "row" and len(item[2]) >= 2 and item[2][0] not in ("Message", ""):
+            entries.append({"kind": "message", "title": item[2][0], "text": item[2][1],
+                            "href": f"messages.html#{item[1]}"})
+    return ("// The search index of the manual's commands and messages, written by tools/manual.py.\n"
+            "window.plovaneSearch = " + json.dumps(entries, ensure_ascii=False, indent=0) + ";\n")
+
+
+def render_html(target, playground=DEFAULT_PLAYGROUND):
     target.mkdir(parents=True, exist_ok=True)
     def render(page):
-        subprocess.run(pandoc_command(page, target / (page.stem + ".html")), cwd=MANUAL, check=True)
+        subprocess.run(pandoc_command(page, target / (page.stem + ".html"), playground),
+                       cwd=MANUAL, check=True)
 
     with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
         list(pool.map(render, pages()))
     shutil.copyfile(MANUAL / "style.css", target / "style.css")
+    shutil.copyfile(MANUAL / "manual.js", target / "manual.js")
+    (target / "search-index.js").write_text(search_index(target))
 
 
-def build(binary):
+def build(binary, playground=DEFAULT_PLAYGROUND):
     write_chart_scripts()
+    write_gallery_scripts()
     with tempfile.TemporaryDirectory() as temp:
         work = Path(temp)
         copy_scripts(work)
@@ -242,15 +360,18 @@ def build(binary):
         for stale in SCRIPTS.rglob("*.echo"):
             if stale.with_suffix("").relative_to(SCRIPTS).as_posix() not in results:
                 stale.unlink()
-    render_html(HTML)
+    render_html(HTML, playground)
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("command", choices=["build"])
     parser.add_argument("--binary", required=True, type=Path)
+    parser.add_argument("--playground", default=DEFAULT_PLAYGROUND,
+                        help="the address of the playground page that the examples open in "
+                             f"(default: {DEFAULT_PLAYGROUND}, beside the manual)")
     args = parser.parse_args()
-    build(args.binary.resolve())
+    build(args.binary.resolve(), args.playground)
 
 
 if __name__ == "__main__":

@@ -3,10 +3,15 @@
 
 #include <cstdint>
 
-#include "base/console.h"
-#include "base/terminate.h"
-
 namespace plovane {
+
+namespace {
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+}  // namespace
 
 bool isOptionGroup(const std::string& argument) {
     if (argument.empty()) return false;
@@ -15,24 +20,40 @@ bool isOptionGroup(const std::string& argument) {
     return argument.find('/', 1) == std::string::npos;
 }
 
-void checkOptionGroup(const std::string& argument) {
-    for (const char c : argument) {
-        if (c == '-' || c == '/' || c == 'K' || c == 'k') continue;
-        // The code is shown as a sign-extended 16-bit value: FF82 for the byte 0x82.
-        const auto code = static_cast<uint16_t>(static_cast<int16_t>(static_cast<signed char>(c)));
-        consolePrintf("\nOption Error. <%c> %02X\n", c, static_cast<unsigned>(code));
-        terminateProgram(1);
+bool isInputPictureName(const std::string& argument) {
+    // The extensions are compared as written: "photo.Png" is a script, as "photo.Bmp" always was.
+    constexpr const char* kPictureExtensions[] = {".bmp", ".BMP", ".png",  ".PNG",
+                                                  ".jpg", ".JPG", ".jpeg", ".JPEG"};
+    const std::string extension = splitName(argument).extension;
+    for (const char* picture : kPictureExtensions) {
+        if (extension == picture) return true;
     }
+    return false;
 }
 
 void takeFileName(const std::string& argument, RunNames& names) {
     const NameParts parts = splitName(argument);
-    if (parts.extension == ".BMP" || parts.extension == ".bmp") {
+    if (isInputPictureName(argument)) {
         names.inputBmpName = argument;
     } else {
         names.scriptName = parts.extension.empty() ? argument + ".txt" : argument;
         names.outputName = pictureNameForScript(argument);
     }
+}
+
+int32_t parseThreadCount(std::string_view text, int32_t largest) {
+    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty()) return 0;
+    int64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return 0;
+        // Past the largest count every further digit only keeps it there.
+        value = value * 10 + (c - '0');
+        if (value > largest) value = largest;
+    }
+    return static_cast<int32_t>(value);
 }
 
 }  // namespace plovane

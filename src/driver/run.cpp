@@ -3,7 +3,6 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,9 +11,12 @@
 #include "base/console.h"
 #include "base/platform.h"
 #include "base/terminate.h"
+#include "codec/picture.h"
 #include "driver/command_line.h"
 #include "driver/files.h"
+#include "driver/options.h"
 #include "driver/vector_choice.h"
+#include "driver/watch.h"
 #include "plovane.h"
 #include "script/script_reader.h"
 
@@ -22,7 +24,44 @@ namespace plovane {
 
 namespace {
 
-constexpr int32_t kMaxRowThreads = 256;  // more workers than this only wait
+constexpr int32_t kMaxRowThreads = kMostThreads;
+
+// The program's console: standard output, or standard error while the picture goes to standard
+// output. With -q the text is held, and shown only when the run fails.
+struct DriverConsole {
+    std::FILE* stream = stdout;
+    bool quiet = false;
+    std::string held;
+};
+DriverConsole gDriverConsole;
+
+void writeConsole(void* user, const char* bytes, size_t size) {
+    auto* console = static_cast<DriverConsole*>(user);
+    if (console->quiet) {
+        console->held.append(bytes, size);
+    } else if (size == 0) {
+        std::fflush(console->stream);
+    } else {
+        std::fwrite(bytes, 1, size, console->stream);
+    }
+}
+
+void useDriverConsole() { setConsoleSink(ConsoleSink{writeConsole, &gDriverConsole}); }
+
+// With --watch: the files whose changes render again, as the first run found them, and the
+// output replaced whole at every render so that a viewer never reads half a picture.
+struct WatchState {
+    bool watching = false;
+    std::vector<std::string> files;
+};
+WatchState gWatchState;
+
+// A PNG is made from the whole picture held in memory, 3 bytes a pixel.
+constexpr unsigned long long kMostPngPixels = kPictureBudget / 3;
+constexpr const char kPngTooLargeAdvice[] =
+    "A PNG is held in memory whole, 1 GiB at most: write a picture this large as BMP.";
+
+constinit uint64_t gPictureLimit = 0;  // 0: none
 
 constexpr const char* kUsage[] = {
     "Usage ",
@@ -61,17 +100,14 @@ bool denotesSameFile(const std::string& output, const std::string& input) {
     return outputStat.st_dev == inputStat.st_dev && outputStat.st_ino == inputStat.st_ino;
 }
 
-// The threads that evaluate rows: PLOVANE_THREADS when it is a positive whole number, else 0
-// (as many as the process may run on), with one warning line when the variable is set to
-// anything else.
+// The threads that evaluate rows: PLOVANE_THREADS when it is a positive whole number (at most
+// kMaxRowThreads), else 0 (as many as the process may run on), with one warning line when the
+// variable is set to anything else.
 int32_t rowThreads() {
     const char* text = std::getenv("PLOVANE_THREADS");
     if (text == nullptr) return 0;
-    char* end = nullptr;
-    errno = 0;
-    const long value = std::strtol(text, &end, 10);
-    const bool whole = end != text && *end == '\0' && errno == 0;
-    if (whole && value > 0) return value > kMaxRowThreads ? kMaxRowThreads : int32_t(value);
+    const int32_t count = parseThreadCount(text, kMaxRowThreads);
+    if (count > 0) return count;
     warningPrintf("plovane: PLOVANE_THREADS=\"%s\" is not a positive whole number; using %d\n",
                   text, static_cast<int>(availableCpuCount()));
     return 0;
@@ -105,16 +141,7 @@ ReadFile substituteScript(RunNames& names, const char* argument0) {
     return script;
 }
 
-// The library's callbacks into this program's standard output and output file.
-void writeConsole(void* user, const char* bytes, size_t size) {
-    (void)user;
-    if (size == 0) {
-        std::fflush(stdout);
-    } else {
-        std::fwrite(bytes, 1, size, stdout);
-    }
-}
-
+// The library's callbacks into this program's output file.
 int openOutput(void* user) {
     const int made = static_cast<OutputFile*>(user)->open();
     // ESC is looked for between rows from the moment the file exists.
@@ -128,12 +155,16 @@ int writeOutput(void* user, const unsigned char* bytes, size_t size) {
 
 // One render of the library over the files: the exit code; the prompt's key wait is the
 // caller's.
-plovane_result renderFiles(const RunNames& names, const ReadFile& script, const ReadFile* input,
+plovane_result renderFiles(const RunNames& names, const CommandLine& line, OutputFormat format,
+                           const ReadFile& script, const ReadFile* input,
                            const uint8_t* leadBytes) {
     OutputFile output;
     output.name = names.outputName;
     output.script = &script;
     output.input = input;
+    output.png = format == OutputFormat::kPng;
+    output.toStandardOutput = line.outputGiven && line.output == "-";
+    output.replaceWhole = gWatchState.watching;
     plovane_request request{};
     request.script = script.read ? reinterpret_cast<const char*>(script.bytes.data()) : nullptr;
     request.script_size = script.bytes.size();
@@ -148,42 +179,70 @@ plovane_result renderFiles(const RunNames& names, const ReadFile& script, const 
     }
     if (request.script == nullptr && script.read) request.script = "";
     request.output_name = names.outputName.c_str();
-    request.threads = rowThreads();
+    request.threads = line.threads > 0 ? line.threads : rowThreads();
     request.simd = vectorChoice();
+    request.max_pixels = gPictureLimit;
+    if (output.png && (gPictureLimit == 0 || gPictureLimit > kMostPngPixels)) {
+        request.max_pixels = kMostPngPixels;
+        request.max_pixels_advice = kPngTooLargeAdvice;
+    }
     request.user = &output;
-    request.on_console = writeConsole;
+    request.on_console = [](void*, const char* bytes, size_t size) {
+        writeConsole(&gDriverConsole, bytes, size);
+    };
     request.on_open = openOutput;
     request.on_bytes = writeOutput;
     request.skip_banner = 1;
     request.lead_bytes = leadBytes;
     plovane_result result;
     plovane_render(&request, &result);
+    // The render gave the console back to standard output.
+    useDriverConsole();
     endKeyPolling();
+    if (result.exit_code == 0 && output.commit() != 0) {
+        consolePrintf("File writing error.(or Disk full)\n");
+        result.exit_code = 1;
+    }
     output.abandon();
     return result;
 }
 
 int runProgram(int argc, char** argv) {
     const uint8_t* leadBytes = leadByteTableOfLocale();
+    CommandLine line;
+    std::string optionError;
+    const bool optionsRead = readCommandLine(argc, argv, line, &optionError) == 0;
+    if (optionsRead && line.outputGiven && line.output == "-") gDriverConsole.stream = stderr;
+    gDriverConsole.quiet = optionsRead && line.quiet && !line.help && !line.version;
     consolePrintf("%s\n", plovane_version());
     if (argc < 2) {
-        for (const char* line : kUsage) consolePrintf("%s\n", line);
+        for (const char* text : kUsage) consolePrintf("%s\n", text);
         terminateProgram(0);
     }
-
-    RunNames names;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        if (isOptionGroup(argument)) {
-            checkOptionGroup(argument);
-        } else {
-            takeFileName(argument, names);
-        }
+    if (!optionsRead) {
+        consolePrintf("%s", optionError.c_str());
+        terminateProgram(1);
     }
+    if (line.help) {
+        for (const char* text : kUsage) consolePrintf("%s\n", text);
+        for (const char* text : optionHelpLines()) consolePrintf("%s\n", text);
+        return 0;
+    }
+    if (line.version) return 0;
+
+    RunNames& names = line.names;
 
     ReadFile script;
     const bool conversion = !names.inputBmpName.empty();
     if (conversion && names.scriptName.empty()) script = substituteScript(names, argv[0]);
+    // -o and --format decide the output before anything is read or written.
+    OutputFormat format = OutputFormat::kBmp;
+    std::string outputName;
+    if (resolveOutput(line, names.outputName, outputName, format, &optionError) != 0) {
+        consolePrintf("%s", optionError.c_str());
+        terminateProgram(1);
+    }
+    names.outputName = outputName;
     if (conversion) {
         // The output must never replace the picture it is made from.
         if (denotesSameFile(names.outputName, names.inputBmpName)) {
@@ -196,8 +255,11 @@ int runProgram(int argc, char** argv) {
     if (!script.read) script = readWholeFile(names.scriptName);
     ReadFile input;
     if (conversion) input = readWholeFile(names.inputBmpName);
+    gWatchState.files = {names.scriptName};
+    if (conversion) gWatchState.files.push_back(names.inputBmpName);
 
-    plovane_result result = renderFiles(names, script, conversion ? &input : nullptr, leadBytes);
+    plovane_result result =
+        renderFiles(names, line, format, script, conversion ? &input : nullptr, leadBytes);
     const int code = result.exit_code;
     const bool keyPrompt = result.key_prompt != 0;
     plovane_result_free(&result);
@@ -205,15 +267,69 @@ int runProgram(int argc, char** argv) {
     return code;
 }
 
+// One run of the program: its exit code, after the key wait of a run that ends with the prompt
+// (not while watching: the watch goes on).
+int runOnce(int argc, char** argv) {
+    gDriverConsole = DriverConsole{};
+    useDriverConsole();
+    int code = 0;
+    bool keyPrompt = false;
+    try {
+        code = runProgram(argc, argv);
+    } catch (const RunEnd& end) {
+        code = end.code;
+        keyPrompt = end.keyPrompt;
+    }
+    // A quiet run that fails shows everything it held back.
+    if (gDriverConsole.quiet && code != 0) {
+        gDriverConsole.quiet = false;
+        std::fwrite(gDriverConsole.held.data(), 1, gDriverConsole.held.size(),
+                    gDriverConsole.stream);
+    }
+    std::fflush(gDriverConsole.stream);
+    gDriverConsole.held.clear();
+    setConsoleSink(ConsoleSink{});
+    if (keyPrompt && !gWatchState.watching) waitForKey();
+    return code;
+}
+
+struct ProgramArguments {
+    int argc;
+    char** argv;
+};
+
+void renderAgain(void* user) {
+    const auto* arguments = static_cast<const ProgramArguments*>(user);
+    runOnce(arguments->argc, arguments->argv);
+    if (!gDriverConsole.quiet) {
+        std::fprintf(gDriverConsole.stream, "\nWatching for changes (Ctrl-C ends).\n");
+        std::fflush(gDriverConsole.stream);
+    }
+}
+
 }  // namespace
 
+void setPictureLimit(uint64_t pixels) { gPictureLimit = pixels; }
+
 int run(int argc, char** argv) {
-    try {
-        return runProgram(argc, argv);
-    } catch (const RunEnd& end) {
-        if (end.keyPrompt) waitForKey();
-        return end.code;
+    // A closed standard output would be taken by the picture's file: /dev/null stands in.
+    openMissingStandardDescriptors();
+    CommandLine line;
+    const bool watch = readCommandLine(argc, argv, line, nullptr) == 0 && line.watch &&
+                       !line.help && !line.version;
+    gWatchState = WatchState{};
+    if (!watch) return runOnce(argc, argv);
+    // The first run finds the files to watch; a run that ends before it has found them (an option
+    // error) ends the watch.
+    gWatchState.watching = true;
+    ProgramArguments arguments{argc, argv};
+    const int first = runOnce(argc, argv);
+    if (gWatchState.files.empty()) return first;
+    if (!gDriverConsole.quiet) {
+        std::fprintf(gDriverConsole.stream, "\nWatching for changes (Ctrl-C ends).\n");
+        std::fflush(gDriverConsole.stream);
     }
+    return watchFiles(gWatchState.files, renderAgain, &arguments);
 }
 
 }  // namespace plovane

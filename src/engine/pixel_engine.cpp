@@ -36,42 +36,31 @@ inline float encodeChannel(float value, float exponent) {
     return gOutputCurveMemo.get(value, exponent, outputCurve);
 }
 
-// The records in order, each routine reading its record in place through gCurrentRecord: what
-// fetchNext and runCurrent do, with the one copy routines rely on kept (the parameters, whose
-// entries beyond a record's count keep what earlier records left). Ends at the terminating
-// record, at the fetch limit or when a routine returns non-zero.
-inline void runList() {
-    const OpRecord* const first = gOpList.records_;
-    const OpRecord* const limit = first + kOpFetchLimit;
+// The list run: the records from the first, at most \a limit of them, each routine reading its
+// record in place through gCurrentRecord, with the one copy routines rely on kept (the
+// parameters, whose entries beyond a record's count keep what earlier records left). Ends at the
+// terminating record, at the limit or when a routine returns non-zero.
+inline void runRecords(int limit) {
+    const OpRecord* record = gOpList.records().data();
+    const OpRecord* const end = record + limit;
     float* const params = gCurrentOp.params;
-    const OpRecord* record = first;
-    for (; record != limit; ++record) {
+    for (; record != end; ++record) {
         const OpFn routine = record->routine;
-        if (routine == nullptr) {
-            ++record;
-            break;
-        }
+        if (routine == nullptr) return;
         takeParams(record->paramCount, record->params, params);
         gCurrentRecord = record;
-        if (routine() != 0) {
-            ++record;
-            break;
-        }
+        if (routine() != 0) return;
     }
-    gOpReadCursor = static_cast<int16_t>(record - first);
 }
 
 }  // namespace
 
 namespace PixelEngine {
 
-int prepare() { return 0; }
-
 void resetThreadState() {
     gRenderState = RenderState{};
     gCurrentOp = CurrentOp{};
     gCurrentRecord = nullptr;
-    gOpReadCursor = 0;
     gEvaluationFault = EvaluationFault{};
 }
 
@@ -99,10 +88,9 @@ int reset() {
     return 0;
 }
 
-int16_t runCurrent() {
-    const OpFn routine = gCurrentOp.routine;
-    if (routine == nullptr) return -1;
-    return static_cast<int16_t>(routine());
+void runFirstRecord() {
+    reset();
+    runRecords(1);
 }
 
 int evaluate(float x, float y, ColorF& color) {
@@ -111,7 +99,7 @@ int evaluate(float x, float y, ColorF& color) {
     state.pixelY = y;
     state.inputColor = color;
     reset();
-    runList();
+    runRecords(kOpFetchLimit);
 
     // Blocks still open when a run stopped early are dropped: the output comes from level 0.
     LevelState& top = state.levels[0];

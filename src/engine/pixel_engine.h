@@ -30,15 +30,14 @@ void resetThreadState();
 CarriedState carriedState();
 void setCarriedState(const CarriedState& state);
 
-/// Makes the level slots addressable; keeps no per-pixel data. Call before the first reset.
-int prepare();
 /// The per-pixel reset of level 0 and pending, from pixelX and pixelY as they stand.
 int reset();
-/// Runs gCurrentOp's routine: -1 for the terminating record, else what the routine returns.
-int16_t runCurrent();
 /// One pixel: \a color holds the input colour on entry and the output colour (r, g, b) on return;
 /// its a is left unchanged.
 int evaluate(float x, float y, ColorF& color);
+/// The trial run after compiling, before any row: the reset, then the list run limited to its
+/// first record. Its one lasting effect is the background that a BC opening the script sets.
+void runFirstRecord();
 
 }  // namespace PixelEngine
 

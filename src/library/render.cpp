@@ -2,9 +2,9 @@
 // a new picture or a converted copy.
 #include "library/render.h"
 
-#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "base/console.h"
 #include "base/numeric_cast.h"
@@ -12,33 +12,20 @@
 #include "bmp/bmp_info.h"
 #include "bmp/bmp_reader.h"
 #include "bmp/buf_file.h"
+#include "codec/picture.h"
 #include "engine/pixel_engine.h"
 #include "output/output_stage.h"
 #include "output/row_loop.h"
 #include "program/image_settings.h"
 #include "program/op_list.h"
 #include "script/compiler.h"
+#include "script/script_reader.h"
 
 namespace plovane {
 
 const char kBannerVersion[] = "Plovaner V1.93a";
 
 namespace {
-
-// Prints the message of an error that carries no line, keeps it as the run's error and ends the
-// run with the prompt.
-[[noreturn, gnu::format(printf, 1, 2)]] void failRun(const char* fmt, ...);
-
-void failRun(const char* fmt, ...) {
-    char message[600];
-    va_list args;
-    va_start(args, fmt);
-    std::vsnprintf(message, sizeof(message), fmt, args);
-    va_end(args);
-    consolePrintf("%s", message);
-    noteRunError(0, message);
-    terminateProgram(1);
-}
 
 // A picture of w x h pixels must be at least 1 x 1 and its rows and file must fit the 32-bit
 // fields of a 24-bit BMP.
@@ -49,25 +36,20 @@ bool pictureSizeFits(int64_t width, int64_t height) {
 }
 
 [[noreturn]] void refusePictureSize(double width, double height) {
-    failRun("\nInvalid picture size (%g,%g).\n", width, height);
+    failWithoutLine("\nInvalid picture size (%g,%g).\n", width, height);
 }
 
 // The script into gOpList; a script that could not be read ends the run as a missing file does.
 void compileOrEnd(const RenderJob& job) {
     if (job.script == nullptr) {
-        failRun("\nCannot open source file (RD) : %s\n", job.scriptName.c_str());
+        failWithoutLine("\nCannot open source file (RD) : %s\n", job.scriptName.c_str());
     }
     ScriptCompiler::compile(job.script, job.scriptSize);
 }
 
 // The first record once, before the output exists: what it leaves is where the first pixel
 // starts.
-void trialRun() {
-    PixelEngine::reset();
-    gOpList.rewind();
-    gOpList.fetchNext();
-    PixelEngine::runCurrent();
-}
+void trialRun() { PixelEngine::runFirstRecord(); }
 
 // The picture size the script left, truncated toward zero; refused when it does not fit.
 void truncatedSize(int32_t* width, int32_t* height) {
@@ -81,11 +63,13 @@ void truncatedSize(int32_t* width, int32_t* height) {
 // The memory that grows with the width has a budget; a wider picture is refused before the
 // output is made. A caller may set a smaller limit on the whole picture.
 void requireSizeInBudget(const RenderJob& job, int32_t width, int32_t height) {
-    if (width > kWidestPicture) failRun("\nMemory getting failed.\n");
+    if (width > kWidestPicture) failWithoutLine("\nMemory getting failed.\n");
     const uint64_t pixels = uint64_t(width > 0 ? width : 0) * uint64_t(height > 0 ? height : 0);
     if (job.maxPixels != 0 && pixels > job.maxPixels) {
-        failRun("\nPicture too large here (%d,%d).\n", static_cast<int>(width),
-                static_cast<int>(height));
+        const std::string advice =
+            job.maxPixelsAdvice.empty() ? std::string() : job.maxPixelsAdvice + "\n";
+        failWithoutLine("\nPicture too large here (%d,%d).\n%s", static_cast<int>(width),
+                        static_cast<int>(height), advice.c_str());
     }
 }
 
@@ -118,16 +102,72 @@ int renderNewPicture(const RenderJob& job, PictureSize& size) {
     return generate(job, width, height, size);
 }
 
+// The settings of a run with an input picture of \a width x \a height, the compile and the trial
+// run: the size of a new picture made instead of a converted copy, when the script asks for none.
+void compileForInput(const RenderJob& job, int32_t inputWidth, int32_t inputHeight, int32_t* width,
+                     int32_t* height) {
+    ImageSettings& settings = gImageSettings;
+    settings.width = static_cast<float>(inputWidth);
+    settings.height = static_cast<float>(inputHeight);
+    settings.inputWidth = inputWidth;
+    settings.inputHeight = inputHeight;
+    settings.inputImageLoaded = true;
+    gOpList.rewind();
+    consolePrintf("%s \n", job.scriptName.c_str());
+    settings.referenceWidth = static_cast<float>(inputWidth);
+    compileOrEnd(job);
+    consolePrintf("OK.\n");
+    // A conversion keeps the input's size; only a new picture takes the size the script left.
+    *width = truncToInt32(settings.width);
+    *height = truncToInt32(settings.height);
+    if (!settings.inputImageRequested) truncatedSize(width, height);
+    trialRun();
+}
+
+// A PNG or JPEG input: decoded whole before the first row, since its rows come top row first and
+// the rows are stored bottom row first. The console names its format where a BMP names its own.
+int renderDecodedConversion(const RenderJob& job, PictureSize& size) {
+    DecodedPicture picture;
+    std::string reason;
+    const int code = decodePicture({job.input, job.inputSize}, picture, &reason);
+    if (code != 0) {
+        consolePrintf("Cannot decode the picture : %s\n", reason.c_str());
+        failWithoutLine("\nErrCode=%d\n", code);
+    }
+    if (!pictureSizeFits(picture.width, picture.height)) {
+        refusePictureSize(double(picture.width), double(picture.height));
+    }
+    consolePrintf("size(%d,%d) %d-bit %s \n", static_cast<int>(picture.width),
+                  static_cast<int>(picture.height), picture.shownBits, picture.formatName);
+    consolePrintf("OK.\n");
+    int32_t width = 0;
+    int32_t height = 0;
+    compileForInput(job, picture.width, picture.height, &width, &height);
+    consolePrintf("size(%d,%d) %dbit-%s\n", static_cast<int>(width), static_cast<int>(height),
+                  picture.shownBits, picture.formatName);
+    consolePrintf("=> %s \n", job.outputName.c_str());
+    if (!gImageSettings.inputImageRequested) {
+        requireSizeInBudget(job, width, height);
+        return generate(job, width, height, size);
+    }
+    requireSizeInBudget(job, picture.width, picture.height);
+    size = PictureSize{picture.width, picture.height};
+    return endAfterLoop(convertDecodedImage(job.outputName.c_str(), picture));
+}
+
 int renderConversion(const RenderJob& job, PictureSize& size) {
     ImageSettings& settings = gImageSettings;
     consolePrintf("\nRead BMP Assigned : %s\n", job.inputName.c_str());
     consolePrintf("Reading BMP Info. ... ");
     if (job.input == nullptr) {
         consolePrintf("Cannot open RD file : %s\n", job.inputName.c_str());
-        failRun("\nErrCode=%d\n", -1);
+        failWithoutLine("\nErrCode=%d\n", -1);
+    }
+    if (pictureFormatOf({job.input, job.inputSize}) != PictureFormat::kOther) {
+        return renderDecodedConversion(job, size);
     }
     const int code = readBmpInfo(job.input, job.inputSize);
-    if (code != 0) failRun("\nErrCode=%d\n", code);
+    if (code != 0) failWithoutLine("\nErrCode=%d\n", code);
     const BmpInfo& info = gBmpInfo;
     const int64_t inputHeight = info.height < 0 ? -int64_t{info.height} : int64_t{info.height};
     if (!pictureSizeFits(info.width, inputHeight)) {
@@ -138,27 +178,15 @@ int renderConversion(const RenderJob& job, PictureSize& size) {
     // run-length file has no fixed row size; the reader's check of its stream stands in for this.
     if (!isRunLength(info)) {
         const uint64_t end = uint64_t{info.dataOffset} + uint64_t{info.rowBytes};
-        if (job.inputSize < end) failRun("\nErrCode=%d\n", -2);
+        if (job.inputSize < end) failWithoutLine("\nErrCode=%d\n", -2);
     }
     const int bitsPerPixel = info.bitsPerPixel;
     consolePrintf("size(%d,%d) %d-bit BMP \n", static_cast<int>(info.width),
                   static_cast<int>(inputHeight), bitsPerPixel);
     consolePrintf("OK.\n");
-    settings.width = static_cast<float>(info.width);
-    settings.height = static_cast<float>(inputHeight);
-    settings.inputWidth = info.width;
-    settings.inputHeight = static_cast<int32_t>(inputHeight);
-    settings.inputImageLoaded = true;
-    gOpList.rewind();
-    consolePrintf("%s \n", job.scriptName.c_str());
-    settings.referenceWidth = static_cast<float>(info.width);
-    compileOrEnd(job);
-    consolePrintf("OK.\n");
-    // A conversion keeps the input's size; only a new picture takes the size the script left.
-    int32_t width = truncToInt32(settings.width);
-    int32_t height = truncToInt32(settings.height);
-    if (!settings.inputImageRequested) truncatedSize(&width, &height);
-    trialRun();
+    int32_t width = 0;
+    int32_t height = 0;
+    compileForInput(job, info.width, static_cast<int32_t>(inputHeight), &width, &height);
     consolePrintf("size(%d,%d) %dbit-BMP\n", static_cast<int>(width), static_cast<int>(height),
                   bitsPerPixel);
     consolePrintf("=> %s \n", job.outputName.c_str());

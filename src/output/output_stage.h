@@ -21,9 +21,9 @@ constexpr uint64_t kErrorRowBytesPerColumn = 2 * 3 * sizeof(int16_t);
 constexpr uint64_t kRowBytesPerColumn = sizeof(ColorF) + 3;
 // The error rows hold two columns more than the picture, the stored row room for its fill.
 constexpr uint64_t kFixedRowBytes = 2 * kErrorRowBytesPerColumn + 3;
-constexpr int64_t kWidestPicture =
+constexpr int64_t kWidestPicture = static_cast<int64_t>(
     ((kWidthMemoryBudget - kFixedRowBytes) / (kErrorRowBytesPerColumn + kRowBytesPerColumn)) &
-    ~int64_t{3};
+    ~uint64_t{3});
 static_assert(kWidestPicture == 34636832);
 static_assert(static_cast<int64_t>(static_cast<float>(kWidestPicture)) == kWidestPicture);
 static_assert((kErrorRowBytesPerColumn + kRowBytesPerColumn) * kWidestPicture + kFixedRowBytes <=

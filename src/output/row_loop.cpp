@@ -33,11 +33,35 @@ bool stopRequested() {
     return gBufWriter.stopRequested() || (gControls.cancel != nullptr && *gControls.cancel != 0);
 }
 
+// Stored rows go bottom row first; a decoded picture holds its rows top row first.
+void fillDecodedRow(const DecodedPicture& picture, ColorF* colours, int32_t width,
+                    int32_t storedRow) {
+    const int32_t y = picture.height - 1 - storedRow;
+    if (picture.bitsPerChannel == 8) {
+        for (int32_t x = 0; x < width; ++x) {
+            colours[x] = ColorF{float(picture.sample(x, y, 0)), float(picture.sample(x, y, 1)),
+                                float(picture.sample(x, y, 2)), float(picture.sample(x, y, 3))};
+        }
+        return;
+    }
+    // 65535 / 257 = 255: the 16-bit scale onto the 8-bit one, as a float division.
+    for (int32_t x = 0; x < width; ++x) {
+        colours[x] =
+            ColorF{float(picture.sample(x, y, 0)) / 257, float(picture.sample(x, y, 1)) / 257,
+                   float(picture.sample(x, y, 2)) / 257, float(picture.sample(x, y, 3)) / 257};
+    }
+}
+
 // The input colours of the next stored row: the constant, or the input picture's next row. One
 // decoder serves all rows of a picture: a run-length stream carries its place from row to row.
-void fillRow(const RowSource& source, BmpPixelDecoder& decoder, ColorF* colours, int32_t width) {
+void fillRow(const RowSource& source, BmpPixelDecoder& decoder, ColorF* colours, int32_t width,
+             int32_t storedRow) {
     if (source.kind == RowSource::Kind::Constant) {
         for (int32_t x = 0; x < width; ++x) colours[x] = source.constant;
+        return;
+    }
+    if (source.kind == RowSource::Kind::Decoded) {
+        fillDecodedRow(*source.picture, colours, width, storedRow);
         return;
     }
     decoder.startRow();
@@ -78,7 +102,7 @@ int storeRows(const BmpHeaderForm& form, const RowSource& source, RowRing& ring)
         for (const int32_t limit = ring.fillLimit(stored); filled < limit; ++filled) {
             inputEnded[static_cast<size_t>(filled % inFlight)] = fromInput && gBufReader.isClosed();
             ColorF* input = ring.inputRow(filled);
-            if (input != nullptr) fillRow(source, decoder, input, width);
+            if (input != nullptr) fillRow(source, decoder, input, width, filled);
             ring.publish(filled);
         }
         if (stopRequested()) {
@@ -104,6 +128,9 @@ int storeRows(const BmpHeaderForm& form, const RowSource& source, RowRing& ring)
         if (gControls.onRow != nullptr) gControls.onRow(gControls.user, stored + 1, rows);
     }
     ring.stop();
+    // The last row, too, must be held in full: an input that ended within it ends the run as an
+    // input that ended in an earlier row does at the next one.
+    if (fromInput && gBufReader.isClosed()) return -2;
     out.close();
     closeSource(source);
     consolePrintf("\n");
@@ -167,6 +194,14 @@ int convertImage(const char* outputName, const uint8_t* input, size_t inputSize)
     source.kind = RowSource::Kind::InputPicture;
     source.topDown = gBmpInfo.height < 0;
     return writePicture(outputName, convertedForm(gBmpInfo), source);
+}
+
+int convertDecodedImage(const char* outputName, const DecodedPicture& picture) {
+    consolePrintf("%s Type\n", picture.formatName);
+    RowSource source;
+    source.kind = RowSource::Kind::Decoded;
+    source.picture = &picture;
+    return writePicture(outputName, newPictureForm(picture.width, picture.height), source);
 }
 
 }  // namespace plovane

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "bmp/bmp_writer.h"
+#include "codec/picture.h"
 #include "program/color.h"
 
 namespace plovane {
@@ -17,10 +18,12 @@ struct RowSource {
     enum class Kind : uint8_t {
         Constant,      // every pixel starts from the same colour (a new picture)
         InputPicture,  // the decoded rows of the input picture, read from gBufReader
+        Decoded,       // a PNG or JPEG decoded whole, its rows top row first
     };
     Kind kind = Kind::Constant;
-    ColorF constant{};     // Constant: the input colour of every pixel
-    bool topDown = false;  // InputPicture: the first stored row is the top row
+    ColorF constant{};                        // Constant: the input colour of every pixel
+    bool topDown = false;                     // InputPicture: the first stored row is the top row
+    const DecodedPicture* picture = nullptr;  // Decoded
 };
 
 /// What the row loops of this thread's render take from its caller.
@@ -57,5 +60,11 @@ int generateImage(const char* name, int32_t width, int32_t height);
 /// \a outputName, in the input's header form: as writePicture, or the error code of
 /// readBmpHeaders.
 int convertImage(const char* outputName, const uint8_t* input, size_t inputSize);
+
+/// The decoded input picture \a picture run through the engine into \a outputName, a 24-bit BMP
+/// with the 40-byte header: as writePicture. Prints its kind ("PNG Type\n") first, where a BMP
+/// input prints the kind of its header. 8-bit channels reach the engine as a BMP's bytes do;
+/// 16-bit channels as value / 257, on the same 0..255 scale with their full precision.
+int convertDecodedImage(const char* outputName, const DecodedPicture& picture);
 
 }  // namespace plovane

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "base/evaluation_fault.h"
@@ -19,6 +20,25 @@
 #include "program/op_list.h"
 
 namespace plovane {
+
+#ifdef __EMSCRIPTEN__
+// The WebAssembly toolchain's C++ library has no std::jthread: a thread that joins when it goes.
+class RowThread {
+   public:
+    template <typename Work>
+    explicit RowThread(Work&& work) : thread_(std::forward<Work>(work)) {}
+    RowThread(RowThread&&) = default;
+    RowThread& operator=(RowThread&&) = delete;
+    ~RowThread() {
+        if (thread_.joinable()) thread_.join();
+    }
+
+   private:
+    std::thread thread_;
+};
+#else
+using RowThread = std::jthread;
+#endif
 
 /// Tests only: faults and delays injected into the ring. Null members do nothing.
 struct RowRingHooks {
@@ -122,7 +142,7 @@ class RowRing {
     ThreadSetUp setUp_{};
     std::atomic<int32_t> nextStrip_{0};  // the workers' next strip
     std::atomic<bool> stopping_{false};
-    std::vector<std::jthread> threads_;
+    std::vector<RowThread> threads_;
 };
 
 }  // namespace plovane

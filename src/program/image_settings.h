@@ -1,4 +1,5 @@
-// ImageSettings: the picture settings passed from the driver and the compiler to engine and writer.
+// ImageSettings: the picture settings that the set-up of a run and the compiler pass to the engine
+// and the output stage.
 #pragma once
 
 #include <cstdint>
@@ -8,8 +9,8 @@
 
 namespace plovane {
 
-/// Written by the driver before compiling and by the script's commands while compiling; read only
-/// while the picture is rendered.
+/// Written before compiling (the picture size, the input picture) and by the script's commands
+/// while compiling; read only while the picture is rendered.
 struct ImageSettings {
     float width = 640.0f;
     float height = 400.0f;
@@ -20,8 +21,10 @@ struct ImageSettings {
     int32_t inputHeight = 0;
     bool inputImageRequested = false;  // reset at each compile
     float outputGamma = 0.0f;          // reset at each compile; 0 means not set
-    float gammaPG = 1.0f;              // reset at each compile
-    float valueOM = 0.0f;              // reset at each compile
+    // PG: the gamma of the output table, which turns a level into its byte; reset at each compile.
+    float gammaPG = 1.0f;
+    // OM: the shares of error diffusion scale by valueOM + 1; reset at each compile.
+    float valueOM = 0.0f;
     float quantLevels[3] = {32.0f, 64.0f, 32.0f};
     float quantStep[3] = {8.0f, 4.0f, 8.0f};
     float quantDither[3] = {0.0f, 0.0f, 0.0f};
@@ -30,8 +33,9 @@ struct ImageSettings {
 static_assert(std::is_trivially_destructible_v<ImageSettings>);
 static_assert(std::is_trivially_copyable_v<ImageSettings>);
 
-/// The render's settings: set up by the render before compiling, written by the compiler, read by
-/// every thread that renders its rows (each takes a copy when it starts).
+/// The render's settings, defined in image_settings.cpp with the start values above, which
+/// resetImageSettings restores: set up by the render before compiling, written by the compiler,
+/// read by every thread that renders its rows (each takes a copy when it starts).
 extern thread_local constinit ImageSettings gImageSettings;
 
 /// Puts every field back to its start value (program start; tests).

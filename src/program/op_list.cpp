@@ -1,6 +1,7 @@
 // Operation list: storage, append and rewind.
 #include "program/op_list.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -12,37 +13,44 @@ namespace plovane {
 
 thread_local constinit OpList gOpList{};
 thread_local constinit CurrentOp gCurrentOp{};
-thread_local constinit int16_t gOpReadCursor = 0;
 thread_local constinit const OpRecord* gCurrentRecord = nullptr;
 
-void releaseOpListMemory() {
-    std::free(gOpList.records_);
-    gOpList.records_ = nullptr;
-    gOpList.cursor_ = 0;
+int OpList::reserveStorage() {
+    if (records_ != nullptr) return 0;
+    records_ = static_cast<OpRecord*>(std::calloc(kOpListCapacity, sizeof(OpRecord)));
+    return records_ == nullptr ? -1 : 0;
+}
+
+void OpList::releaseStorage() {
+    std::free(records_);
+    records_ = nullptr;
 }
 
 int reserveOpListMemory() {
-    if (gOpList.records_ != nullptr) return 0;
-    void* block = std::calloc(kOpListCapacity, sizeof(OpRecord));
-    if (block == nullptr) {
+    if (gOpList.reserveStorage() != 0) {
         consolePrintf("\nMemory getting failed.\n");
         noteRunError(0, "Memory getting failed.");
         terminateProgram(1);
     }
-    gOpList.records_ = static_cast<OpRecord*>(block);
     return 0;
+}
+
+void releaseOpListMemory() {
+    gOpList.releaseStorage();
+    gOpList.rewind();
 }
 
 void resetProgramState() {
     resetImageSettings();
     releaseOpListMemory();
     reserveOpListMemory();
-    gOpList.rewind();
 }
 
-void OpList::rewind() {
-    cursor_ = 0;
-    gOpReadCursor = 0;
+void OpList::rewind() { cursor_ = 0; }
+
+void OpList::clearRecords() {
+    if (records_ != nullptr) std::fill_n(records_, kOpListCapacity, OpRecord{});
+    rewind();
 }
 
 int OpList::append(OpFn routine, const char* name, int16_t paramCount, const float* params) {
@@ -61,10 +69,6 @@ int OpList::append(OpFn routine, const char* name, int16_t paramCount, const flo
     ++cursor_;
     return 0;
 }
-
-}  // namespace plovane
-
-namespace plovane {
 
 int OpList::appendDistribution(OpFn routine, const char* name, int16_t paramCount,
                                const float* params, const DistForm& dist) {

@@ -1,8 +1,10 @@
 // Operation list: the compiled script, one fixed-size record per operation.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <type_traits>
 
 #include "program/dist_form.h"
@@ -14,9 +16,10 @@ namespace plovane {
 using OpFn = int (*)();
 
 constexpr int kOpListCapacity = 2048;  // records that append accepts (indexes 0..2047)
-constexpr int kOpFetchLimit = 2047;    // records that fetchNext delivers (indexes 0..2046)
+constexpr int kOpFetchLimit = 2047;    // records a run of the list reaches (indexes 0..2046)
 constexpr int kOpNameLength = 8;       // a name of 8 characters is stored without terminator
 
+/// One compiled operation: the routine to run, its parameters and its name.
 struct OpRecord {
     OpFn routine;        // null only in the terminating record
     int16_t paramCount;  // 0..4
@@ -27,22 +30,18 @@ struct OpRecord {
 };
 static_assert(std::is_trivially_copyable_v<OpRecord>);
 
-/// The slot the engine fetches each record into; per rendering thread.
+/// The parameters of the record being run, per rendering thread. The rest of the record the
+/// routine reads in place, at gCurrentRecord.
 struct CurrentOp {
-    OpFn routine;
-    int16_t paramCount;
-    char name[kOpNameLength + 1];  // the record's name, NUL-terminated
-    float params[4];               // entries beyond paramCount keep earlier values
+    float params[4];  // entries beyond a record's paramCount keep what earlier records left
 };
 static_assert(std::is_trivially_destructible_v<CurrentOp>);
 
 /// The records are written by the compiler only and are read-only once compiled, so rendering
-/// threads share them; each thread reads them through its own cursor.
-struct OpList {
-    OpRecord* records_ = nullptr;  // kOpListCapacity records, obtained at start-up
-    int16_t cursor_ = 0;           // the compiler's write cursor
-
-    /// Sets the write cursor, and this thread's read cursor, to record 0. Nothing is erased.
+/// threads share them through records().
+class OpList {
+   public:
+    /// Sets the write cursor to record 0. Nothing is erased.
     void rewind();
     /// Records between record 0 and the write cursor.
     int16_t count() const { return cursor_; }
@@ -52,11 +51,23 @@ struct OpList {
     int appendDistribution(OpFn routine, const char* name, int16_t paramCount, const float* params,
                            const DistForm& dist);
 
-    /// This thread's read cursor to record 0.
-    void rewindRead() const;
-    /// Copies the record at this thread's read cursor into gCurrentOp and points gCurrentRecord at
-    /// it; -1 at the fetch limit.
-    int fetchNext() const;
+    /// Every stored record, kOpListCapacity of them (none before the storage is obtained), also
+    /// those beyond the write cursor: a run of the list reads them up to its terminator.
+    std::span<const OpRecord> records() const {
+        return {records_, records_ == nullptr ? 0u : size_t{kOpListCapacity}};
+    }
+    /// Every record back to zeros and the write cursor to record 0: a list that is run before
+    /// anything is compiled ends at once, as a fresh program's does.
+    void clearRecords();
+
+    /// Obtains the storage of kOpListCapacity zeroed records once; -1 when the system gives none.
+    int reserveStorage();
+    /// Frees the storage.
+    void releaseStorage();
+
+   private:
+    OpRecord* records_ = nullptr;  // kOpListCapacity records, obtained for each render
+    int16_t cursor_ = 0;           // the compiler's write cursor
 };
 static_assert(std::is_trivially_destructible_v<OpList>);
 
@@ -95,12 +106,13 @@ inline void clearParamsFrom(int16_t paramCount, float* params) {
 }
 
 /// The render's list: written by the compiler, read by every thread that renders its rows (each
-/// takes a copy of this small view, the records are shared).
+/// takes a copy of this small view; the records are shared, read-only once compiled).
 extern thread_local constinit OpList gOpList;
+/// One per rendering thread: written by the engine's run of the list, read by the operation
+/// routines.
 extern thread_local constinit CurrentOp gCurrentOp;
-extern thread_local constinit int16_t gOpReadCursor;
-/// The record last fetched, whose routine runs: routines that need more of it
-/// than the parameters (the distribution's compiled designator) read it here, in place.
+/// The record whose routine runs: routines that need more of it than the parameters (the
+/// distribution's compiled designator) read it here, in place.
 extern thread_local constinit const OpRecord* gCurrentRecord;
 
 /// Obtains the storage of gOpList (all records zero) unless it has it; "\nMemory getting
@@ -112,22 +124,5 @@ void releaseOpListMemory();
 /// The program layer's state of a fresh render on this thread: the settings' start values and a
 /// new, zeroed list storage with its cursor at record 0.
 void resetProgramState();
-
-inline void OpList::rewindRead() const { gOpReadCursor = 0; }
-
-inline int OpList::fetchNext() const {
-    const int16_t index = gOpReadCursor;
-    if (index >= kOpFetchLimit) return -1;
-    const OpRecord& record = records_[index];
-    gCurrentOp.routine = record.routine;
-    gCurrentOp.paramCount = record.paramCount;
-    // Records keep their unused name bytes zeroed, so a fixed copy of all eight is the name.
-    for (int i = 0; i < kOpNameLength; ++i) gCurrentOp.name[i] = record.name[i];
-    gCurrentOp.name[record.nameLength] = '\0';
-    for (int i = 0; i < record.paramCount; ++i) gCurrentOp.params[i] = record.params[i];
-    gCurrentRecord = &record;
-    gOpReadCursor = static_cast<int16_t>(index + 1);
-    return 0;
-}
 
 }  // namespace plovane

@@ -25,12 +25,12 @@ void readDistSpec(char* spec) {
     if (reader.peek() == '(') reader.next();
     reader.skipSeparators();
     const int function = reader.next();
-    if (!isCapital(function)) failAtLine("\nNo Function Type Assigned.");
+    if (!isCapital(function)) failMissingValue("\nNo Function Type Assigned.");
     spec[length++] = static_cast<char>(function);
     reader.skipLowercase();
     reader.skipSeparators();
     const int digit = reader.next();
-    if (!isDigit(digit)) failAtLine("\nNo Function Number Assigned.");
+    if (!isDigit(digit)) failMissingValue("\nNo Function Number Assigned.");
     spec[length++] = static_cast<char>(digit);
     int digits = 1;
     while (isDigit(reader.peek())) {

@@ -64,29 +64,27 @@ void compileFileExtra() {
     if (k >= 1) refuseMemoryImage(k);
 }
 
-void compileImageAF() {
-    consolePrintf("F ");
+template <char echo>
+void compileRefusedImage() {
+    consolePrintf("%c ", echo);
     refuseReferenceImage();
 }
+template void compileRefusedImage<'F'>();
+template void compileRefusedImage<'L'>();
 
-void compileImageAL() {
-    consolePrintf("L ");
-    refuseReferenceImage();
-}
-
-void compileImageBP() {
+void compileRefusedImageTwoNumbers() {
     consolePrintf("P ");
     requireParameters(readTwoNumbers(gCompiler.params));
     refuseReferenceImage();
 }
 
-void compileImageML() {
+void compileRefusedImageLevel() {
     consolePrintf("L ");
     requireParameters(readLevelValue(gCompiler.params, currentGamma()));
     refuseReferenceImage();
 }
 
-void compileImageOS() {
+void compileRefusedImageOptionalNumber() {
     consolePrintf("S ");
     float v = 0.0f;
     readOptionalNumber(&v);

@@ -34,22 +34,23 @@ void compileQuantDitherOf(const char* echo, int channel) {
     consolePrintf("%g%% ", v * 100);
 }
 
-void compileInertWhole(const char* echo) {
-    const float v = readNumberOrEnd(echo);
-    consolePrintf(" %d ", static_cast<int>(wholeNumberOf(v)));
-}
-
 }  // namespace
 
 void compileQuantize() { compileBareOp("Q ", opQuantize); }
 
-void compileInertAO() {
+void compileUnusedNumber() {
     const float v = readNumberOrEnd("O ");
     consolePrintf("%g ", v);
 }
 
-void compileInertPL() { compileInertWhole("L "); }
-void compileInertPR() { compileInertWhole("R "); }
+template <char echo>
+void compileUnusedWholeNumber() {
+    const char text[] = {echo, ' ', '\0'};
+    const float v = readNumberOrEnd(text);
+    consolePrintf(" %d ", static_cast<int>(wholeNumberOf(v)));
+}
+template void compileUnusedWholeNumber<'L'>();
+template void compileUnusedWholeNumber<'R'>();
 
 void compileValueOM() {
     const float v = readFractionOrEnd("M ");

@@ -5,7 +5,7 @@ namespace plovane {
 
 // clang-format off
 // Grouped by family: the handlers of script/cmd_<family>.cpp, whose operations run in
-// engine/ops_<family>.cpp (op_table.h lists them by the same families).
+// engine/ops_<family>.cpp (engine/op_table.def lists them by the same families).
 
 // Colour commands (cmd_colour.cpp).
 void compileLightColor();         // LC
@@ -67,11 +67,11 @@ void compileCloseGamma();         // AG
 void compileFileGamma();          // FG
 void compileFileMix();            // MR
 void compileOutputGamma();        // OG  (no operation)
-void compileGammaPG();            // PG  (no operation)
+void compileGammaPG();            // PG  (no operation): the gamma of the output table
 
 // Output commands (cmd_output.cpp).
 void compileQuantize();           // PQ
-void compileValueOM();            // OM  (no operation, as all below)
+void compileValueOM();            // OM  (no operation, as all below): error diffusion's strength
 void compileQuantDither();        // QD
 void compileQuantDitherR();       // QDR
 void compileQuantDitherG();       // QDG
@@ -81,9 +81,12 @@ void compileQuantLevelsR();       // QLR
 void compileQuantLevelsG();       // QLG
 void compileQuantLevelsB();       // QLB
 void compileGeneratingMask();     // GM
-void compileInertAO();            // AO
-void compileInertPL();            // PL
-void compileInertPR();            // PR
+// AO reads a number and prints it; PL and PR read one and print its whole part after their echo
+// ("L ", "R "). None of them has any other effect.
+void compileUnusedNumber();       // AO
+template <char echo> void compileUnusedWholeNumber();
+extern template void compileUnusedWholeNumber<'L'>();  // PL
+extern template void compileUnusedWholeNumber<'R'>();  // PR
 
 // Image file commands (cmd_image_file.cpp).
 void compileBaseFromInput();      // FB
@@ -95,11 +98,15 @@ void compileStoreFW();            // FW
 void compileReferenceImage();     // RI  (no operation, as all below)
 void compileTestImage();          // TE
 void compileFileExtra();          // FE
-void compileImageAF();            // AF
-void compileImageAL();            // AL
-void compileImageBP();            // BP
-void compileImageML();            // ML
-void compileImageOS();            // OS
+// AF, AL, BP, ML and OS work on an image held in memory, which this program has not: each reads
+// its parameters (AF, AL none; BP two numbers; ML a colour value; OS an optional number) and ends
+// the run, naming the reference image that RI set.
+template <char echo> void compileRefusedImage();
+extern template void compileRefusedImage<'F'>();  // AF
+extern template void compileRefusedImage<'L'>();  // AL
+void compileRefusedImageTwoNumbers();      // BP
+void compileRefusedImageLevel();           // ML
+void compileRefusedImageOptionalNumber();  // OS
 void compileFileAssign();         // FA
 
 // clang-format on

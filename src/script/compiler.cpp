@@ -46,23 +46,23 @@ struct CommandEntry {
 // One row per command of a first letter. A three-letter command follows its two-letter one.
 // clang-format off
 constexpr CommandEntry kFamilyA[] = {
-    {'A', 0, compileAspectFromSize},  // AA
-    {'C', 0, compileInitialColor},    // AC K
-    {'F', 0, compileImageAF},         // AF
-    {'G', 0, compileCloseGamma},      // AG v
-    {'L', 0, compileImageAL},         // AL
-    {'M', 0, compileFitImage},        // AM [n]
-    {'M', 'X', compileFitImageX},     // AMX [n]
-    {'M', 'Y', compileFitImageY},     // AMY [n]
-    {'O', 0, compileInertAO},         // AO v
-    {'R', 0, compileAspect},          // AR v
-    {'S', 0, compileStoreAS},         // AS v
+    {'A', 0, compileAspectFromSize},     // AA
+    {'C', 0, compileInitialColor},       // AC K
+    {'F', 0, compileRefusedImage<'F'>},  // AF
+    {'G', 0, compileCloseGamma},         // AG v
+    {'L', 0, compileRefusedImage<'L'>},  // AL
+    {'M', 0, compileFitImage},           // AM [n]
+    {'M', 'X', compileFitImageX},        // AMX [n]
+    {'M', 'Y', compileFitImageY},        // AMY [n]
+    {'O', 0, compileUnusedNumber},       // AO v
+    {'R', 0, compileAspect},             // AR v
+    {'S', 0, compileStoreAS},            // AS v
 };
 constexpr CommandEntry kFamilyB[] = {
-    {'C', 0, compileBackground},      // BC K
-    {'L', 0, compileBaseColor},       // BL K
-    {'P', 0, compileImageBP},         // BP a,b
-    {'U', 0, compileAddColor},        // BU K
+    {'C', 0, compileBackground},              // BC K
+    {'L', 0, compileBaseColor},               // BL K
+    {'P', 0, compileRefusedImageTwoNumbers},  // BP a,b
+    {'U', 0, compileAddColor},                // BU K
 };
 constexpr CommandEntry kFamilyC[] = {
     {'C', 0, compileColorFilter},     // CC K
@@ -100,9 +100,9 @@ constexpr CommandEntry kFamilyL[] = {
     {'P', 0, compileLightPosition},   // LP x,y
 };
 constexpr CommandEntry kFamilyM[] = {
-    {'L', 0, compileImageML},           // ML v
-    {'M', 0, compileMultiplyByLayer},   // MM
-    {'R', 0, compileFileMix},           // MR v
+    {'L', 0, compileRefusedImageLevel},  // ML v
+    {'M', 0, compileMultiplyByLayer},    // MM
+    {'R', 0, compileFileMix},            // MR v
 };
 constexpr CommandEntry kFamilyN[] = {
     {'M', 0, compileMaskByInverse},   // NM
@@ -114,11 +114,11 @@ constexpr CommandEntry kFamilyO[] = {
     {'D', 0, compileDistributionOver},   // OD spec,...
 };
 constexpr CommandEntry kFamilyP[] = {
-    {'G', 0, compileGammaPG},         // PG v
-    {'L', 0, compileInertPL},         // PL v
-    {'M', 0, compileMaskByLayer},     // PM
-    {'Q', 0, compileQuantize},        // PQ
-    {'R', 0, compileInertPR},         // PR v
+    {'G', 0, compileGammaPG},                 // PG v
+    {'L', 0, compileUnusedWholeNumber<'L'>},  // PL v
+    {'M', 0, compileMaskByLayer},             // PM
+    {'Q', 0, compileQuantize},                // PQ
+    {'R', 0, compileUnusedWholeNumber<'R'>},  // PR v
 };
 constexpr CommandEntry kFamilyQ[] = {
     {'D', 0, compileQuantDither},     // QD v
@@ -162,32 +162,32 @@ struct CommandFamily {
 
 // Indexed by first letter - 'A'. Letters without a row (H, J, K, V, X, Y, Z) have no family.
 constexpr CommandFamily kFamilies[26] = {
-    {kFamilyA, nullptr, 0, nullptr},                     // A
-    {kFamilyB, nullptr, 0, nullptr},                     // B
-    {kFamilyC, compileCentre, 0, nullptr},               // C
-    {{}, compileDistribution, 0, nullptr},               // D
-    {kFamilyE, nullptr, 'X', compileExtractColor},       // E
-    {kFamilyF, nullptr, 0, nullptr},                     // F
-    {kFamilyG, compileGamma, 0, nullptr},                // G
-    {{}, nullptr, 0, nullptr},                           // H
-    {kFamilyI, nullptr, 0, nullptr},                     // I
-    {{}, nullptr, 0, nullptr},                           // J
-    {{}, nullptr, 0, nullptr},                           // K
-    {kFamilyL, nullptr, 0, nullptr},                     // L
-    {kFamilyM, compileScaleBy, 0, nullptr},              // M
-    {kFamilyN, nullptr, 0, nullptr},                     // N
-    {kFamilyO, nullptr, 'S', compileImageOS},            // O
-    {kFamilyP, nullptr, 0, nullptr},                     // P
-    {kFamilyQ, nullptr, 0, nullptr},                     // Q
-    {kFamilyR, compileRotate, 0, nullptr},               // R
-    {kFamilyS, compileSize, 0, nullptr},                 // S
-    {kFamilyT, nullptr, 'H', compileThreshold},          // T
-    {kFamilyU, nullptr, 0, nullptr},                     // U
-    {{}, nullptr, 0, nullptr},                           // V
-    {kFamilyW, nullptr, 0, nullptr},                     // W
-    {{}, nullptr, 0, nullptr},                           // X
-    {{}, nullptr, 0, nullptr},                           // Y
-    {{}, nullptr, 0, nullptr},                           // Z
+    {kFamilyA, nullptr, 0, nullptr},                              // A
+    {kFamilyB, nullptr, 0, nullptr},                              // B
+    {kFamilyC, compileCentre, 0, nullptr},                        // C
+    {{}, compileDistribution, 0, nullptr},                        // D
+    {kFamilyE, nullptr, 'X', compileExtractColor},                // E
+    {kFamilyF, nullptr, 0, nullptr},                              // F
+    {kFamilyG, compileGamma, 0, nullptr},                         // G
+    {{}, nullptr, 0, nullptr},                                    // H
+    {kFamilyI, nullptr, 0, nullptr},                              // I
+    {{}, nullptr, 0, nullptr},                                    // J
+    {{}, nullptr, 0, nullptr},                                    // K
+    {kFamilyL, nullptr, 0, nullptr},                              // L
+    {kFamilyM, compileScaleBy, 0, nullptr},                       // M
+    {kFamilyN, nullptr, 0, nullptr},                              // N
+    {kFamilyO, nullptr, 'S', compileRefusedImageOptionalNumber},  // O
+    {kFamilyP, nullptr, 0, nullptr},                              // P
+    {kFamilyQ, nullptr, 0, nullptr},                              // Q
+    {kFamilyR, compileRotate, 0, nullptr},                        // R
+    {kFamilyS, compileSize, 0, nullptr},                          // S
+    {kFamilyT, nullptr, 'H', compileThreshold},                   // T
+    {kFamilyU, nullptr, 0, nullptr},                              // U
+    {{}, nullptr, 0, nullptr},                                    // V
+    {kFamilyW, nullptr, 0, nullptr},                              // W
+    {{}, nullptr, 0, nullptr},                                    // X
+    {{}, nullptr, 0, nullptr},                                    // Y
+    {{}, nullptr, 0, nullptr},                                    // Z
 };
 // clang-format on
 

@@ -56,13 +56,13 @@ int readColorValue(float* out) {
 int readHexComponent(float* out, bool first) {
     const int high = hexValue(reader().peek());
     if (high < 0) {
-        reportAtLine(first ? "\nNo hex parameter found." : "\nHex parameter too short.");
+        reportMissingValue(first ? "\nNo hex parameter found." : "\nHex parameter too short.");
         return -1;
     }
     reader().next();
     const int low = hexValue(reader().peek());
     if (low < 0) {
-        reportAtLine("\nHex parameter too short.");
+        reportMissingValue("\nHex parameter too short.");
         return -1;
     }
     reader().next();
@@ -85,7 +85,7 @@ int reportMissing(int index) {
     static const char* const kMissing[] = {"\nNo parameter found.", "\n2nd parameter not found.",
                                            "\n3rd parameter not found.",
                                            "\n4th parameter not found."};
-    reportAtLine("%s", kMissing[index]);
+    reportMissingValue("%s", kMissing[index]);
     return -1;
 }
 

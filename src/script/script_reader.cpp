@@ -49,6 +49,7 @@ void ScriptReader::open(const char* text, size_t size) {
     setCloseHook(closeScript);
     current_ = 0;
     lineCount_ = 0;
+    lastTextLine_ = 0;
     lookahead_ = size_ > 0 ? text_[0] : kEndOfFile;
 }
 
@@ -66,9 +67,18 @@ int ScriptReader::next() {
     }
     ++position_;
     lookahead_ = open_ && position_ < size_ ? text_[position_] : kEndOfFile;
-    if (c == '\n') ++lineCount_;
+    if (c == '\n') {
+        ++lineCount_;
+    } else if (c != ' ' && c != '\t' && c != '\r' && c != 0x1A) {
+        lastTextLine_ = lineCount_ + 1;
+    }
     current_ = c;
     return c;
+}
+
+int32_t ScriptReader::valueLine() const {
+    if (lookahead_ == kEndOfFile && lastTextLine_ > 0) return lastTextLine_;
+    return lineNumber();
 }
 
 int ScriptReader::skipToLineEnd() {
@@ -143,26 +153,40 @@ bool isLeadByte(int c) {
 }
 
 namespace {
-[[gnu::format(printf, 1, 0)]] void vreportAtLine(const char* fmt, va_list args) {
+[[gnu::format(printf, 2, 0)]] void vreportAtLine(int32_t line, const char* fmt, va_list args) {
     char message[512];
     std::vsnprintf(message, sizeof(message), fmt, args);
-    const int line = static_cast<int>(gScriptReader.lineNumber());
-    consolePrintf("%s <line %d>\n", message, line);
-    noteRunError(line, message);
+    consolePrintf("%s <line %d>\n", message, static_cast<int>(line));
+    noteRunError(static_cast<int>(line), message);
 }
 }  // namespace
 
 void reportAtLine(const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);
-    vreportAtLine(fmt, args);
+    vreportAtLine(gScriptReader.lineNumber(), fmt, args);
     va_end(args);
 }
 
 void failAtLine(const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);
-    vreportAtLine(fmt, args);
+    vreportAtLine(gScriptReader.lineNumber(), fmt, args);
+    va_end(args);
+    terminateProgram(1);
+}
+
+void reportMissingValue(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    vreportAtLine(gScriptReader.valueLine(), fmt, args);
+    va_end(args);
+}
+
+void failMissingValue(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    vreportAtLine(gScriptReader.valueLine(), fmt, args);
     va_end(args);
     terminateProgram(1);
 }

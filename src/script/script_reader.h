@@ -15,9 +15,10 @@ struct ScriptReader {
     size_t size_ = 0;
     size_t position_ = 0;  // where the look-ahead stands
     bool open_ = false;
-    int current_ = 0;        // the character most recently returned by next()
-    int lookahead_ = -1;     // 0..255, or kEndOfFile
-    int32_t lineCount_ = 0;  // LF characters returned by next() since the script was opened
+    int current_ = 0;           // the character most recently returned by next()
+    int lookahead_ = -1;        // 0..255, or kEndOfFile
+    int32_t lineCount_ = 0;     // LF characters returned by next() since the script was opened
+    int32_t lastTextLine_ = 0;  // line of the last character other than white space; 0: none yet
 
     /// Starts reading the \a size bytes of \a text from the first one.
     void open(const char* text, size_t size);
@@ -29,6 +30,10 @@ struct ScriptReader {
     int peek() const { return lookahead_; }
     /// The 1-based line that the look-ahead belongs to.
     int32_t lineNumber() const { return lineCount_ + 1; }
+    /// The line a missing value is reported on: lineNumber(), except when the script has ended,
+    /// where it is the last line that holds a character other than white space (the line of the
+    /// command whose value is missing, not one after the last line break).
+    int32_t valueLine() const;
     /// The offset of the look-ahead in the script (its size at the end).
     size_t offset() const { return position_; }
 
@@ -59,6 +64,10 @@ bool isLeadByte(int c);
 [[gnu::format(printf, 1, 2)]] void reportAtLine(const char* fmt, ...);
 /// As reportAtLine, then ends the run with exit code 1.
 [[noreturn, gnu::format(printf, 1, 2)]] void failAtLine(const char* fmt, ...);
+/// As reportAtLine and failAtLine, with the reader's valueLine(): for the messages of a value
+/// that is missing.
+[[gnu::format(printf, 1, 2)]] void reportMissingValue(const char* fmt, ...);
+[[noreturn, gnu::format(printf, 1, 2)]] void failMissingValue(const char* fmt, ...);
 /// Prints \a fmt as it stands, for the messages that carry no line, and ends the run with exit
 /// code 1.
 [[noreturn, gnu::format(printf, 1, 2)]] void failWithoutLine(const char* fmt, ...);

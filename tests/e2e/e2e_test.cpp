@@ -151,6 +151,21 @@ TEST_F(EndToEnd, ScriptErrorEndsWithItsLineAndWritesNothing) {
     EXPECT_FALSE(fileExists(dir_.file("bad.bmp")));
 }
 
+// A colour cut short on the script's last line is reported on that line, whether or not a line
+// break (LF or CR LF) ends the file.
+TEST_F(EndToEnd, ValueMissingAtTheEndIsReportedOnTheLastLine) {
+    for (const char* script :
+         {"BC 1,2,3\nLC 255,128", "BC 1,2,3\nLC 255,128\n", "BC 1,2,3\r\nLC 255,128\r\n\r\n"}) {
+        SCOPED_TRACE(testing::PrintToString(script));
+        dir_.write("short.txt", script);
+        const RunResult result = run({"short.txt"});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_THAT(result.output,
+                    testing::EndsWith("\n3rd parameter not found. <line 2>\n" + kPrompt));
+        EXPECT_FALSE(fileExists(dir_.file("short.bmp")));
+    }
+}
+
 // The compiler takes any capital as a function letter; the first evaluation of the record finds
 // that it names none and ends the program there, without a prompt. That is the first pixel, after
 // the header and the first progress line; or, when the record is the script's first, the run of

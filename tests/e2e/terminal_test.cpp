@@ -1,6 +1,7 @@
 // The program on a terminal: ESC between rows stops the loop, and the key prompt waits for one key.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <png.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -121,6 +123,44 @@ TEST(Terminal, EscapeBetweenRowsStopsTheLoopWithExitCodeZero) {
     EXPECT_EQ(bmp.size() % 9000u, 54u);
 }
 
+// A PNG stopped by ESC is written with the rows rendered so far (the bottom ones) and the rest
+// black, and replaces its target whole.
+TEST(Terminal, EscapeLeavesAPngWithTheRowsSoFar) {
+    TempDir dir;
+    dir.write("big.txt", "S 3000,3000\nBC 255,255,255\n");
+    TerminalRun run({"-o", "big.png", "big.txt"}, dir.path());
+    if (!run.started()) GTEST_SKIP() << "no pseudo terminal here";
+    ASSERT_TRUE(run.readUntil("Left 2998 lines", 20.0)) << run.output();
+    run.send("\x1b");
+    EXPECT_EQ(run.exitCode(20.0), 0);
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    const std::string png = readFileBytes(dir.file("big.png"));
+    ASSERT_TRUE(png_image_begin_read_from_memory(&image, png.data(), png.size()));
+    image.format = PNG_FORMAT_GRAY;
+    std::vector<uint8_t> grey(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, grey.data(), 0, nullptr));
+    ASSERT_EQ(image.width, 3000u);
+    ASSERT_EQ(image.height, 3000u);
+    EXPECT_EQ(grey.front(), 0);   // the top row was never rendered
+    EXPECT_EQ(grey.back(), 255);  // the bottom row was
+}
+
+// --watch waits with the terminal as it found it, and Ctrl-C ends the watch.
+TEST(Terminal, WatchEndsWithCtrlCAndTheTerminalRestored) {
+    TempDir dir;
+    dir.write("glow.txt", "S 64,32\nLC 255,255,255 D G2C,10%\n");
+    TerminalRun run({"--watch", "glow.txt"}, dir.path());
+    if (!run.started()) GTEST_SKIP() << "no pseudo terminal here";
+    const tcflag_t lineModes = ICANON | ECHO;
+    ASSERT_TRUE(run.readUntil("Watching for changes (Ctrl-C ends).", 20.0)) << run.output();
+    EXPECT_EQ(run.localModes() & lineModes, lineModes);
+    run.send("\x03");
+    EXPECT_EQ(run.exitCode(20.0), 128 + SIGINT);
+    EXPECT_EQ(run.localModes() & lineModes, lineModes);
+}
+
 TEST(Terminal, ArrowKeysDoNotStopTheLoop) {
     TempDir dir;
     dir.write("mid.txt", "S 600,300\nLC 255,255,255 D G2C,10%\n");
@@ -130,6 +170,24 @@ TEST(Terminal, ArrowKeysDoNotStopTheLoop) {
     run.send("\x1b[A");
     EXPECT_EQ(run.exitCode(30.0), 0);
     EXPECT_EQ(readFileBytes(dir.file("mid.bmp")).size(), 54u + 1800u * 300u);
+}
+
+// All the bytes waiting between two rows are looked at: an ESC among other keys stops the loop,
+// also one that comes after an arrow key's sequence.
+TEST(Terminal, EscapeAmongOtherKeysStopsTheLoop) {
+    TempDir dir;
+    dir.write("big.txt", "S 3000,3000\nLC 255,255,255 D G2C,10%\n");
+    for (const std::string keys : {"\x1b\x1b", "x\x1b", "\x1b[A\x1b", "\x1bOPq\x1b"}) {
+        SCOPED_TRACE(testing::PrintToString(keys));
+        TerminalRun run({"big.txt"}, dir.path());
+        if (!run.started()) GTEST_SKIP() << "no pseudo terminal here";
+        ASSERT_TRUE(run.readUntil("Left 2998 lines", 20.0)) << run.output();
+        run.send(keys);
+        EXPECT_EQ(run.exitCode(20.0), 0);
+        const std::string bmp = readFileBytes(dir.file("big.bmp"));
+        EXPECT_LT(bmp.size(), 54u + 9000u * 3000u);
+        EXPECT_EQ(bmp.size() % 9000u, 54u);
+    }
 }
 
 // Every catchable signal whose default ends the program gives the terminal back its echo and line

@@ -11,11 +11,7 @@ namespace {
 
 class QuantizeOpTest : public testing::Test {
    protected:
-    void SetUp() override {
-        resetGlobals();
-        gCurrentOp.routine = opQuantize;
-        gCurrentOp.paramCount = 0;
-    }
+    void SetUp() override { resetGlobals(); }
 };
 
 TEST_F(QuantizeOpTest, LevelColourBecomesItsLevelAndCoverageStays) {

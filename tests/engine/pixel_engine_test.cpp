@@ -29,7 +29,6 @@ class PixelEngineTest : public testing::Test {
     void SetUp() override {
         resetGlobals();
         gImageSettings.outputGamma = 1.8f;
-        PixelEngine::prepare();
     }
 
     static void expectRgb(const ColorF& c, float r, float g, float b) {
@@ -179,14 +178,34 @@ TEST_F(PixelEngineTest, FetchLimitEndsARunThatLostItsTerminator) {
     EXPECT_EQ(color.r, 2047 * 0.0625f);
 }
 
-TEST_F(PixelEngineTest, RunCurrentReportsTheTerminatorAndTheRoutinesResult) {
-    gCurrentOp.routine = nullptr;
-    EXPECT_EQ(PixelEngine::runCurrent(), -1);
-    gCurrentOp.routine = opBlockClose;  // at level 0
-    EXPECT_EQ(PixelEngine::runCurrent(), -1);
-    gCurrentOp.routine = opBlockOpen;
-    EXPECT_EQ(PixelEngine::runCurrent(), 0);
-    EXPECT_EQ(gRenderState.level, 1);
+TEST_F(PixelEngineTest, RunStopsAtTheTerminatorBeforeTheRecordsBeyondIt) {
+    gImageSettings.outputGamma = 1.0f;
+    append(opAddColor, {3, 0, 0});
+    gOpList.append(nullptr, "", 0, nullptr);
+    append(opAddColor, {5, 0, 0});  // left from an earlier compile, beyond the terminator
+    ColorF color{};
+    PixelEngine::evaluate(0, 0, color);
+    EXPECT_EQ(color.r, 3.0f);
+}
+
+// The trial run: the reset, then the first record alone, with its parameters taken; a BC there
+// leaves the background that the first pixel starts with.
+TEST_F(PixelEngineTest, FirstRecordRunsAloneAfterTheReset) {
+    append(opBackground, {10, 20, 30});
+    append(opAddColor, {5, 5, 5});
+    gRenderState.levels[0].accum = ColorF{1, 1, 1, 1};
+    PixelEngine::runFirstRecord();
+    expectRgb(gRenderState.background, 10, 20, 30);
+    expectRgb(gRenderState.levels[0].accum, 0, 0, 0);  // reset, and the second record not run
+    EXPECT_THAT(gCurrentOp.params, testing::ElementsAre(10.0f, 20.0f, 30.0f, 0.0f));
+
+    // A list that is only its terminator changes nothing beyond the reset.
+    gOpList.rewind();
+    gOpList.append(nullptr, "", 0, nullptr);
+    gRenderState.background = ColorF{};
+    PixelEngine::runFirstRecord();
+    expectRgb(gRenderState.background, 0, 0, 0);
+    EXPECT_EQ(gRenderState.level, 0);
 }
 
 // A routine as a test writes it: it notes the parameters it finds, beyond its record's count too.

@@ -87,6 +87,7 @@ TEST(Library, ErrorsComeBackAsValues) {
     };
     for (const Case& c :
          {Case{"BC 1,2,3\nLC 255,0 XY\n", 2, "3rd parameter not found."},
+          Case{"BC 1,2,3\nLC 255,0\n\n", 2, "3rd parameter not found."},
           Case{"{ {\n}\n", 3, "Level nest remaining at EOF."},
           Case{"S -5,4\n", 0, "Invalid picture size (-5,4)."}, Case{"G 0\n", 0, "G under Zero."}}) {
         SCOPED_TRACE(c.script);

@@ -1,6 +1,7 @@
 """The manual in a real browser: headless Chromium loads a test page that holds every manual page
-in a frame, checks that every picture has a size and every internal link its anchor, and writes
-what it found into its own page, which --dump-dom prints."""
+in a frame, checks that every picture has a size and every internal link its anchor, that every
+script got its copy button and that the search box finds a command and a message, and writes what
+it found into its own page, which --dump-dom prints."""
 import os
 import re
 import shutil
@@ -35,9 +36,13 @@ window.addEventListener("load", function () {{
       if (!img.complete || img.naturalWidth === 0 || img.naturalHeight === 0)
         out.push("FAIL " + name + ": picture " + img.getAttribute("src") + " has no size");
     }});
+    doc.querySelectorAll("div.example pre").forEach(function (pre) {{
+      if (!pre.querySelector("button.copy"))
+        out.push("FAIL " + name + ": a script has no copy button");
+    }});
     doc.querySelectorAll("a[href]").forEach(function (a) {{
       var href = a.getAttribute("href");
-      if (/^[a-z]+:/.test(href)) return;
+      if (/^[a-z]+:/.test(href) || a.classList.contains("playground")) return;
       links++;
       var parts = href.split("#"), target = parts[0] || name, anchor = parts[1];
       if (!(target in docs)) {{ out.push("FAIL " + name + ": link to " + href); return; }}
@@ -45,8 +50,23 @@ window.addEventListener("load", function () {{
         out.push("FAIL " + name + ": no anchor for " + href);
     }});
   }}
+  // The search box of one page: a command by its name, a message by a word of it.
+  var searches = 0, doc = docs["index.html"];
+  if (doc && doc.getElementById("search")) {{
+    [["QL", "cmd-output.html#cmd-QL"], ["nesting", "messages.html#script-errors"]].forEach(
+      function (c) {{
+        var input = doc.getElementById("search");
+        input.value = c[0];
+        input.dispatchEvent(new Event("input"));
+        var first = doc.querySelector("#search-results a");
+        searches++;
+        if (!first || first.getAttribute("href") !== c[1])
+          out.push("FAIL search for " + c[0] + " finds " +
+                   (first ? first.getAttribute("href") : "nothing") + ", not " + c[1]);
+      }});
+  }} else out.push("FAIL index.html: no search box");
   out.push("CHECKED " + Object.keys(docs).length + " pages " + images + " pictures " +
-           links + " links");
+           links + " links " + searches + " searches");
   document.getElementById("result").textContent = out.join("\\n");
 }});
 </script>

@@ -5,8 +5,10 @@
                                           digest and echo, and its PNG holds exactly its pixels;
                                           the usage text shown is the one the program prints
   test_manual.py links                    every picture, link and anchor of the HTML resolves;
-                                          every script is shown; every command and message of the
-                                          source is in the manual
+                                          every script is shown, every picture described; every
+                                          example's playground link holds exactly its script;
+                                          every command and message of the source is in the
+                                          manual, its quick reference and its search index
   test_manual.py current                  the committed HTML is what pandoc makes of the sources
   test_manual.py browser                  a real browser loads every page, its pictures and anchors
 
@@ -14,7 +16,9 @@ A check that cannot run here (no pandoc, no chromium) exits with 77, which CTest
 skipped.
 """
 import argparse
+import base64
 import html
+import json
 import html.parser
 import os
 import re
@@ -143,14 +147,22 @@ class Page(html.parser.HTMLParser):
     def __init__(self, path):
         super().__init__()
         self.ids, self.links, self.images, self.text = set(), [], [], []
+        self.alts, self.playground, self.examples = {}, [], 0
         self.feed(path.read_text())
 
     def handle_starttag(self, tag, attrs):
         attrs = dict(attrs)
         if "id" in attrs:
             self.ids.add(attrs["id"])
-        if tag == "a" and "href" in attrs:
+        classes = (attrs.get("class") or "").split()
+        if tag == "div" and "rendered" in classes:
+            self.examples += 1
+        if tag == "a" and "playground" in classes:
+            self.playground.append((attrs.get("data-script"), attrs.get("href", "")))
+        elif tag == "a" and "href" in attrs:
             self.links.append(attrs["href"])
+        if tag == "img":
+            self.alts[attrs.get("src")] = attrs.get("alt")
         if tag in ("img", "link", "script") and (attrs.get("src") or attrs.get("href")):
             self.images.append(attrs.get("src") or attrs.get("href"))
 
@@ -205,11 +217,55 @@ def check_links(pages):
             fail(f"the picture of {name}.txt is shown on no page")
 
 
+def check_descriptions(pages):
+    """Every picture has a description of its own, not a placeholder."""
+    for name, page in pages.items():
+        for source, alt in page.alts.items():
+            if not alt or len(alt) < 12 or alt.startswith("The picture "):
+                fail(f"{name}: the picture {source} has no description (alt {alt!r})")
+
+
+def decode_fragment(href):
+    """The script bytes in the fragment #s=<base64url without padding>, or None."""
+    base, marker, encoded = href.partition("#s=")
+    if not marker or not base or re.fullmatch(r"[A-Za-z0-9_-]*", encoded) is None:
+        return None
+    if len(encoded) % 4 == 1:
+        return None
+    return base64.urlsafe_b64decode(encoded + "=" * (-len(encoded) % 4))
+
+
+def check_playground(pages):
+    """Every example opens in the playground, and its link holds exactly the script's bytes."""
+    for name, page in pages.items():
+        if len(page.playground) != page.examples:
+            fail(f"{name} shows {page.examples} examples but has {len(page.playground)} "
+                 "playground links")
+        for script, href in page.playground:
+            path = manual.SCRIPTS / f"{script}.txt"
+            if script is None or not path.is_file():
+                fail(f"{name}: the playground link {href[:60]} names no script ({script})")
+                continue
+            if decode_fragment(href) != path.read_bytes():
+                fail(f"{name}: the playground link of {script}.txt does not hold exactly its "
+                     "script")
+
+
+def check_gallery():
+    """The gallery shows the showpieces of examples/ as they are."""
+    for example, _ in manual.GALLERY:
+        copy = manual.SCRIPTS / "gallery" / f"{Path(example).name}.txt"
+        original = manual.EXAMPLES / f"{example}.txt"
+        if not copy.is_file() or copy.read_bytes() != original.read_bytes():
+            fail(f"scripts/gallery/{copy.name} is not examples/{example}.txt: run make docs")
+
+
 def source_commands():
-    """Every command the compiler knows, from the handler list: `void compileX(); // AB, CD`."""
+    """Every command the compiler knows, from the handler list: `void compileX(); // AB, CD`, also
+    `extern template void compileX<'L'>(); // XL`."""
     commands = set()
     for header in (manual.ROOT / "src").rglob("*.h"):
-        for match in re.finditer(r"void compile\w+\(\);\s*//\s*([A-Z][A-Z, ]*?)\s*$",
+        for match in re.finditer(r"void compile\w+(?:<'[A-Z]'>)?\(\);\s*//\s*([A-Z][A-Z, ]*?)\s*$",
                                  header.read_text(), re.M):
             commands.update(c.strip() for c in match.group(1).split(","))
     return commands
@@ -221,12 +277,27 @@ def check_commands(pages):
         fail(f"only {len(commands)} commands found in the handler list of src/: has it moved?")
     anchors = {anchor: name for name, page in pages.items() for anchor in page.ids}
     index = set(pages["commands.html"].links) if "commands.html" in pages else set()
+    reference = set(pages["reference.html"].links) if "reference.html" in pages else set()
+    searched = {entry["href"] for entry in search_entries() if entry["kind"] == "command"}
     for command in sorted(commands):
         anchor = f"cmd-{command}"
         if anchor not in anchors:
             fail(f"the command {command} has no section (anchor {anchor}) in the manual")
-        elif f"{anchors[anchor]}#{anchor}" not in index:
+            continue
+        target = f"{anchors[anchor]}#{anchor}"
+        if target not in index:
             fail(f"the command {command} is not in the list of commands.html")
+        if target not in reference:
+            fail(f"the command {command} is not in the quick reference")
+        if target not in searched:
+            fail(f"the command {command} cannot be found with the search")
+
+
+def search_entries():
+    """The entries of the committed search index."""
+    text = (manual.HTML / "search-index.js").read_text()
+    match = re.search(r"window\.plovaneSearch = (.*);\s*$", text, re.S)
+    return json.loads(match.group(1)) if match else []
 
 
 def source_messages():
@@ -254,6 +325,7 @@ def check_messages(pages):
         fail("there is no messages.html")
         return
     text = re.sub(r"\s+", " ", "".join(page.text))
+    searched = " ".join(e["title"] for e in search_entries() if e["kind"] == "message")
     found = source_messages()
     if len(found) < 40:
         fail(f"only {len(found)} messages found in src/: has the console code moved?")
@@ -265,6 +337,9 @@ def check_messages(pages):
             if len(part) >= 3 and re.search(r"[A-Za-z]{2}", part) and part not in text:
                 fail(f"the message {literal!r} is not in messages.html (missing: {part!r})")
                 break
+    entries = [e for e in search_entries() if e["kind"] == "message"]
+    if len(entries) < 40 or "Level Nesting Over." not in searched:
+        fail(f"the search index holds {len(entries)} messages: not every row of messages.html")
 
 
 # ---------------------------------------------------------------------------------------------
@@ -295,6 +370,9 @@ def main():
     elif args.check == "links":
         pages = html_pages()
         check_links(pages)
+        check_descriptions(pages)
+        check_playground(pages)
+        check_gallery()
         check_commands(pages)
         check_messages(pages)
     elif args.check == "current":

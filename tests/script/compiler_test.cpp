@@ -167,6 +167,9 @@ TEST_P(CompilerErrorDeathTest, EndsWithTheMessageAndThePrompt) { expectFatal(Get
 
 const std::string kSyntax = "\nSyntax: Unexpected Command or String : ";
 const std::string kNumber = "\nUnexpected Number Description.";
+const std::string kFirst = "\nNo parameter found.";
+const std::string kSecond = "\n2nd parameter not found.";
+const std::string kThird = "\n3rd parameter not found.";
 
 INSTANTIATE_TEST_SUITE_P(
     Loop, CompilerErrorDeathTest,
@@ -192,6 +195,25 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"RX\n-1", "RX \n-" + kNumber + " <line 2>\n"},
         ErrorCase{"+", "+" + kNumber + " <line 1>\n"},
         ErrorCase{".5", "." + kNumber + " <line 1>\n"}));
+
+// A value missing where the script ends is reported on the last line that holds a character other
+// than white space, the line of its command, and not on the line after the last line break; a
+// value missing before the end keeps the line where the search stopped, and so does every other
+// message.
+INSTANTIATE_TEST_SUITE_P(
+    ScriptEnds, CompilerErrorDeathTest,
+    testing::Values(ErrorCase{"RX\nLC 255,128\n", "RX \nLC " + kThird + " <line 2>\n"},
+                    ErrorCase{"RX\nLC 255,128", "RX \nLC " + kThird + " <line 2>\n"},
+                    ErrorCase{"RX\nLC 255,128\r\n", "RX \nLC " + kThird + " <line 2>\n"},
+                    ErrorCase{"RX\nLC 255,128\n\n \t\x1A\r\n", "RX \nLC " + kThird + " <line 2>\n"},
+                    ErrorCase{"RX\nLC 255,\n' note\n", "RX \nLC " + kSecond + " <line 3>\n"},
+                    ErrorCase{"RX\nLC 255,\n\nRX", "RX \nLC " + kSecond + " <line 4>\n"},
+                    ErrorCase{"LP 10\n\n", "LP " + kSecond + " <line 1>\n"},
+                    ErrorCase{"RX\nD G2C,\n", "RX \nD " + kFirst + " <line 2>\n"},
+                    ErrorCase{"D\n", "D \nNo Function Type Assigned. <line 1>\n"},
+                    ErrorCase{"D G\n", "D \nNo Function Number Assigned. <line 1>\n"},
+                    ErrorCase{"BC #FF80\n", "BC \nHex parameter too short. <line 1>\n"},
+                    ErrorCase{"RX\n{\n", "RX \n{\n\nLevel nest remaining at EOF. <line 3>\n"}));
 
 TEST_F(CompilerTest, CompilesAScriptAndClosesIt) {
     static const char kScript[] = "BC 10,20,30\r\nG 2.2\r\nLC 1,2,3\r\n";

@@ -34,11 +34,9 @@ inline void expectColorNear(const ColorF& actual, const ColorF& expected) {
     EXPECT_FLOAT_EQ(actual.a, expected.a);
 }
 
-/// Runs one routine as the engine does after fetching its record: \a routine and \a params go
-/// into gCurrentOp (its name is left as it is), then the routine runs.
+/// Runs one routine as the engine runs a record: \a params go into gCurrentOp, then the routine
+/// runs.
 inline int runOp(OpFn routine, std::initializer_list<float> params = {}) {
-    gCurrentOp.routine = routine;
-    gCurrentOp.paramCount = static_cast<int16_t>(params.size());
     int i = 0;
     for (float p : params) gCurrentOp.params[i++] = p;
     return routine();
@@ -75,7 +73,6 @@ class EngineTest : public testing::Test {
     void SetUp() override {
         resetGlobals();
         if (outputGamma_ != 0) gImageSettings.outputGamma = outputGamma_;
-        PixelEngine::prepare();
         resetAt(0, 0);
     }
 

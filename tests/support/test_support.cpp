@@ -55,12 +55,12 @@ std::string compileText(const std::string& script, int* result) {
 std::vector<std::string> compiledOpNames() {
     std::vector<std::string> names;
     for (int i = 0; i < gOpList.count(); ++i) {
-        names.emplace_back(opName(gOpList.records_[i].routine));
+        names.emplace_back(opName(gOpList.records()[static_cast<size_t>(i)].routine));
     }
     return names;
 }
 
-const OpRecord& compiledOp(int index) { return gOpList.records_[index]; }
+const OpRecord& compiledOp(int index) { return gOpList.records()[static_cast<size_t>(index)]; }
 
 void isolateConsole() {
     std::fflush(stdout);

@@ -1,0 +1,243 @@
+// JPEG files through libjpeg-turbo. The library reports a fatal error by calling error_exit, which
+// must not return: it jumps back with longjmp to the setjmp of readJpegHeader or decodeJpegRows.
+// Those two hold no C++ object with a destructor and keep all their state in the JpegJob, so the
+// jump skips nothing that needs cleaning up.
+#include "codec/jpeg_codec.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <new>
+
+// jpeglib.h needs FILE and size_t declared before it.
+#include <jpeglib.h>
+
+namespace plovane {
+
+namespace {
+
+constexpr int kExifMarker = JPEG_APP0 + 1;
+
+struct JpegErrors {
+    jpeg_error_mgr manager;  // first, so that the library's pointer to it is a pointer to this
+    std::jmp_buf jump;
+    int warnings;
+    char message[JMSG_LENGTH_MAX];
+};
+
+// Everything one decoding holds, in plain memory that a longjmp leaves as it was.
+struct JpegJob {
+    jpeg_decompress_struct info;
+    JpegErrors errors;
+    bool created;
+    int orientation;
+    int components;
+};
+
+void onFatalError(j_common_ptr info) {
+    JpegErrors* errors = reinterpret_cast<JpegErrors*>(info->err);
+    (*info->err->format_message)(info, errors->message);
+    std::longjmp(errors->jump, 1);
+}
+
+// Level -1 is a warning: data the library patched over (a file cut short gets a made-up end,
+// corrupt data is skipped). The first one is kept as the reason; trace messages are dropped.
+void onMessage(j_common_ptr info, int level) {
+    if (level >= 0) return;
+    JpegErrors* errors = reinterpret_cast<JpegErrors*>(info->err);
+    if (errors->warnings++ == 0) (*info->err->format_message)(info, errors->message);
+}
+
+uint32_t load(const uint8_t* p, bool bigEndian, int bytes) {
+    uint32_t value = 0;
+    for (int i = 0; i < bytes; ++i) {
+        value = value << 8 | p[bigEndian ? i : bytes - 1 - i];
+    }
+    return value;
+}
+
+int orientationOfMarkers(const jpeg_decompress_struct& info) {
+    for (jpeg_saved_marker_ptr m = info.marker_list; m != nullptr; m = m->next) {
+        if (m->marker != kExifMarker) continue;
+        const int orientation = exifOrientation({m->data, m->data_length});
+        if (orientation != 1) return orientation;
+    }
+    return 1;
+}
+
+// Where the source pixel (x, y) of a width x height picture lands in the upright picture, whose
+// width is \a uprightWidth.
+size_t uprightIndex(int orientation, size_t x, size_t y, size_t width, size_t height,
+                    size_t uprightWidth) {
+    size_t tx = x;
+    size_t ty = y;
+    switch (orientation) {
+        case 2:  // mirrored left to right
+            tx = width - 1 - x;
+            break;
+        case 3:  // turned half round
+            tx = width - 1 - x;
+            ty = height - 1 - y;
+            break;
+        case 4:  // mirrored top to bottom
+            ty = height - 1 - y;
+            break;
+        case 5:  // mirrored about the falling diagonal
+            tx = y;
+            ty = x;
+            break;
+        case 6:  // to be turned a quarter clockwise
+            tx = height - 1 - y;
+            ty = x;
+            break;
+        case 7:  // mirrored about the rising diagonal
+            tx = height - 1 - y;
+            ty = width - 1 - x;
+            break;
+        case 8:  // to be turned a quarter anticlockwise
+            tx = y;
+            ty = width - 1 - x;
+            break;
+        default:
+            break;
+    }
+    return ty * uprightWidth + tx;
+}
+
+void destroy(JpegJob* job) {
+    if (job->created) jpeg_destroy_decompress(&job->info);
+    job->created = false;
+}
+
+// Reads the markers and the frame header: 0, kJpegCorrupt or kJpegCmyk. On 0 the decompressor
+// stays alive for decodeJpegRows; otherwise it is gone.
+int readJpegHeader(JpegJob* job, const uint8_t* data, size_t size) {
+    job->info.err = jpeg_std_error(&job->errors.manager);
+    job->errors.manager.error_exit = onFatalError;
+    job->errors.manager.emit_message = onMessage;
+    if (setjmp(job->errors.jump) != 0) {
+        destroy(job);
+        return kJpegCorrupt;
+    }
+    jpeg_create_decompress(&job->info);
+    job->created = true;
+    jpeg_mem_src(&job->info, data, static_cast<unsigned long>(size));
+    jpeg_save_markers(&job->info, kExifMarker, 0xFFFF);
+    jpeg_read_header(&job->info, TRUE);
+    if (job->info.jpeg_color_space == JCS_CMYK || job->info.jpeg_color_space == JCS_YCCK) {
+        destroy(job);
+        return kJpegCmyk;
+    }
+    job->orientation = orientationOfMarkers(job->info);
+    job->components = job->info.num_components;
+    // R, G, B and an opaque A straight from the colour conversion, also for greyscale.
+    job->info.out_color_space = JCS_EXT_RGBA;
+    return 0;
+}
+
+// Decodes every row into \a target, the upright picture of 4 bytes a pixel, and ends the
+// decompressor: 0 or kJpegCorrupt.
+int decodeJpegRows(JpegJob* job, uint8_t* target) {
+    if (setjmp(job->errors.jump) != 0) {
+        destroy(job);
+        return kJpegCorrupt;
+    }
+    jpeg_decompress_struct& info = job->info;
+    jpeg_start_decompress(&info);
+    const size_t width = info.output_width;
+    const size_t height = info.output_height;
+    const size_t uprightWidth = job->orientation >= 5 ? height : width;
+    JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                               static_cast<JDIMENSION>(width * 4), 1);
+    while (info.output_scanline < info.output_height) {
+        const size_t y = info.output_scanline;
+        if (job->orientation == 1) row[0] = target + y * width * 4;
+        jpeg_read_scanlines(&info, row, 1);
+        if (job->orientation == 1) continue;
+        for (size_t x = 0; x < width; ++x) {
+            const size_t to = uprightIndex(job->orientation, x, y, width, height, uprightWidth);
+            std::memcpy(target + to * 4, row[0] + x * 4, 4);
+        }
+    }
+    jpeg_finish_decompress(&info);
+    destroy(job);
+    return job->errors.warnings == 0 ? 0 : kJpegCorrupt;
+}
+
+}  // namespace
+
+int exifOrientation(std::span<const uint8_t> exif) {
+    constexpr uint8_t kExifHeader[6] = {'E', 'x', 'i', 'f', 0, 0};
+    constexpr uint16_t kOrientationTag = 0x0112;
+    constexpr uint16_t kShortType = 3;
+    if (exif.size() < 6 + 8 || std::memcmp(exif.data(), kExifHeader, 6) != 0) return 1;
+    const std::span<const uint8_t> tiff = exif.subspan(6);
+    bool bigEndian;
+    if (tiff[0] == 'M' && tiff[1] == 'M') {
+        bigEndian = true;
+    } else if (tiff[0] == 'I' && tiff[1] == 'I') {
+        bigEndian = false;
+    } else {
+        return 1;
+    }
+    if (load(tiff.data() + 2, bigEndian, 2) != 42) return 1;
+    const uint64_t directory = load(tiff.data() + 4, bigEndian, 4);
+    if (directory + 2 > tiff.size()) return 1;
+    const uint64_t entries = load(tiff.data() + directory, bigEndian, 2);
+    for (uint64_t i = 0; i < entries; ++i) {
+        const uint64_t at = directory + 2 + 12 * i;  // tag, type, count, value: 2 + 2 + 4 + 4
+        if (at + 12 > tiff.size()) break;
+        const uint8_t* entry = tiff.data() + at;
+        if (load(entry, bigEndian, 2) != kOrientationTag) continue;
+        if (load(entry + 2, bigEndian, 2) != kShortType) return 1;
+        const uint32_t value = load(entry + 8, bigEndian, 2);
+        return value >= 1 && value <= 8 ? static_cast<int>(value) : 1;
+    }
+    return 1;
+}
+
+int decodeJpeg(std::span<const uint8_t> file, DecodedPicture& picture, std::string* reason,
+               uint64_t budget) {
+    JpegJob job{};
+    int code = readJpegHeader(&job, file.data(), file.size());
+    if (code == kJpegCmyk) {
+        if (reason) *reason = "CMYK pictures are not converted";
+        return code;
+    }
+    if (code != 0) {
+        if (reason) *reason = job.errors.message;
+        return code;
+    }
+    const uint64_t width = job.info.image_width;
+    const uint64_t height = job.info.image_height;
+    const uint64_t bytes = width * height * 4;
+    if (bytes > budget) {
+        destroy(&job);
+        if (reason) *reason = budgetReason(budget);
+        return kJpegTooLarge;
+    }
+    // The library's own buffers (a progressive file keeps every coefficient) stay within the
+    // budget too.
+    job.info.mem->max_memory_to_use = static_cast<long>(budget);
+    std::unique_ptr<uint8_t[]> samples(new (std::nothrow) uint8_t[bytes]);
+    if (!samples) {
+        destroy(&job);
+        return kPictureNoMemory;
+    }
+    const int orientation = job.orientation;
+    code = decodeJpegRows(&job, samples.get());
+    if (code != 0) {
+        if (reason) *reason = job.errors.message;
+        return code;
+    }
+    const bool turned = orientation >= 5;
+    picture.width = static_cast<int32_t>(turned ? height : width);
+    picture.height = static_cast<int32_t>(turned ? width : height);
+    picture.bitsPerChannel = 8;
+    picture.shownBits = job.components == 1 ? 8 : 24;
+    picture.formatName = "JPEG";
+    picture.samples = std::move(samples);
+    picture.sampleBytes = bytes;
+    return 0;
+}
+
+}  // namespace plovane

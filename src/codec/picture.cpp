@@ -1,0 +1,43 @@
+// Decoded pictures: the format by signature and the decoder it picks.
+#include "codec/picture.h"
+
+#include <cstdio>
+
+#include "codec/jpeg_codec.h"
+#include "codec/png_codec.h"
+
+namespace plovane {
+
+PictureFormat pictureFormatOf(std::span<const uint8_t> file) {
+    constexpr uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (file.size() >= sizeof kPng && std::memcmp(file.data(), kPng, sizeof kPng) == 0) {
+        return PictureFormat::kPng;
+    }
+    // Start of image, then the 0xFF of the next marker.
+    if (file.size() >= 3 && file[0] == 0xFF && file[1] == 0xD8 && file[2] == 0xFF) {
+        return PictureFormat::kJpeg;
+    }
+    return PictureFormat::kOther;
+}
+
+std::string budgetReason(uint64_t budget) {
+    char text[96];
+    std::snprintf(text, sizeof text, "the decoded picture would take more than %llu MiB",
+                  static_cast<unsigned long long>(budget >> 20));
+    return text;
+}
+
+int decodePicture(std::span<const uint8_t> file, DecodedPicture& picture, std::string* reason,
+                  uint64_t budget) {
+    switch (pictureFormatOf(file)) {
+        case PictureFormat::kPng:
+            return decodePng(file, picture, reason, budget);
+        case PictureFormat::kJpeg:
+            return decodeJpeg(file, picture, reason, budget);
+        case PictureFormat::kOther:
+            break;
+    }
+    return -1;
+}
+
+}  // namespace plovane

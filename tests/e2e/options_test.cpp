@@ -1,0 +1,276 @@
+// End-to-end: the options of the command line with the real binary, the PNG it writes read back
+// by libpng (a library other than the writer's), and standard output as the picture's target.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/test_support.h"
+
+namespace plovane {
+namespace {
+
+using testing::HasSubstr;
+using testing::StartsWith;
+
+const char kGlow[] = "BC 10,20,40\nLC 255,180,60\nLP 50%,50%\nD G4C,30%,30%\n";
+const char kPrompt[] = "<< Hit any key to quit >> ";
+
+// The pixels of a PNG as libpng reads them, 3 bytes each, rows top first; empty when it fails.
+std::string pngPixels(const std::string& png, int* width = nullptr, int* height = nullptr) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) return {};
+    image.format = PNG_FORMAT_RGB;
+    std::string rgb(PNG_IMAGE_SIZE(image), '\0');
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
+    if (width) *width = int(image.width);
+    if (height) *height = int(image.height);
+    return rgb;
+}
+
+uint32_t u32At(const std::string& bytes, size_t at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(bytes[at + size_t(i)]);
+    return v;
+}
+
+// The pixels of a bottom-up 24-bit BMP with a 40-byte header as RGB, top row first.
+std::string bmpPixels(const std::string& bmp) {
+    const uint32_t width = u32At(bmp, 18);
+    const uint32_t height = u32At(bmp, 22);
+    const size_t rowBytes = (3 * size_t(width) + 3) / 4 * 4;
+    std::string rgb;
+    for (uint32_t y = 0; y < height; ++y) {
+        const size_t row = 54 + size_t(height - 1 - y) * rowBytes;
+        for (uint32_t x = 0; x < width; ++x) {
+            const size_t at = row + 3 * size_t(x);
+            rgb += {bmp[at + 2], bmp[at + 1], bmp[at]};
+        }
+    }
+    return rgb;
+}
+
+class CommandLineOptions : public testing::Test {
+   protected:
+    void SetUp() override { dir_.write("glow.txt", kGlow); }
+    RunResult run(const std::vector<std::string>& args,
+                  const std::vector<std::string>& environment = {}) {
+        return runPlovane(args, dir_.path(), environment, 60);
+    }
+    std::string file(const std::string& name) const { return readFileBytes(dir_.file(name)); }
+    bool exists(const std::string& name) const { return fileExists(dir_.file(name)); }
+    std::vector<std::string> files() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    TempDir dir_;
+};
+
+TEST_F(CommandLineOptions, HelpAndVersion) {
+    for (const char* option : {"-h", "--help", "-kh"}) {
+        SCOPED_TRACE(option);
+        const RunResult result = run({option});
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_THAT(result.output, StartsWith("Plovaner V1.93a\nUsage \n"));
+        for (const char* line :
+             {"   -o FILE, --output FILE", "   --format png|bmp", "   -q, --quiet",
+              "   --threads N", "   --watch", "   -h, --help", "   --version", "   -k, /K"}) {
+            EXPECT_THAT(result.output, HasSubstr(std::string("\n") + line));
+        }
+        EXPECT_THAT(result.output, testing::Not(HasSubstr(kPrompt)));
+    }
+    const RunResult version = run({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.output, "Plovaner V1.93a\n");
+}
+
+TEST_F(CommandLineOptions, QuietPrintsOnlyWhenTheRunFails) {
+    RunResult result = run({"-q", "glow.txt"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.output, "");
+    EXPECT_TRUE(exists("glow.bmp"));
+    dir_.write("bad.txt", "BC 10,20,40\nZZ\n");
+    const RunResult loud = run({"bad.txt"});
+    result = run({"--quiet", "bad.txt"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.output, loud.output);
+    EXPECT_THAT(result.output, HasSubstr(kPrompt));
+}
+
+TEST_F(CommandLineOptions, ThreadsOptionWinsOverTheEnvironment) {
+    const RunResult reference = run({"glow.txt"}, {"PLOVANE_THREADS=1"});
+    const std::string bmp = file("glow.bmp");
+    RunResult result = run({"--threads", "7", "glow.txt"}, {"PLOVANE_THREADS=many"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.errors, "");  // the variable is not read, so not warned about
+    EXPECT_EQ(result.output, reference.output);
+    EXPECT_EQ(file("glow.bmp"), bmp);
+    result = run({"--threads=2", "glow.txt"});
+    EXPECT_EQ(file("glow.bmp"), bmp);
+}
+
+TEST_F(CommandLineOptions, OutputNameAndFormat) {
+    RunResult result = run({"-o", "out/../x.PNG", "glow.txt"});
+    ASSERT_EQ(result.exitCode, 1);  // no such folder: the file cannot be made
+    std::filesystem::create_directory(dir_.file("out"));
+    result = run({"-o", "out/../x.PNG", "glow.txt"});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_THAT(result.output, HasSubstr("=> out/../x.PNG \n"));
+    EXPECT_FALSE(exists("glow.bmp"));
+    ASSERT_EQ(run({"glow.txt"}).exitCode, 0);
+    const std::string bmp = file("glow.bmp");
+    EXPECT_EQ(pngPixels(file("x.PNG")), bmpPixels(bmp));
+
+    std::filesystem::remove(dir_.file("glow.bmp"));
+    result = run({"--format", "png", "glow.txt"});
+    ASSERT_EQ(result.exitCode, 0);
+    EXPECT_THAT(result.output, HasSubstr("=> glow.png \n"));
+    EXPECT_FALSE(exists("glow.bmp"));
+    EXPECT_EQ(file("glow.png"), file("x.PNG"));
+
+    result = run({"--output=y.bmp", "glow.txt"});
+    ASSERT_EQ(result.exitCode, 0);
+    EXPECT_EQ(file("y.bmp"), bmp);
+    // No temporary file is left beside the pictures.
+    EXPECT_EQ(files(), (std::vector<std::string>{"glow.png", "glow.txt", "out", "x.PNG", "y.bmp"}));
+}
+
+TEST_F(CommandLineOptions, PngCarriesTheScriptAndTheVersion) {
+    ASSERT_EQ(run({"-o", "g.png", "glow.txt"}).exitCode, 0);
+    const std::string png = file("g.png");
+    EXPECT_THAT(png, HasSubstr(std::string("tEXtSoftware\0Plovaner V1.93a", 28)));
+    EXPECT_THAT(png, HasSubstr(std::string("tEXtPlovane script\0", 19) + kGlow));
+}
+
+TEST_F(CommandLineOptions, StandardOutputTakesThePicture) {
+    ASSERT_EQ(run({"glow.txt"}).exitCode, 0);
+    const std::string bmp = file("glow.bmp");
+    std::filesystem::remove(dir_.file("glow.bmp"));
+    RunResult result = run({"-o", "-", "glow.txt"});
+    ASSERT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.output, bmp);
+    EXPECT_THAT(result.errors, StartsWith("Plovaner V1.93a\n"));
+    EXPECT_THAT(result.errors, HasSubstr("=> - \n"));
+    result = run({"-o", "-", "--format", "png", "glow.txt"});
+    ASSERT_EQ(result.exitCode, 0);
+    EXPECT_EQ(pngPixels(result.output), bmpPixels(bmp));
+    result = run({"-q", "-o", "-", "glow.txt"});
+    EXPECT_EQ(result.output, bmp);
+    EXPECT_EQ(result.errors, "");
+    EXPECT_EQ(files(), std::vector<std::string>{"glow.txt"});
+}
+
+TEST_F(CommandLineOptions, ErrorsSayWhichAndWriteNothing) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"-o", "x.jpg", "glow.txt"},
+         "\nOption Error. the output name must end in .bmp or .png : x.jpg\n"},
+        {{"-o", "x.png", "--format=bmp", "glow.txt"},
+         "\nOption Error. --format bmp does not match the output name : x.png\n"},
+        {{"--format", "gif", "glow.txt"}, "\nOption Error. --format takes bmp or png : gif\n"},
+        {{"--threads", "0", "glow.txt"},
+         "\nOption Error. --threads takes a whole number from 1 to 256 : 0\n"},
+        {{"glow.txt", "-o"}, "\nOption Error. -o needs a file name\n"},
+        {{"glow.txt", "--output"}, "\nOption Error. --output needs a value\n"},
+        {{"--version=2", "glow.txt"}, "\nOption Error. --version takes no value\n"},
+        {{"--no-such-option", "glow.txt"}, "\nOption Error. <n> 6E\n"},
+        {{"glow.txt", "-kx"}, "\nOption Error. <x> 78\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const RunResult result = run(c.args);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.output, std::string("Plovaner V1.93a\n") + c.message + "\n" + kPrompt);
+        EXPECT_EQ(files(), std::vector<std::string>{"glow.txt"});
+    }
+}
+
+TEST_F(CommandLineOptions, OldOptionGroupsStillChangeNothing) {
+    ASSERT_EQ(run({"glow.txt"}).exitCode, 0);
+    const std::string bmp = file("glow.bmp");
+    const RunResult result = run({"-k", "/K", "glow.txt", "-kK/-", "--K", "--"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(file("glow.bmp"), bmp);
+}
+
+// Every example at one thread and at seven: the PNG holds exactly the BMP's pixels.
+TEST(ExamplesAsPng, PixelIdenticalToTheBmp) {
+    const std::filesystem::path examples = std::filesystem::path(PLOVANE_SOURCE_DIR) / "examples";
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(examples)) {
+        if (entry.path().extension() != ".txt") continue;
+        ++count;
+        const std::string name = entry.path().filename().string();
+        for (const char* threads : {"1", "7"}) {
+            SCOPED_TRACE(name + " at " + threads);
+            TempDir dir;
+            dir.write(name, readFileBytes(entry.path().string()));
+            ASSERT_EQ(runPlovane({"--threads", threads, "-o", "p.bmp", name}, dir.path()).exitCode,
+                      0);
+            ASSERT_EQ(runPlovane({"--threads", threads, "-o", "p.png", name}, dir.path()).exitCode,
+                      0);
+            int width = 0;
+            int height = 0;
+            const std::string bmp = readFileBytes(dir.file("p.bmp"));
+            EXPECT_EQ(pngPixels(readFileBytes(dir.file("p.png")), &width, &height), bmpPixels(bmp));
+            EXPECT_EQ(uint32_t(width), u32At(bmp, 18));
+            EXPECT_EQ(uint32_t(height), u32At(bmp, 22));
+        }
+    }
+    EXPECT_GE(count, 10);
+}
+
+// --watch renders again after each change of the script, shows an error and goes on; the run is
+// ended by the test's timeout (SIGALRM), as Ctrl-C would end it.
+TEST(Watch, RendersAgainAfterEachChange) {
+    TempDir dir;
+    dir.write("glow.txt", kGlow);
+    const std::string changed = "BC 40,10,10\nLC 60,180,255\nLP 30%,60%\nD G4C,20%,20%\n";
+    RunResult result;
+    std::thread watcher([&] { result = runPlovane({"--watch", "glow.txt"}, dir.path(), {}, 4); });
+    auto waitFor = [&](auto condition) {
+        for (int i = 0; i < 300 && !condition(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return condition();
+    };
+    const std::string picture = dir.file("glow.bmp");
+    EXPECT_TRUE(waitFor([&] { return fileExists(picture); }));
+    const std::string first = readFileBytes(picture);
+    // The watch starts once the first picture is written.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    dir.write("glow.txt", changed);
+    EXPECT_TRUE(waitFor([&] { return readFileBytes(picture) != first; }));
+    const std::string second = readFileBytes(picture);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    dir.write("glow.txt", "ZZ\n");
+    watcher.join();
+    EXPECT_EQ(result.exitCode, 128 + 14);
+    EXPECT_THAT(result.output, HasSubstr("<line 1>"));
+    EXPECT_EQ(readFileBytes(picture), second);  // the failed render left the picture
+    TempDir plain;
+    plain.write("glow.txt", changed);
+    ASSERT_EQ(runPlovane({"glow.txt"}, plain.path()).exitCode, 0);
+    EXPECT_EQ(second, readFileBytes(plain.file("glow.bmp")));
+}
+
+}  // namespace
+}  // namespace plovane
