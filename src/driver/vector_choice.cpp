@@ -1,8 +1,9 @@
 // Vector choice: PLOVANE_SIMD read once per run, for the library's request.
 #include "driver/vector_choice.h"
 
+#include <cctype>
 #include <cstdlib>
-#include <cstring>
+#include <string_view>
 
 #include "base/console.h"
 #include "output/strip_diffusion.h"
@@ -37,8 +38,16 @@ int vectorChoice() {
     const char* text = std::getenv("PLOVANE_SIMD");
     if (text == nullptr) return PLOVANE_SIMD_AUTO;
     const VectorLevel highest = processorVectorLevel();
+    // Blanks at either end are no part of the name, as with PLOVANE_THREADS.
+    std::string_view name(text);
+    while (!name.empty() && std::isspace(static_cast<unsigned char>(name.front()))) {
+        name.remove_prefix(1);
+    }
+    while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back()))) {
+        name.remove_suffix(1);
+    }
     for (const LevelName& entry : kLevelNames) {
-        if (std::strcmp(text, entry.name) != 0) continue;
+        if (name != entry.name) continue;
         if (entry.level <= highest) return entry.simd;
         warningPrintf("plovane: PLOVANE_SIMD=\"%s\": this processor lacks it; using %s\n", text,
                       nameOf(highest));
