@@ -242,11 +242,13 @@ TEST(RowThreads, ACountWithBlanksOrOfAnySizeIsTakenWithoutAWarning) {
     }
 }
 
+// Blanks at either end of PLOVANE_SIMD are no part of the name; anything else that is no level's
+// name warns.
 TEST(RowThreads, AVectorLevelThatIsNoNameWarnsAndRendersAsUsual) {
     TempDir dir;
     dir.write("glow.txt", "S 32,20\nLC 255,120,40 D G2C,10%\n");
     const Outcome reference = render(dir, {"glow.txt"}, "glow.bmp", 1);
-    for (const char* setting : {"", "AVX2", "neon", "sse2 "}) {
+    for (const char* setting : {"", "AVX2", "neon", "sse 2"}) {
         SCOPED_TRACE(setting);
         const RunResult run =
             runPlovane({"glow.txt"}, dir.path(), {std::string("PLOVANE_SIMD=") + setting});
@@ -255,6 +257,14 @@ TEST(RowThreads, AVectorLevelThatIsNoNameWarnsAndRendersAsUsual) {
         EXPECT_THAT(run.errors,
                     testing::MatchesRegex("plovane: PLOVANE_SIMD=\"[^\n]*\" is not off, "
                                           "sse2, avx2 or avx512; using [a-z0-9]+\n"));
+        EXPECT_EQ(readFileBytes(dir.file("glow.bmp")), reference.picture);
+    }
+    for (const char* setting : {" sse2", "off\t", " off "}) {
+        SCOPED_TRACE(setting);
+        const RunResult run =
+            runPlovane({"glow.txt"}, dir.path(), {std::string("PLOVANE_SIMD=") + setting});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.errors, "");
         EXPECT_EQ(readFileBytes(dir.file("glow.bmp")), reference.picture);
     }
 }
