@@ -1,8 +1,12 @@
 // Strip kernel built for AVX2; this file alone is compiled for that instruction set.
 #include "output/strip_kernel.h"
 
+// Native lanes of this set: 8 floats.
+#define PLOVANE_LANE_WIDTH 8
+
 namespace plovane {
 namespace {
+constexpr int kLaneWidth = PLOVANE_LANE_WIDTH;
 #include "output/strip_kernel.inc"
 }  // namespace
 

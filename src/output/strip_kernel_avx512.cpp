@@ -1,8 +1,12 @@
 // Strip kernel built for AVX512; this file alone is compiled for that instruction set.
 #include "output/strip_kernel.h"
 
+// Native lanes of this set: 16 floats.
+#define PLOVANE_LANE_WIDTH 16
+
 namespace plovane {
 namespace {
+constexpr int kLaneWidth = PLOVANE_LANE_WIDTH;
 #include "output/strip_kernel.inc"
 }  // namespace
 
