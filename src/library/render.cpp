@@ -2,9 +2,7 @@
 // a new picture or a converted copy.
 #include "library/render.h"
 
-#include <cstdarg>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "base/console.h"
@@ -20,27 +18,13 @@
 #include "program/image_settings.h"
 #include "program/op_list.h"
 #include "script/compiler.h"
+#include "script/script_reader.h"
 
 namespace plovane {
 
 const char kBannerVersion[] = "Plovaner V1.93a";
 
 namespace {
-
-// Prints the message of an error that carries no line, keeps it as the run's error and ends the
-// run with the prompt.
-[[noreturn, gnu::format(printf, 1, 2)]] void failRun(const char* fmt, ...);
-
-void failRun(const char* fmt, ...) {
-    char message[600];
-    va_list args;
-    va_start(args, fmt);
-    std::vsnprintf(message, sizeof(message), fmt, args);
-    va_end(args);
-    consolePrintf("%s", message);
-    noteRunError(0, message);
-    terminateProgram(1);
-}
 
 // A picture of w x h pixels must be at least 1 x 1 and its rows and file must fit the 32-bit
 // fields of a 24-bit BMP.
@@ -51,13 +35,13 @@ bool pictureSizeFits(int64_t width, int64_t height) {
 }
 
 [[noreturn]] void refusePictureSize(double width, double height) {
-    failRun("\nInvalid picture size (%g,%g).\n", width, height);
+    failWithoutLine("\nInvalid picture size (%g,%g).\n", width, height);
 }
 
 // The script into gOpList; a script that could not be read ends the run as a missing file does.
 void compileOrEnd(const RenderJob& job) {
     if (job.script == nullptr) {
-        failRun("\nCannot open source file (RD) : %s\n", job.scriptName.c_str());
+        failWithoutLine("\nCannot open source file (RD) : %s\n", job.scriptName.c_str());
     }
     ScriptCompiler::compile(job.script, job.scriptSize);
 }
@@ -78,13 +62,13 @@ void truncatedSize(int32_t* width, int32_t* height) {
 // The memory that grows with the width has a budget; a wider picture is refused before the
 // output is made. A caller may set a smaller limit on the whole picture.
 void requireSizeInBudget(const RenderJob& job, int32_t width, int32_t height) {
-    if (width > kWidestPicture) failRun("\nMemory getting failed.\n");
+    if (width > kWidestPicture) failWithoutLine("\nMemory getting failed.\n");
     const uint64_t pixels = uint64_t(width > 0 ? width : 0) * uint64_t(height > 0 ? height : 0);
     if (job.maxPixels != 0 && pixels > job.maxPixels) {
         const std::string advice =
             job.maxPixelsAdvice.empty() ? std::string() : job.maxPixelsAdvice + "\n";
-        failRun("\nPicture too large here (%d,%d).\n%s", static_cast<int>(width),
-                static_cast<int>(height), advice.c_str());
+        failWithoutLine("\nPicture too large here (%d,%d).\n%s", static_cast<int>(width),
+                        static_cast<int>(height), advice.c_str());
     }
 }
 
@@ -147,7 +131,7 @@ int renderDecodedConversion(const RenderJob& job, PictureSize& size) {
     const int code = decodePicture({job.input, job.inputSize}, picture, &reason);
     if (code != 0) {
         consolePrintf("Cannot decode the picture : %s\n", reason.c_str());
-        failRun("\nErrCode=%d\n", code);
+        failWithoutLine("\nErrCode=%d\n", code);
     }
     if (!pictureSizeFits(picture.width, picture.height)) {
         refusePictureSize(double(picture.width), double(picture.height));
@@ -176,13 +160,13 @@ int renderConversion(const RenderJob& job, PictureSize& size) {
     consolePrintf("Reading BMP Info. ... ");
     if (job.input == nullptr) {
         consolePrintf("Cannot open RD file : %s\n", job.inputName.c_str());
-        failRun("\nErrCode=%d\n", -1);
+        failWithoutLine("\nErrCode=%d\n", -1);
     }
     if (pictureFormatOf({job.input, job.inputSize}) != PictureFormat::kOther) {
         return renderDecodedConversion(job, size);
     }
     const int code = readBmpInfo(job.input, job.inputSize);
-    if (code != 0) failRun("\nErrCode=%d\n", code);
+    if (code != 0) failWithoutLine("\nErrCode=%d\n", code);
     const BmpInfo& info = gBmpInfo;
     const int64_t inputHeight = info.height < 0 ? -int64_t{info.height} : int64_t{info.height};
     if (!pictureSizeFits(info.width, inputHeight)) {
@@ -193,7 +177,7 @@ int renderConversion(const RenderJob& job, PictureSize& size) {
     // run-length file has no fixed row size; the reader's check of its stream stands in for this.
     if (!isRunLength(info)) {
         const uint64_t end = uint64_t{info.dataOffset} + uint64_t{info.rowBytes};
-        if (job.inputSize < end) failRun("\nErrCode=%d\n", -2);
+        if (job.inputSize < end) failWithoutLine("\nErrCode=%d\n", -2);
     }
     const int bitsPerPixel = info.bitsPerPixel;
     consolePrintf("size(%d,%d) %d-bit BMP \n", static_cast<int>(info.width),
