@@ -1,24 +1,31 @@
 # Thin wrapper around CMake: `make run` renders an example picture, `make test` runs every test,
 # `make install PREFIX=DIR` installs the program, its man page, the manual and the examples,
-# `make docs` renders the manual's pictures and pages into docs/manual/html/.
+# `make docs` renders the manual's pictures and pages into docs/manual/html/, `make playground`
+# builds the page in web/ (the engine in WebAssembly) and `make playground-serve` serves it.
 BUILD        ?= build
 BUILD_ASAN   ?= build-asan
 BUILD_TSAN   ?= build-tsan
 BUILD_BENCH  ?= build-bench
 BUILD_FUZZ   ?= build-fuzz
+BUILD_WASM   ?= build-wasm
+PLAYGROUND_PORT ?= 8000
 FUZZ_SECONDS ?= 60
 # CI's fuzz run: the same inputs on every machine (a fixed seed, a fixed number of runs) within
 # 60 seconds a target on a slow 2-core machine.
-FUZZ_CI_RUNS_SCRIPT ?= 50000
-FUZZ_CI_RUNS_BMP    ?= 40000
-FUZZ_CI_RUNS_PICTURE ?= 200000
+FUZZ_CI_RUNS_SCRIPT    ?= 25000
+FUZZ_CI_RUNS_BMP       ?= 25000
+FUZZ_CI_RUNS_STRUCTURE ?= 6000
+FUZZ_CI_RUNS_DRIVER    ?= 12000
+FUZZ_TARGETS = script bmp bmp_structure driver
+BUILD_FUZZ_COVERAGE ?= build-fuzz-coverage
+FUZZ_CI_RUNS_PICTURE   ?= 200000
 EXAMPLE      ?= glow
 PREFIX       ?= /usr/local
 JOBS         ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: all packages configure program build run test test-sanitize test-tsan bench \
-	bench-instructions bench-compare install gallery docs fuzz-build fuzz fuzz-ci format-check \
-	clean
+	bench-instructions bench-compare install gallery docs playground playground-serve web-modules \
+	fuzz-build fuzz fuzz-corpus fuzz-ci fuzz-coverage format-check clean
 
 all: build
 
@@ -46,8 +53,8 @@ run: program
 	@echo
 	@echo "Picture written to $(BUILD)/pictures/$(notdir $(EXAMPLE)).bmp"
 
-test: build
-	@tools/install_packages.sh docs
+test: build web-modules
+	@tools/install_packages.sh docs web
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 test-sanitize: packages
@@ -84,34 +91,59 @@ gallery: program
 	@tools/install_packages.sh gallery
 	tools/gallery.sh $(BUILD)/plovane
 
-# The libFuzzer targets, built by clang with ASan and UBSan; a finding stops the run and fails.
-# New inputs go to $(BUILD_FUZZ)/corpus-*, the seeds in fuzz/corpus (and, for the picture
-# decoders, the fixtures of tests/fixtures/pictures) stay as committed.
+# The libFuzzer targets, built by clang with ASan and UBSan; a finding stops the run and fails:
+# script (a script through the compiler and a small picture), bmp (a picture file through the
+# whole program), bmp_structure (pictures built from choices, converted by the library) and
+# driver (the whole program on a script and a picture in every form of a run). New inputs go to
+# $(BUILD_FUZZ)/corpus-*, the seeds in fuzz/corpus stay as committed (make fuzz-corpus writes
+# them again), and picture (PNG and JPEG through the decoders, seeded by the fixtures of
+# tests/fixtures/pictures).
 fuzz-build:
 	@tools/install_packages.sh ci
 	CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOVANE_FUZZ=ON
-	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target script_fuzzer bmp_fuzzer picture_fuzzer
+	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target $(FUZZ_TARGETS:%=%_fuzzer) picture_fuzzer make_corpus
 
 FUZZ_FLAGS = -max_len=4096 -timeout=10 -rss_limit_mb=2560 -print_final_stats=1
 
 fuzz: fuzz-build
-	@mkdir -p $(BUILD_FUZZ)/corpus-script $(BUILD_FUZZ)/corpus-bmp $(BUILD_FUZZ)/corpus-picture
-	$(BUILD_FUZZ)/script_fuzzer $(FUZZ_FLAGS) -max_total_time=$(FUZZ_SECONDS) \
-		$(BUILD_FUZZ)/corpus-script fuzz/corpus/script
-	$(BUILD_FUZZ)/bmp_fuzzer $(FUZZ_FLAGS) -max_total_time=$(FUZZ_SECONDS) \
-		$(BUILD_FUZZ)/corpus-bmp fuzz/corpus/bmp
+	@for target in $(FUZZ_TARGETS); do \
+		mkdir -p $(BUILD_FUZZ)/corpus-$$target && \
+		$(BUILD_FUZZ)/$${target}_fuzzer $(FUZZ_FLAGS) -max_total_time=$(FUZZ_SECONDS) \
+			$(BUILD_FUZZ)/corpus-$$target fuzz/corpus/$$target || exit 1; \
+	done
+	@mkdir -p $(BUILD_FUZZ)/corpus-picture
 	$(BUILD_FUZZ)/picture_fuzzer $(FUZZ_FLAGS) -max_total_time=$(FUZZ_SECONDS) \
 		$(BUILD_FUZZ)/corpus-picture tests/fixtures/pictures
 
+fuzz-corpus: fuzz-build
+	rm -rf $(FUZZ_TARGETS:%=fuzz/corpus/%)
+	$(BUILD_FUZZ)/make_corpus fuzz/corpus
+
+# CI's fuzz run: the same inputs on every machine (a fixed seed, a fixed number of runs) within
+# 60 seconds a target on a slow 2-core machine.
 fuzz-ci: fuzz-build
-	@rm -rf $(BUILD_FUZZ)/ci-script $(BUILD_FUZZ)/ci-bmp $(BUILD_FUZZ)/ci-picture
-	@mkdir -p $(BUILD_FUZZ)/ci-script $(BUILD_FUZZ)/ci-bmp $(BUILD_FUZZ)/ci-picture
+	@rm -rf $(FUZZ_TARGETS:%=$(BUILD_FUZZ)/ci-%) $(BUILD_FUZZ)/ci-picture
+	@mkdir -p $(FUZZ_TARGETS:%=$(BUILD_FUZZ)/ci-%) $(BUILD_FUZZ)/ci-picture
 	$(BUILD_FUZZ)/script_fuzzer $(FUZZ_FLAGS) -seed=1 -runs=$(FUZZ_CI_RUNS_SCRIPT) -max_total_time=60 \
 		$(BUILD_FUZZ)/ci-script fuzz/corpus/script
 	$(BUILD_FUZZ)/bmp_fuzzer $(FUZZ_FLAGS) -seed=1 -runs=$(FUZZ_CI_RUNS_BMP) -max_total_time=60 \
 		$(BUILD_FUZZ)/ci-bmp fuzz/corpus/bmp
+	$(BUILD_FUZZ)/bmp_structure_fuzzer $(FUZZ_FLAGS) -seed=1 -runs=$(FUZZ_CI_RUNS_STRUCTURE) \
+		-max_total_time=60 $(BUILD_FUZZ)/ci-bmp_structure fuzz/corpus/bmp_structure
+	$(BUILD_FUZZ)/driver_fuzzer $(FUZZ_FLAGS) -seed=1 -runs=$(FUZZ_CI_RUNS_DRIVER) -max_total_time=60 \
+		$(BUILD_FUZZ)/ci-driver fuzz/corpus/driver
 	$(BUILD_FUZZ)/picture_fuzzer $(FUZZ_FLAGS) -seed=1 -runs=$(FUZZ_CI_RUNS_PICTURE) -max_total_time=60 \
 		$(BUILD_FUZZ)/ci-picture tests/fixtures/pictures
+
+# The line coverage of each file of src/ from replaying the corpora (the committed seeds and what
+# make fuzz added in $(BUILD_FUZZ)/corpus-*) through every target once: clang's coverage mapping
+# and llvm-cov, without sanitizers.
+fuzz-coverage:
+	@tools/install_packages.sh ci
+	CXX=clang++ cmake -S . -B $(BUILD_FUZZ_COVERAGE) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DPLOVANE_FUZZ=ON -DPLOVANE_FUZZ_COVERAGE=ON
+	cmake --build $(BUILD_FUZZ_COVERAGE) -j $(JOBS) --target $(FUZZ_TARGETS:%=%_fuzzer)
+	tools/fuzz_coverage.sh $(BUILD_FUZZ_COVERAGE) $(BUILD_FUZZ) $(FUZZ_TARGETS)
 
 # The manual: the program renders every script of docs/manual/scripts/, ImageMagick turns the
 # pictures into PNG and pandoc the pages into HTML. PLAYGROUND=URL is the address of the playground
@@ -119,6 +151,22 @@ fuzz-ci: fuzz-build
 docs: program
 	@tools/install_packages.sh docs
 	python3 tools/manual.py build --binary $(BUILD)/plovane $(if $(PLAYGROUND),--playground $(PLAYGROUND))
+
+# The playground: the library compiled to WebAssembly by emscripten, the page's editor bundled by
+# esbuild and the menu's scripts, all written into web/ (committed, so that a checkout serves as it
+# is).
+playground: web-modules
+	@tools/install_packages.sh web
+	JOBS=$(JOBS) tools/build_playground.sh web $(BUILD_WASM)
+
+# web/ on http://127.0.0.1:$(PLAYGROUND_PORT)/ (a worker cannot start from a file:// page);
+# PLAYGROUND_ISOLATED=1 sends the headers under which the page renders on several threads.
+playground-serve:
+	python3 tools/playground_serve.py --port $(PLAYGROUND_PORT) $(if $(PLAYGROUND_ISOLATED),--isolated) web
+
+# The page's npm packages (the editor, esbuild, playwright-core), as the lock file names them.
+web-modules:
+	@[ -d web/node_modules ] || (cd web && npm ci --no-audit --no-fund)
 
 # Instructions per pixel of whole runs on bench/scenes/ (Valgrind); BENCH_LARGE=1 adds the
 # 2560 x 1600 scene.
@@ -136,4 +184,5 @@ format-check:
 	clang-format --dry-run -Werror $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_TSAN) $(BUILD_BENCH) $(BUILD_FUZZ)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_TSAN) $(BUILD_BENCH) $(BUILD_FUZZ) $(BUILD_FUZZ_COVERAGE) \
+		$(BUILD_WASM)

@@ -1,7 +1,9 @@
 // Fuzz target: BMP bytes through the whole driver, the header reader and a small conversion.
 // The picture's width and height fields are cut to a few pixels (sign and form kept) so that
-// every input runs in a short time; the first byte picks the script that converts it, the rest
-// is the file. The output goes to /dev/null through a symbolic link.
+// every input runs in a short time; a picture of one row keeps up to 4096 pixels of its width.
+// The first byte is a control byte: bits 0 to 2 pick the script that converts the file, bits 3
+// and 4 the threads (1 to 4), bits 5 and 6 the output: /dev/null, a file, or /dev/full (the
+// write fails after 4096 bytes or at the last flush). The rest is the file.
 #include <unistd.h>
 
 #include <cstddef>
@@ -32,6 +34,11 @@ constexpr size_t kScriptCount = sizeof(kScripts) / sizeof(kScripts[0]);
 
 constexpr int32_t kMostColumns = 5;
 constexpr int32_t kMostRows = 4;
+constexpr int32_t kMostColumnsOfOneRow = 4096;
+
+// Where the picture goes: the script's name picks the output beside it.
+constexpr const char* kOutputs[] = {"/dev/null", "", "/dev/full", ""};  // "": a file
+constexpr const char* kOutputPrefixes[] = {"s", "r", "f", "r"};
 
 uint32_t loadLittle(const uint8_t* p, int bytes) {
     uint32_t value = 0;
@@ -61,13 +68,19 @@ void cutPictureSize(std::vector<uint8_t>& file) {
     if (file.size() < 18) return;
     const bool os2 = loadLittle(file.data() + 14, 4) == 12;
     const int bytes = os2 ? 2 : 4;
-    cutField(file, 18, bytes, kMostColumns);
-    cutField(file, 18 + static_cast<size_t>(bytes), bytes, kMostRows);
+    const size_t heightAt = 18 + static_cast<size_t>(bytes);
+    cutField(file, heightAt, bytes, kMostRows);
+    bool oneRow = false;
+    if (file.size() >= heightAt + static_cast<size_t>(bytes)) {
+        const uint32_t height = loadLittle(file.data() + heightAt, bytes);
+        oneRow = height == 1 || (!os2 && height == 0xFFFFFFFFu);
+    }
+    cutField(file, 18, bytes, oneRow ? kMostColumnsOfOneRow : kMostColumns);
 }
 
 struct Scratch {
     std::string bmp;
-    std::string scripts[kScriptCount];
+    std::string scripts[4][kScriptCount];  // by output
 };
 
 const Scratch& scratch() {
@@ -75,12 +88,18 @@ const Scratch& scratch() {
         using namespace plovane::fuzz;
         Scratch made;
         made.bmp = scratchDirectory() + "/input.bmp";
-        for (size_t i = 0; i < kScriptCount; ++i) {
-            const std::string base = scratchDirectory() + "/s" + std::to_string(i);
-            made.scripts[i] = base + ".txt";
-            writeFile(made.scripts[i], reinterpret_cast<const uint8_t*>(kScripts[i]),
-                      std::strlen(kScripts[i]));
-            std::filesystem::create_symlink("/dev/null", base + ".bmp");
+        for (size_t output = 0; output < 4; ++output) {
+            for (size_t i = 0; i < kScriptCount; ++i) {
+                const std::string base =
+                    scratchDirectory() + "/" + kOutputPrefixes[output] + std::to_string(i);
+                made.scripts[output][i] = base + ".txt";
+                writeFile(made.scripts[output][i], reinterpret_cast<const uint8_t*>(kScripts[i]),
+                          std::strlen(kScripts[i]));
+                std::error_code exists;
+                if (*kOutputs[output] != '\0') {
+                    std::filesystem::create_symlink(kOutputs[output], base + ".bmp", exists);
+                }
+            }
         }
         return made;
     }();
@@ -91,8 +110,6 @@ const Scratch& scratch() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     plovane::fuzz::initialise();
-    // One thread: every input runs the same way.
-    setenv("PLOVANE_THREADS", "1", 1);
     scratch();
     return 0;
 }
@@ -105,7 +122,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     cutPictureSize(file);
     writeFile(files.bmp, file.data(), file.size());
     std::string program = "plovane";
-    std::string script = files.scripts[data[0] % kScriptCount];
+    const uint8_t control = data[0];
+    const std::string threads = std::to_string(1 + ((control >> 3) & 3));
+    setenv("PLOVANE_THREADS", threads.c_str(), 1);
+    std::string script = files.scripts[(control >> 5) & 3][(control & 7) % kScriptCount];
     std::string bmp = files.bmp;
     char* argv[] = {program.data(), script.data(), bmp.data(), nullptr};
     // The whole program in process: a refused input ends with its code, as the program would.

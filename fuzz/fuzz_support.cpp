@@ -54,4 +54,19 @@ void writeFile(const std::string& path, const uint8_t* data, size_t size) {
     ::close(fd);
 }
 
+int openFailingOutput(void* output) {
+    const auto* out = static_cast<const FailingOutput*>(output);
+    return out->mode == 1 && out->failAfter == 0 ? -1 : 0;
+}
+
+int writeFailingOutput(void* output, const uint8_t* bytes, size_t size) {
+    (void)bytes;
+    auto* out = static_cast<FailingOutput*>(output);
+    if (size == 0) return out->mode == 2 ? -1 : 0;
+    if (out->mode == 1 && out->written + size > out->failAfter) return -1;
+    out->written += size;
+    if (out->mode == 3 && out->written >= out->failAfter) return 27;
+    return 0;
+}
+
 }  // namespace plovane::fuzz

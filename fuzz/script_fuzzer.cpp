@@ -1,6 +1,8 @@
-// Fuzz target: script text through the compiler, the trial run and a picture of a few pixels.
-// The script's own size is kept when it is small and cut to at most 4 x 3 pixels otherwise, so
-// that every input runs in a short time; the picture's bytes are dropped.
+// Fuzz target: script text through the compiler, the trial run and a small picture. The first
+// byte is a control byte (fuzz_support.h): the threads, 1 to 4, that evaluate the rows, and how
+// the output fails, if it does; the rest is the script. The script's own size is kept when it is
+// small, and cut to at most 4 x 3 pixels otherwise; a picture of one row keeps its width up to
+// 4096 pixels, which costs no more than a few small ones.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -20,6 +22,7 @@ namespace {
 
 constexpr float kMostColumns = 4.0f;
 constexpr float kMostRows = 3.0f;
+constexpr float kMostColumnsOfOneRow = 4096.0f;
 
 // The side the picture gets: the script's (truncated) when it is between 1 and \a most, else
 // \a most; 0 when the script's is below 1 (the program would refuse it).
@@ -37,8 +40,10 @@ void runScript(const uint8_t* data, size_t size) {
     settings.inputImageLoaded = false;
     gOpList.rewind();
     ScriptCompiler::compile(reinterpret_cast<const char*>(data), size);
-    const int32_t width = cutSide(settings.width, kMostColumns);
     const int32_t height = cutSide(settings.height, kMostRows);
+    const int32_t width =
+        cutSide(settings.width,
+                height == 1 && settings.height < 2.0f ? kMostColumnsOfOneRow : kMostColumns);
     if (width == 0 || height == 0) return;
     // The trial run: the first record once, before the output exists.
     PixelEngine::runFirstRecord();
@@ -58,15 +63,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace plovane;
+    if (size == 0) return 0;
     fuzz::console().clear();
+    fuzz::FailingOutput output = fuzz::FailingOutput::fromControl(data[0]);
     RenderSetUp setUp;
     setUp.console = ConsoleSink{keepConsole, &fuzz::console()};
-    setUp.output.write = [](void*, const uint8_t*, size_t) { return 0; };
+    setUp.output = OutputTarget{fuzz::openFailingOutput, fuzz::writeFailingOutput, &output};
+    setUp.rows.threads = fuzz::threadsOfControl(data[0]);
     RenderScope scope(setUp);
     try {
-        runScript(data, size);
+        runScript(data + 1, size - 1);
     } catch (const RunEnd&) {
-        // A fatal error of the script: the run ends here.
+        // A fatal error of the script or of the rows: the run ends here.
     }
     return 0;
 }

@@ -38,7 +38,7 @@ struct BmpInfo {
     uint16_t reserved1 = 0;
     uint16_t reserved2 = 0;
     uint32_t dataOffset = 0;  // first byte of the pixel rows, from the start of the file
-    uint32_t headerSize = 0;  // 12, 40, 108 or 124
+    uint32_t headerSize = 0;  // 12, 40, 52, 56, 108 or 124
     int32_t width = 0;
     int32_t height = 0;  // negative for rows stored top-down
     uint16_t planes = 0;

@@ -28,6 +28,8 @@ void printKind(uint32_t headerSize) {
             consolePrintf("Win 95 Type\n");
             break;
         case 40:
+        case 52:
+        case 56:
             consolePrintf("Win 3.0 Type\n");
             break;
         case 12:
@@ -80,6 +82,24 @@ int readHeader40(BmpInfo& info, RawMasks& masks) {
         const int count = info.compression == 6 ? 4 : 3;
         for (int i = 0; i < count; ++i) masks[static_cast<size_t>(i)] = gBufReader.readDword();
         if (gBufReader.isClosed()) return 11;
+    }
+    return 0;
+}
+
+// The 52- and 56-byte forms other programs write: the 40-byte form with its bit-field masks
+// inside the header, red, green, blue (52) and alpha (56). They are read as the 40-byte form.
+int readHeaderWithMasks(BmpInfo& info, RawMasks& masks) {
+    readWindowsFields(info);
+    const size_t count = info.headerSize == 56 ? 4 : 3;
+    for (size_t i = 0; i < count; ++i) masks[i] = gBufReader.readDword();
+    if (gBufReader.isClosed()) return 11;
+    if (!isKnownCompression(info.compression)) {
+        gBufReader.close();
+        return 10;
+    }
+    if (info.planes != 1) {
+        gBufReader.close();
+        return 13;
     }
     return 0;
 }
@@ -422,6 +442,10 @@ int readBmpHeaders(bool printKindLine) {
     switch (info.headerSize) {
         case 40:
             code = readHeader40(info, masks);
+            break;
+        case 52:
+        case 56:
+            code = readHeaderWithMasks(info, masks);
             break;
         case 12:
             code = readHeader12(info);

@@ -15,17 +15,19 @@ namespace plovane {
 int readBmpInfo(const uint8_t* data, size_t size);
 
 /// Reads the headers and the colour table from gBufReader, which stands at byte 0, and leaves it at
-/// dataOffset. When \a printKind is true, prints the kind line ("Win 98 Type\n", "Win 95 Type\n",
-/// "Win 3.0 Type\n", "OS/2    Type\n") after the file header is read and before the header size is
-/// tested. Before it returns, it looks once over the pixel data where a decision needs it (the
-/// run-length stream check, the alpha rule of 32-bit pixels) and comes back to dataOffset.
-/// Result 0, or an error code:
+/// dataOffset. The information header is one of 12, 40, 52, 56, 108 or 124 bytes; the 52- and
+/// 56-byte forms are the 40-byte one with its bit-field masks inside the header (red, green, blue,
+/// and alpha in the 56-byte one). When \a printKind is true, prints the kind line
+/// ("Win 98 Type\n", "Win 95 Type\n", "Win 3.0 Type\n" for 40, 52 and 56, "OS/2    Type\n") after
+/// the file header is read and before the header size is tested. Before it returns, it looks once
+/// over the pixel data where a decision needs it (the run-length stream check, the alpha rule of
+/// 32-bit pixels) and comes back to dataOffset. Result 0, or an error code:
 ///   -2  the file ends before dataOffset, or a run-length stream too short for the picture's size
 ///       (under one byte per 128 pixels of width or per 64 rows)
 ///    1, 2  the first or second byte is not B, M     5  the file ends within the file header
 ///    6  unsupported header size (message printed)
-///   10  a 40-byte header with a compression other than 0, 1, 2, 3, 6
-///   11  the file ends within a 40/108/124-byte header or the masks after a 40-byte header
+///   10  a 40-, 52- or 56-byte header with a compression other than 0, 1, 2, 3, 6
+///   11  the file ends within a 40/52/56/108/124-byte header or the masks after a 40-byte header
 ///   13  planes other than 1                     14  the file ends within a 12-byte header
 ///   15  a depth other than 1, 2, 4, 8, 16, 24, 32 (16 not in the 12-byte form)
 ///   20..23  a colour-space type none of sRGB, calibrated (0), Windows, linked, embedded: the

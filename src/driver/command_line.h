@@ -1,7 +1,9 @@
 // Command line: option groups, file-name parts and the names of the script, input and output.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "library/names.h"
 
@@ -23,5 +25,10 @@ bool isInputPictureName(const std::string& argument);
 
 /// Takes a file name argument by its extension into \a names: an input picture, or a script.
 void takeFileName(const std::string& argument, RunNames& names);
+
+/// The thread count that \a text (the value of PLOVANE_THREADS) asks for: a positive whole number,
+/// blanks allowed at both ends and a "+" before it, capped at \a largest however many digits it
+/// has. 0 when \a text is anything else (empty, zero, negative, not a number).
+int32_t parseThreadCount(std::string_view text, int32_t largest);
 
 }  // namespace plovane

@@ -3,7 +3,6 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -69,6 +68,8 @@ constexpr unsigned long long kMostPngPixels = kPictureBudget / 3;
 constexpr const char kPngTooLargeAdvice[] =
     "A PNG is held in memory whole, 1 GiB at most: write a picture this large as BMP.";
 
+constinit uint64_t gPictureLimit = 0;  // 0: none
+
 constexpr const char* kUsage[] = {
     "Usage ",
     "     Plovane  <sourcefilename> [<BMPfilename>] ",
@@ -106,17 +107,14 @@ bool denotesSameFile(const std::string& output, const std::string& input) {
     return outputStat.st_dev == inputStat.st_dev && outputStat.st_ino == inputStat.st_ino;
 }
 
-// The threads that evaluate rows: PLOVANE_THREADS when it is a positive whole number, else 0
-// (as many as the process may run on), with one warning line when the variable is set to
-// anything else.
+// The threads that evaluate rows: PLOVANE_THREADS when it is a positive whole number (at most
+// kMaxRowThreads), else 0 (as many as the process may run on), with one warning line when the
+// variable is set to anything else.
 int32_t rowThreads() {
     const char* text = std::getenv("PLOVANE_THREADS");
     if (text == nullptr) return 0;
-    char* end = nullptr;
-    errno = 0;
-    const long value = std::strtol(text, &end, 10);
-    const bool whole = end != text && *end == '\0' && errno == 0;
-    if (whole && value > 0) return value > kMaxRowThreads ? kMaxRowThreads : int32_t(value);
+    const int32_t count = parseThreadCount(text, kMaxRowThreads);
+    if (count > 0) return count;
     warningPrintf("plovane: PLOVANE_THREADS=\"%s\" is not a positive whole number; using %d\n",
                   text, static_cast<int>(availableCpuCount()));
     return 0;
@@ -190,7 +188,8 @@ plovane_result renderFiles(ProgramRun& program, const RunNames& names, const Com
     if (request.script == nullptr && script.read) request.script = "";
     request.output_name = names.outputName.c_str();
     request.threads = line.threads > 0 ? line.threads : rowThreads();
-    if (output.png) {
+    request.max_pixels = gPictureLimit;
+    if (output.png && (gPictureLimit == 0 || gPictureLimit > kMostPngPixels)) {
         request.max_pixels = kMostPngPixels;
         request.max_pixels_advice = kPngTooLargeAdvice;
     }
@@ -317,7 +316,11 @@ void renderAgain(void* user) {
 
 }  // namespace
 
+void setPictureLimit(uint64_t pixels) { gPictureLimit = pixels; }
+
 int run(int argc, char** argv) {
+    // A closed standard output would be taken by the picture's file: /dev/null stands in.
+    openMissingStandardDescriptors();
     ProgramRun program;
     program.argc = argc;
     program.argv = argv;

@@ -4,8 +4,26 @@
 namespace plovane {
 
 namespace {
-constexpr size_t kBaseBeforeSuffix = 7;
+
+constexpr size_t kBaseBeforeSuffix = 7;  // characters, not bytes
+
 bool isDirectorySeparator(char c) { return c == '/' || c == '\\'; }
+
+// The end of the character that starts at \a at: a UTF-8 lead byte and the continuation bytes it
+// announces, or one byte where they are not all there (a name in another encoding).
+size_t characterEnd(const std::string& text, size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const size_t length = lead >= 0xF0 && lead < 0xF8   ? 4
+                          : lead >= 0xE0 && lead < 0xF0 ? 3
+                          : lead >= 0xC0 && lead < 0xE0 ? 2
+                                                        : 1;
+    if (at + length > text.size()) return at + 1;
+    for (size_t i = at + 1; i < at + length; ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return at + 1;
+    }
+    return at + length;
+}
+
 }  // namespace
 
 NameParts splitName(const std::string& name) {
@@ -40,7 +58,13 @@ std::string pictureNameForScript(const std::string& scriptName) {
 std::string conversionOutputName(const std::string& inputBmpName) {
     const NameParts parts = splitName(inputBmpName);
     std::string base = parts.base;
-    if (base.size() >= kBaseBeforeSuffix + 1) base.resize(kBaseBeforeSuffix);
+    size_t cut = 0;
+    size_t characters = 0;
+    for (size_t at = 0; at < base.size(); at = characterEnd(base, at)) {
+        if (characters == kBaseBeforeSuffix) cut = at;
+        ++characters;
+    }
+    if (characters >= kBaseBeforeSuffix + 1) base.resize(cut);
     return parts.prefix() + base + "-cnv" + ".bmp";
 }
 

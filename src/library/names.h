@@ -23,7 +23,7 @@ NameParts splitName(const std::string& name);
 std::string pictureNameForScript(const std::string& scriptName);
 
 /// The conversion output name: the input's prefix and base name (cut to 7 characters when it
-/// has 8 or more), "-cnv", ".bmp".
+/// has 8 or more, counted as UTF-8 characters so that none is cut in two), "-cnv", ".bmp".
 std::string conversionOutputName(const std::string& inputBmpName);
 
 }  // namespace plovane

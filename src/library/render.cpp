@@ -3,6 +3,7 @@
 #include "library/render.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "base/console.h"

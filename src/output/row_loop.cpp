@@ -138,6 +138,9 @@ int storeRows(const BmpHeaderForm& form, const RowSource& source, RowRing& ring)
         if (gControls.onRow != nullptr) gControls.onRow(gControls.user, stored + 1, rows);
     }
     ring.stop();
+    // The last row, too, must be held in full: an input that ended within it ends the run as an
+    // input that ended in an earlier row does at the next one.
+    if (fromInput && gBufReader.isClosed()) return -2;
     out.close();
     closeSource(source);
     consolePrintf("\n");

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "base/evaluation_fault.h"
@@ -20,6 +21,25 @@
 #include "program/op_list.h"
 
 namespace plovane {
+
+#ifdef __EMSCRIPTEN__
+// The WebAssembly toolchain's C++ library has no std::jthread: a thread that joins when it goes.
+class RowThread {
+   public:
+    template <typename Work>
+    explicit RowThread(Work&& work) : thread_(std::forward<Work>(work)) {}
+    RowThread(RowThread&&) = default;
+    RowThread& operator=(RowThread&&) = delete;
+    ~RowThread() {
+        if (thread_.joinable()) thread_.join();
+    }
+
+   private:
+    std::thread thread_;
+};
+#else
+using RowThread = std::jthread;
+#endif
 
 class RowRing {
    public:
@@ -95,7 +115,7 @@ class RowRing {
     int spinsBeforeSleep_ = 0;
     int channelThreads_ = kChannels;  // 3, one a channel, or 1 for all three
     std::atomic<bool> stopping_{false};
-    std::vector<std::jthread> threads_;
+    std::vector<RowThread> threads_;
 };
 
 }  // namespace plovane

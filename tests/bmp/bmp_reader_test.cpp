@@ -273,6 +273,11 @@ const BadFileCase kBadFiles[] = {
     {"DataOffsetFarBeyondFile", with(truncated(40, 70), &S::dataOffset, 0xFFFFFFFFu), -2, "", true},
     {"EndsInColourTable", eightBitCutInTable(), -2, "", true},
     {"HeaderSize64", form(64), 6, "Cannot treat 0040-type BMP.\n", true},
+    {"HeaderSize16", form(16), 6, "Cannot treat 0010-type BMP.\n", true},
+    {"EndsInMasksOf52", truncated(52, 62), 11, "", true},
+    {"EndsInAlphaMaskOf56", truncated(56, 68), 11, "", true},
+    {"UnknownCompression52", with(form(52), &S::compression, 4), 10, "", true},
+    {"Planes2In56", with(form(56), &S::planes, 2), 13, "", true},
     {"HeaderSize0", form(0), 6, "Cannot treat 0000-type BMP.\n", true},
     {"HeaderSizeLow16Bits", form(0x10028), 6, "Cannot treat 0028-type BMP.\n", true},
     {"UnknownCompression40", with(form(40), &S::compression, 4), 10, "", true},
@@ -355,6 +360,9 @@ TEST_F(BmpReaderTest, KindLineComesBeforeHeaderChecks) {
         {truncated(124, 40), 20, "Win 98 Type\n"},
         {truncated(40, 17), 5, ""},
         {form(64), 6, "Cannot treat 0040-type BMP.\n"},
+        {form(52), 0, "Win 3.0 Type\n"},
+        {form(56), 0, "Win 3.0 Type\n"},
+        {form(16), 6, "Cannot treat 0010-type BMP.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.console);
@@ -376,6 +384,81 @@ TEST_F(BmpReaderTest, BitFieldsIn108UseTheHeaderMasks) {
     decoder.startRow();
     EXPECT_EQ(hex(decoder.nextPixel()), "01020304");
     EXPECT_EQ(hex(decoder.nextPixel()), "05060708");
+}
+
+// The 52- and 56-byte headers other programs write are the 40-byte form with the masks inside:
+// red, green, blue, and alpha in the 56-byte one. Bit-field compression uses them; without it
+// they are read past. The reader ends at dataOffset either way.
+TEST_F(BmpReaderTest, HeadersOf52And56BytesCarryTheirMasks) {
+    struct Case {
+        const char* name;
+        uint32_t headerSize;
+        uint16_t bitsPerPixel;
+        uint32_t compression;
+        std::array<uint32_t, 4> masks;
+        std::vector<uint8_t> pixelData;  // one row
+        std::vector<std::string> pixels;
+    };
+    const Case cases[] = {
+        {"32 bits, the masks in reverse order",
+         52,
+         32,
+         3,
+         {0x000000FF, 0x0000FF00, 0x00FF0000, 0},
+         {1, 2, 3, 4, 5, 6, 7, 8},
+         {"010203ff", "050607ff"}},
+        {"32 bits as the usual order, as the test suite's file has it",
+         52,
+         32,
+         3,
+         {0x00FF0000, 0x0000FF00, 0x000000FF, 0},
+         {0x10, 0x20, 0x30, 0x99, 0xAA, 0xBB, 0xCC, 0x00},
+         {"302010ff", "ccbbaaff"}},
+        {"16 bits, 5-6-5",
+         52,
+         16,
+         3,
+         {0xF800, 0x07E0, 0x001F, 0},
+         {0xE0, 0x07, 0x1F, 0xF8},
+         {"00ff00ff", "ff00ffff"}},
+        {"56 bytes: the alpha mask is used",
+         56,
+         32,
+         3,
+         {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000},
+         {0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x80},
+         {"30201040", "70605080"}},
+        {"56 bytes, 16 bits with 4 bits of alpha",
+         56,
+         16,
+         6,
+         {0x0F00, 0x00F0, 0x000F, 0xF000},
+         {0x21, 0x84, 0xFF, 0x0F},
+         {"44221188", "ffffff00"}},
+        {"no compression: the masks are read past",
+         52,
+         24,
+         0,
+         {0x000000FF, 0x0000FF00, 0x00FF0000, 0},
+         {0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0, 0},
+         {"302010ff", "605040ff"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BmpFileSpec spec = form(c.headerSize);
+        spec.width = 2;
+        spec.height = 1;
+        spec.bitsPerPixel = c.bitsPerPixel;
+        spec.compression = c.compression;
+        spec.masks = c.masks;
+        spec.palette.clear();
+        spec.pixelData = c.pixelData;
+        ASSERT_EQ(headersEnd(spec), 14 + c.headerSize);
+        ASSERT_EQ(readHeaders(spec), 0);
+        EXPECT_EQ(gBufReader.bytesRead(), 14 + c.headerSize);
+        EXPECT_EQ(gBmpInfo.headerSize, c.headerSize);
+        EXPECT_EQ(hexPixels(decodeRows()), c.pixels);
+    }
 }
 
 // The colour-space types read besides sRGB; the profile is never applied.

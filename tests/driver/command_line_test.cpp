@@ -75,6 +75,64 @@ TEST(CommandLine, ConversionNameCutsTheBaseToSevenCharacters) {
     EXPECT_EQ(conversionOutputName("/pics/photo.bmp"), "/pics/photo-cnv.bmp");
 }
 
+// Seven characters, not bytes: a character of several bytes is never cut in two, and bytes that
+// are no UTF-8 count one each.
+TEST(CommandLine, ConversionNameCutsAtACharacterBoundary) {
+    struct Case {
+        const char* input;
+        const char* output;
+    };
+    const Case cases[] = {
+        {"Fr\u00fchling.bmp", "Fr\u00fchlin-cnv.bmp"},            // 8 characters, 9 bytes
+        {"\u00e9t\u00e9.bmp", "\u00e9t\u00e9-cnv.bmp"},           // 3 characters, 5 bytes
+        {"\u6771\u4eac\u306e\u591c\u666f\u5199\u771f\u96c6.bmp",  // 8 characters of 3 bytes
+         "\u6771\u4eac\u306e\u591c\u666f\u5199\u771f-cnv.bmp"},
+        {"\u6771\u4eac\u306e\u591c\u666f\u5199\u771f.bmp",  // 7 characters: kept whole
+         "\u6771\u4eac\u306e\u591c\u666f\u5199\u771f-cnv.bmp"},
+        {"abcdef\U0001F305x.bmp", "abcdef\U0001F305-cnv.bmp"},  // a character of 4 bytes
+        {"abcdefg\xe9x.bmp", "abcdefg-cnv.bmp"},                // a Latin-1 byte counts one
+        {"abcdef\xe9xy.bmp", "abcdef\xe9-cnv.bmp"},
+        {"abcdef\xe2\x82.bmp", "abcdef\xe2-cnv.bmp"},  // a character cut short: bytes count one
+        {"dir\u00e4/\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4.bmp",
+         "dir\u00e4/\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4-cnv.bmp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        EXPECT_EQ(conversionOutputName(c.input), c.output);
+    }
+}
+
+TEST(CommandLine, ThreadCountIsTrimmedAndCapped) {
+    struct Case {
+        const char* text;
+        int32_t count;
+    };
+    const Case cases[] = {
+        {"4", 4},
+        {" 4", 4},
+        {"4 ", 4},
+        {"\t4\n", 4},
+        {"+4", 4},
+        {"256", 256},
+        {"257", 256},
+        {"100000000000000000000", 256},  // 10^20: the largest count, as any large one
+        {"0000000000000000000003", 3},
+        {"", 0},
+        {"  ", 0},
+        {"0", 0},
+        {"-3", 0},
+        {"4x", 0},
+        {"4 4", 0},
+        {"+", 0},
+        {"two", 0},
+        {"-100000000000000000000", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
+        EXPECT_EQ(parseThreadCount(c.text, 256), c.count);
+    }
+}
+
 TEST(CommandLine, AbsolutePathsAreNamesOtherSlashesOptions) {
     EXPECT_TRUE(isOptionGroup("-k"));
     EXPECT_TRUE(isOptionGroup("/K"));

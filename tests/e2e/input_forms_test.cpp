@@ -116,6 +116,37 @@ TEST_F(InputForms, Os2FileFromAnotherProgram) {
     EXPECT_EQ(rgbOfPicture(bmp), readFileBytes((fixtures / "os2-24.rgb").string()));
 }
 
+// A 52-byte information header (the 40-byte one with the three colour masks inside), as in the
+// BMP Suite's rgb32h52.bmp, and the 56-byte one that adds the alpha mask: converted as the 40-byte
+// form, into a 40-byte copy. The picture is the tiny "F" in 32 bits with bit fields.
+TEST_F(InputForms, HeadersOf52And56BytesFromOtherPrograms) {
+    const TestPicture tiny = tinyPicture();
+    std::string rgb;
+    for (int y = tiny.height - 1; y >= 0; --y) {
+        for (int x = 0; x < tiny.width; ++x) {
+            const PaletteEntry& p = tiny.pixels[size_t(y * tiny.width + x)];
+            rgb += {char(p.r), char(p.g), char(p.b)};
+        }
+    }
+    for (const uint32_t headerSize : {52u, 56u}) {
+        SCOPED_TRACE(headerSize);
+        BmpFileSpec spec = tinyBmpSpec();
+        spec.headerSize = headerSize;
+        spec.bitsPerPixel = 32;
+        spec.compression = 3;
+        spec.masks = {0x00FF0000, 0x0000FF00, 0x000000FF, headerSize == 56 ? 0xFF000000 : 0};
+        spec.pixelData = encodeRows32(tiny);
+        const RunResult result = convert(readFileBytes(writeBmpFile(spec)));
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        EXPECT_THAT(result.output, HasSubstr("size(6,5) 32-bit BMP \n"));
+        EXPECT_THAT(result.output, HasSubstr("Win 3.0 Type\n"));
+        const std::string bmp = picture();
+        ASSERT_EQ(bmp.size(), 54u + 5 * 20);
+        EXPECT_EQ(u32At(bmp, 14), 40u);
+        EXPECT_EQ(rgbOfPicture(bmp), rgb);
+    }
+}
+
 // The common 32-bit form, its fourth bytes all 0, once came out black.
 TEST_F(InputForms, ThirtyTwoBitsWithUnusedFourthBytesAreNotBlack) {
     BmpFileSpec spec;

@@ -172,6 +172,24 @@ TEST(Terminal, ArrowKeysDoNotStopTheLoop) {
     EXPECT_EQ(readFileBytes(dir.file("mid.bmp")).size(), 54u + 1800u * 300u);
 }
 
+// All the bytes waiting between two rows are looked at: an ESC among other keys stops the loop,
+// also one that comes after an arrow key's sequence.
+TEST(Terminal, EscapeAmongOtherKeysStopsTheLoop) {
+    TempDir dir;
+    dir.write("big.txt", "S 3000,3000\nLC 255,255,255 D G2C,10%\n");
+    for (const std::string keys : {"\x1b\x1b", "x\x1b", "\x1b[A\x1b", "\x1bOPq\x1b"}) {
+        SCOPED_TRACE(testing::PrintToString(keys));
+        TerminalRun run({"big.txt"}, dir.path());
+        if (!run.started()) GTEST_SKIP() << "no pseudo terminal here";
+        ASSERT_TRUE(run.readUntil("Left 2998 lines", 20.0)) << run.output();
+        run.send(keys);
+        EXPECT_EQ(run.exitCode(20.0), 0);
+        const std::string bmp = readFileBytes(dir.file("big.bmp"));
+        EXPECT_LT(bmp.size(), 54u + 9000u * 3000u);
+        EXPECT_EQ(bmp.size() % 9000u, 54u);
+    }
+}
+
 // Every catchable signal whose default ends the program gives the terminal back its echo and line
 // editing, and still ends the program by that signal.
 TEST(Terminal, SignalsThatEndTheProgramRestoreTheTerminal) {

@@ -209,5 +209,22 @@ TEST(RowThreads, ACountThatIsNoPositiveNumberWarnsAndRendersAsUsual) {
     }
 }
 
+// Blanks at either end are no part of the count, and a count of any size is taken as the
+// largest: no warning.
+TEST(RowThreads, ACountWithBlanksOrOfAnySizeIsTakenWithoutAWarning) {
+    TempDir dir;
+    dir.write("glow.txt", "S 32,20\nLC 255,120,40 D G2C,10%\n");
+    const Outcome reference = render(dir, {"glow.txt"}, "glow.bmp", 1);
+    for (const char* setting : {" 4", "4 ", " 2\t", "100000000000000000000"}) {
+        SCOPED_TRACE(setting);
+        const RunResult run =
+            runPlovane({"glow.txt"}, dir.path(), {std::string("PLOVANE_THREADS=") + setting});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.output, reference.run.output);
+        EXPECT_EQ(run.errors, "");
+        EXPECT_EQ(readFileBytes(dir.file("glow.bmp")), reference.picture);
+    }
+}
+
 }  // namespace
 }  // namespace plovane

@@ -57,6 +57,12 @@ void putInfoHeader(ByteSink& out, const BmpFileSpec& s) {
             out.zeros(36 + 12);                      // end points, gammas
             if (s.headerSize == 124) out.zeros(16);  // intent, profile offset and size, reserved
             return;
+        case 52:
+        case 56:
+            putWindowsFields(out, s);
+            for (size_t i = 0; i < (s.headerSize == 56 ? 4u : 3u); ++i) out.u32(s.masks[i]);
+            for (uint32_t mask : s.masksAfterHeader) out.u32(mask);
+            return;
         default:
             putWindowsFields(out, s);
             if (s.headerSize > 40) out.zeros(s.headerSize - 40);

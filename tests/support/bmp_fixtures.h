@@ -43,7 +43,8 @@ struct BmpFileSpec {
     uint16_t reserved1 = 0;
     uint16_t reserved2 = 0;
     std::optional<uint32_t> dataOffset;  // default: just after the headers and the colour table
-    /// The value of the header-size field. 12, 40, 108 and 124 select the form written; any other
+    /// The value of the header-size field. 12, 40, 52, 56, 108 and 124 select the form written
+    /// (52 and 56: the 40-byte fields, then the first three or all four of masks); any other
     /// value writes the 40-byte fields followed by zeros up to that size (nothing more when below
     /// 40).
     uint32_t headerSize = 40;
@@ -60,7 +61,8 @@ struct BmpFileSpec {
     uint32_t yPelsPerMeter = 0;
     uint32_t colorsUsed = 0;
     uint32_t colorsImportant = 0;
-    // 108- and 124-byte forms: the masks as given, the end points, gammas and profile fields as 0.
+    // 52-, 56-, 108- and 124-byte forms: the masks as given; 108 and 124: the end points, gammas
+    // and profile fields as 0.
     std::array<uint32_t, 4> masks{};                           // red, green, blue, alpha
     std::array<uint8_t, 4> colorSpace = {'B', 'G', 'R', 's'};  // bytes in file order
     /// Written right after a 40-byte (or other non-OS/2, non-108/124) information header, as the

@@ -1,0 +1,97 @@
+// The playground's way into the library: plain arguments in, the result's fields out as a table of
+// 32-bit words, so that the JavaScript side needs no knowledge of the structures' layout.
+#include <emscripten/emscripten.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "plovane.h"
+
+namespace {
+
+// A span is three 32-bit words here (offset, length, line), which JavaScript reads in place.
+static_assert(sizeof(size_t) == 4 && sizeof(plovane_span) == 12);
+static_assert(offsetof(plovane_span, offset) == 0 && offsetof(plovane_span, length) == 4 &&
+              offsetof(plovane_span, line) == 8);
+
+// The order of the words that plovane_web_render hands back; plovane.mjs reads the same order.
+enum Word {
+    kBmp,
+    kBmpSize,
+    kWidth,
+    kHeight,
+    kConsole,
+    kConsoleSize,
+    kExitCode,
+    kErrorLine,
+    kErrorMessage,
+    kSpans,
+    kSpanCount,
+    kKeyPrompt,
+    kWordCount
+};
+
+struct WebResult {
+    plovane_result result;
+    uint32_t words[kWordCount];
+};
+
+uint32_t word(const void* pointer) {
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointer));
+}
+uint32_t word(size_t value) { return static_cast<uint32_t>(value); }
+uint32_t word(int value) { return static_cast<uint32_t>(value); }
+
+}  // namespace
+
+extern "C" {
+
+// Renders one request and returns its table of words (the first word's address); the caller hands
+// the same address to plovane_web_free. max_pixels arrives as a double, since a 64-bit integer
+// cannot cross into JavaScript here; a script NULL means the script could not be read.
+EMSCRIPTEN_KEEPALIVE uint32_t* plovane_web_render(const char* script, size_t scriptSize,
+                                                  const char* scriptName,
+                                                  const unsigned char* input, size_t inputSize,
+                                                  const char* inputName, int threads,
+                                                  const volatile int* cancel, double maxPixels,
+                                                  int wantSpans) {
+    auto* web = static_cast<WebResult*>(std::calloc(1, sizeof(WebResult)));
+    if (web == nullptr) return nullptr;
+    plovane_request request{};
+    request.script = script;
+    request.script_size = scriptSize;
+    request.script_name = scriptName;
+    request.input = input;
+    request.input_size = inputSize;
+    request.input_name = inputName;
+    request.threads = threads;
+    request.cancel = cancel;
+    request.max_pixels = maxPixels > 0 ? static_cast<unsigned long long>(maxPixels) : 0;
+    request.want_spans = wantSpans;
+    plovane_render(&request, &web->result);
+    const plovane_result& r = web->result;
+    web->words[kBmp] = word(r.bmp);
+    web->words[kBmpSize] = word(r.bmp_size);
+    web->words[kWidth] = word(r.width);
+    web->words[kHeight] = word(r.height);
+    web->words[kConsole] = word(r.console);
+    web->words[kConsoleSize] = word(r.console_size);
+    web->words[kExitCode] = word(r.exit_code);
+    web->words[kErrorLine] = word(r.error_line);
+    web->words[kErrorMessage] = word(r.error_message);
+    web->words[kSpans] = word(r.spans);
+    web->words[kSpanCount] = word(r.span_count);
+    web->words[kKeyPrompt] = word(r.key_prompt);
+    return web->words;
+}
+
+EMSCRIPTEN_KEEPALIVE void plovane_web_free(uint32_t* words) {
+    if (words == nullptr) return;
+    auto* web =
+        reinterpret_cast<WebResult*>(reinterpret_cast<char*>(words) - offsetof(WebResult, words));
+    plovane_result_free(&web->result);
+    std::free(web);
+}
+
+}  // extern "C"
