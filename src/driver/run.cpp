@@ -33,7 +33,6 @@ struct DriverConsole {
     bool quiet = false;
     std::string held;
 };
-DriverConsole gDriverConsole;
 
 void writeConsole(void* user, const char* bytes, size_t size) {
     auto* console = static_cast<DriverConsole*>(user);
@@ -46,15 +45,24 @@ void writeConsole(void* user, const char* bytes, size_t size) {
     }
 }
 
-void useDriverConsole() { setConsoleSink(ConsoleSink{writeConsole, &gDriverConsole}); }
+void useConsole(DriverConsole& console) { setConsoleSink(ConsoleSink{writeConsole, &console}); }
 
-// With --watch: the files whose changes render again, as the first run found them, and the
-// output replaced whole at every render so that a viewer never reads half a picture.
-struct WatchState {
+// What the driver keeps from one run of the program to the next: its arguments, its console and,
+// with --watch, the files whose changes render again (as the first run found them). While
+// watching, every output is replaced whole, so that a viewer never reads half a picture.
+struct ProgramRun {
+    int argc = 0;
+    char** argv = nullptr;
+    DriverConsole console;
     bool watching = false;
-    std::vector<std::string> files;
+    std::vector<std::string> watchedFiles;
 };
-WatchState gWatchState;
+
+// What the library's callbacks reach: the output file and the console.
+struct RenderUser {
+    OutputFile* output;
+    DriverConsole* console;
+};
 
 // A PNG is made from the whole picture held in memory, 3 bytes a pixel.
 constexpr unsigned long long kMostPngPixels = kPictureBudget / 3;
@@ -143,20 +151,20 @@ ReadFile substituteScript(RunNames& names, const char* argument0) {
 
 // The library's callbacks into this program's output file.
 int openOutput(void* user) {
-    const int made = static_cast<OutputFile*>(user)->open();
+    const int made = static_cast<RenderUser*>(user)->output->open();
     // ESC is looked for between rows from the moment the file exists.
     if (made == 0) beginKeyPolling();
     return made;
 }
 
 int writeOutput(void* user, const unsigned char* bytes, size_t size) {
-    return static_cast<OutputFile*>(user)->write(bytes, size);
+    return static_cast<RenderUser*>(user)->output->write(bytes, size);
 }
 
 // One render of the library over the files: the exit code; the prompt's key wait is the
 // caller's.
-plovane_result renderFiles(const RunNames& names, const CommandLine& line, OutputFormat format,
-                           const ReadFile& script, const ReadFile* input,
+plovane_result renderFiles(ProgramRun& program, const RunNames& names, const CommandLine& line,
+                           OutputFormat format, const ReadFile& script, const ReadFile* input,
                            const uint8_t* leadBytes) {
     OutputFile output;
     output.name = names.outputName;
@@ -164,7 +172,8 @@ plovane_result renderFiles(const RunNames& names, const CommandLine& line, Outpu
     output.input = input;
     output.png = format == OutputFormat::kPng;
     output.toStandardOutput = line.outputGiven && line.output == "-";
-    output.replaceWhole = gWatchState.watching;
+    output.replaceWhole = program.watching;
+    RenderUser user{&output, &program.console};
     plovane_request request{};
     request.script = script.read ? reinterpret_cast<const char*>(script.bytes.data()) : nullptr;
     request.script_size = script.bytes.size();
@@ -186,9 +195,9 @@ plovane_result renderFiles(const RunNames& names, const CommandLine& line, Outpu
         request.max_pixels = kMostPngPixels;
         request.max_pixels_advice = kPngTooLargeAdvice;
     }
-    request.user = &output;
-    request.on_console = [](void*, const char* bytes, size_t size) {
-        writeConsole(&gDriverConsole, bytes, size);
+    request.user = &user;
+    request.on_console = [](void* callbackUser, const char* bytes, size_t size) {
+        writeConsole(static_cast<RenderUser*>(callbackUser)->console, bytes, size);
     };
     request.on_open = openOutput;
     request.on_bytes = writeOutput;
@@ -197,7 +206,7 @@ plovane_result renderFiles(const RunNames& names, const CommandLine& line, Outpu
     plovane_result result;
     plovane_render(&request, &result);
     // The render gave the console back to standard output.
-    useDriverConsole();
+    useConsole(program.console);
     endKeyPolling();
     if (result.exit_code == 0 && output.commit() != 0) {
         consolePrintf("File writing error.(or Disk full)\n");
@@ -207,13 +216,15 @@ plovane_result renderFiles(const RunNames& names, const CommandLine& line, Outpu
     return result;
 }
 
-int runProgram(int argc, char** argv) {
+int runProgram(ProgramRun& program) {
+    const int argc = program.argc;
+    char** argv = program.argv;
     const uint8_t* leadBytes = leadByteTableOfLocale();
     CommandLine line;
     std::string optionError;
     const bool optionsRead = readCommandLine(argc, argv, line, &optionError) == 0;
-    if (optionsRead && line.outputGiven && line.output == "-") gDriverConsole.stream = stderr;
-    gDriverConsole.quiet = optionsRead && line.quiet && !line.help && !line.version;
+    if (optionsRead && line.outputGiven && line.output == "-") program.console.stream = stderr;
+    program.console.quiet = optionsRead && line.quiet && !line.help && !line.version;
     consolePrintf("%s\n", plovane_version());
     if (argc < 2) {
         for (const char* text : kUsage) consolePrintf("%s\n", text);
@@ -255,11 +266,11 @@ int runProgram(int argc, char** argv) {
     if (!script.read) script = readWholeFile(names.scriptName);
     ReadFile input;
     if (conversion) input = readWholeFile(names.inputBmpName);
-    gWatchState.files = {names.scriptName};
-    if (conversion) gWatchState.files.push_back(names.inputBmpName);
+    program.watchedFiles = {names.scriptName};
+    if (conversion) program.watchedFiles.push_back(names.inputBmpName);
 
     plovane_result result =
-        renderFiles(names, line, format, script, conversion ? &input : nullptr, leadBytes);
+        renderFiles(program, names, line, format, script, conversion ? &input : nullptr, leadBytes);
     const int code = result.exit_code;
     const bool keyPrompt = result.key_prompt != 0;
     plovane_result_free(&result);
@@ -269,42 +280,40 @@ int runProgram(int argc, char** argv) {
 
 // One run of the program: its exit code, after the key wait of a run that ends with the prompt
 // (not while watching: the watch goes on).
-int runOnce(int argc, char** argv) {
-    gDriverConsole = DriverConsole{};
-    useDriverConsole();
+int runOnce(ProgramRun& program) {
+    DriverConsole& console = program.console;
+    console = DriverConsole{};
+    useConsole(console);
     int code = 0;
     bool keyPrompt = false;
     try {
-        code = runProgram(argc, argv);
+        code = runProgram(program);
     } catch (const RunEnd& end) {
         code = end.code;
         keyPrompt = end.keyPrompt;
     }
     // A quiet run that fails shows everything it held back.
-    if (gDriverConsole.quiet && code != 0) {
-        gDriverConsole.quiet = false;
-        std::fwrite(gDriverConsole.held.data(), 1, gDriverConsole.held.size(),
-                    gDriverConsole.stream);
+    if (console.quiet && code != 0) {
+        console.quiet = false;
+        std::fwrite(console.held.data(), 1, console.held.size(), console.stream);
     }
-    std::fflush(gDriverConsole.stream);
-    gDriverConsole.held.clear();
+    std::fflush(console.stream);
+    console.held.clear();
     setConsoleSink(ConsoleSink{});
-    if (keyPrompt && !gWatchState.watching) waitForKey();
+    if (keyPrompt && !program.watching) waitForKey();
     return code;
 }
 
-struct ProgramArguments {
-    int argc;
-    char** argv;
-};
+void sayWatching(const DriverConsole& console) {
+    if (console.quiet) return;
+    std::fprintf(console.stream, "\nWatching for changes (Ctrl-C ends).\n");
+    std::fflush(console.stream);
+}
 
 void renderAgain(void* user) {
-    const auto* arguments = static_cast<const ProgramArguments*>(user);
-    runOnce(arguments->argc, arguments->argv);
-    if (!gDriverConsole.quiet) {
-        std::fprintf(gDriverConsole.stream, "\nWatching for changes (Ctrl-C ends).\n");
-        std::fflush(gDriverConsole.stream);
-    }
+    ProgramRun& program = *static_cast<ProgramRun*>(user);
+    runOnce(program);
+    sayWatching(program.console);
 }
 
 }  // namespace
@@ -314,22 +323,19 @@ void setPictureLimit(uint64_t pixels) { gPictureLimit = pixels; }
 int run(int argc, char** argv) {
     // A closed standard output would be taken by the picture's file: /dev/null stands in.
     openMissingStandardDescriptors();
+    ProgramRun program;
+    program.argc = argc;
+    program.argv = argv;
     CommandLine line;
-    const bool watch = readCommandLine(argc, argv, line, nullptr) == 0 && line.watch &&
+    program.watching = readCommandLine(argc, argv, line, nullptr) == 0 && line.watch &&
                        !line.help && !line.version;
-    gWatchState = WatchState{};
-    if (!watch) return runOnce(argc, argv);
+    if (!program.watching) return runOnce(program);
     // The first run finds the files to watch; a run that ends before it has found them (an option
     // error) ends the watch.
-    gWatchState.watching = true;
-    ProgramArguments arguments{argc, argv};
-    const int first = runOnce(argc, argv);
-    if (gWatchState.files.empty()) return first;
-    if (!gDriverConsole.quiet) {
-        std::fprintf(gDriverConsole.stream, "\nWatching for changes (Ctrl-C ends).\n");
-        std::fflush(gDriverConsole.stream);
-    }
-    return watchFiles(gWatchState.files, renderAgain, &arguments);
+    const int first = runOnce(program);
+    if (program.watchedFiles.empty()) return first;
+    sayWatching(program.console);
+    return watchFiles(program.watchedFiles, renderAgain, &program);
 }
 
 }  // namespace plovane

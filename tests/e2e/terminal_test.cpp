@@ -200,8 +200,9 @@ TEST(Terminal, SignalsThatEndTheProgramRestoreTheTerminal) {
         SCOPED_TRACE(strsignal(signalNumber));
         TerminalRun run({"long.txt"}, dir.path());
         if (!run.started()) GTEST_SKIP() << "no pseudo terminal here";
+        // The program may be in its row loop already by the time the modes could be read here,
+        // so the first look is in the loop.
         const tcflag_t lineModes = ICANON | ECHO;
-        ASSERT_EQ(run.localModes() & lineModes, lineModes);
         ASSERT_TRUE(run.readUntil("Left 2998 lines", 20.0)) << run.output();
         ASSERT_EQ(run.localModes() & lineModes, 0u) << "the row loop runs in raw mode";
         run.sendSignal(signalNumber);

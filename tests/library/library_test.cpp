@@ -141,6 +141,39 @@ TEST(Library, ConvertsAPictureHeldInMemory) {
     EXPECT_SAME_BYTES(library.bmp, readFileBytes(dir.file("t.bmp")));
 }
 
+// PNG and JPEG pictures held in memory convert as the program converts their files, and a
+// refused one comes back as an error value.
+TEST(Library, ConvertsPngAndJpegHeldInMemory) {
+    const std::string fixtures = std::string(PLOVANE_SOURCE_DIR) + "/tests/fixtures/pictures/";
+    const std::string script = "QL 0 FI\n";
+    for (const char* name : {"rgba-16.png", "palette-trns.png", "orientation-6.jpg"}) {
+        SCOPED_TRACE(name);
+        TempDir dir;
+        const std::string picture = readFileBytes(fixtures + name);
+        dir.write("t.txt", script);
+        dir.write(name, picture);
+        const RunResult program = runPlovane({"t.txt", name}, dir.path());
+        ASSERT_EQ(program.exitCode, 0) << program.output;
+        plovane_request request = scriptRequest(script, 2);
+        request.script_name = "t.txt";
+        request.input = reinterpret_cast<const unsigned char*>(picture.data());
+        request.input_size = picture.size();
+        request.input_name = name;
+        const Rendered library = render(request);
+        EXPECT_EQ(library.code, 0);
+        EXPECT_EQ(library.console, program.output);
+        EXPECT_SAME_BYTES(library.bmp, readFileBytes(dir.file("t.bmp")));
+    }
+    const std::string bomb = readFileBytes(fixtures + "bomb-ratio.png");
+    plovane_request request = scriptRequest(script);
+    request.input = reinterpret_cast<const unsigned char*>(bomb.data());
+    request.input_size = bomb.size();
+    const Rendered refused = render(request);
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_EQ(refused.errorMessage, "ErrCode=42");
+    EXPECT_FALSE(refused.hasBmp);
+}
+
 // The callbacks: the console and the file as they are made (headers, each row, completion),
 // and what each answer of the file's callback does.
 struct Sink {
@@ -242,6 +275,12 @@ TEST(Library, CancelFlagStopsBetweenRowsAndALimitRefusesBeforeAnyRow) {
     EXPECT_FALSE(r.hasBmp);
     request.max_pixels = 15;
     EXPECT_EQ(render(request).code, 0);
+    // The caller's advice follows the refusal on a line of its own.
+    request.max_pixels = 14;
+    request.max_pixels_advice = "Write it as BMP.";
+    r = render(request);
+    EXPECT_THAT(r.console,
+                testing::HasSubstr("\nPicture too large here (5,3).\nWrite it as BMP.\n"));
 }
 
 // The command words as the compiler read them: braces, letters with their lower case, but not
