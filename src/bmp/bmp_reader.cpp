@@ -66,9 +66,9 @@ using RawMasks = std::array<uint32_t, 4>;
 
 // The bit-field masks follow a 40-byte header: three (compression 3) or four with alpha
 // (compression 6). Only 16- and 32-bit files have them.
-int readHeader40(BmpInfo& info, RawMasks& masks) {
-    readWindowsFields(info);
-    if (gBufReader.isClosed()) return 11;
+// A 40-byte form's compression must be one the reader knows and its planes 1: 0, or the code
+// with the reader closed.
+int checkCompressionAndPlanes(const BmpInfo& info) {
     if (!isKnownCompression(info.compression)) {
         gBufReader.close();
         return 10;
@@ -77,6 +77,14 @@ int readHeader40(BmpInfo& info, RawMasks& masks) {
         gBufReader.close();
         return 13;
     }
+    return 0;
+}
+
+int readHeader40(BmpInfo& info, RawMasks& masks) {
+    readWindowsFields(info);
+    if (gBufReader.isClosed()) return 11;
+    const int code = checkCompressionAndPlanes(info);
+    if (code != 0) return code;
     const bool maskedDepth = info.bitsPerPixel == 16 || info.bitsPerPixel == 32;
     if (maskedDepth && (info.compression == 3 || info.compression == 6)) {
         const int count = info.compression == 6 ? 4 : 3;
@@ -93,15 +101,7 @@ int readHeaderWithMasks(BmpInfo& info, RawMasks& masks) {
     const size_t count = info.headerSize == 56 ? 4 : 3;
     for (size_t i = 0; i < count; ++i) masks[i] = gBufReader.readDword();
     if (gBufReader.isClosed()) return 11;
-    if (!isKnownCompression(info.compression)) {
-        gBufReader.close();
-        return 10;
-    }
-    if (info.planes != 1) {
-        gBufReader.close();
-        return 13;
-    }
-    return 0;
+    return checkCompressionAndPlanes(info);
 }
 
 // The OS/2 form: 16-bit unsigned sizes, so no top-down rows, and none of the later fields.

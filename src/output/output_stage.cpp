@@ -243,13 +243,4 @@ void storeChannel(const ColorF* colours, int32_t width, int32_t y, int channel, 
     std::memset(cur, 0, static_cast<size_t>(rows.length) * sizeof(int16_t));
 }
 
-void interleaveChannels(const uint8_t* red, const uint8_t* green, const uint8_t* blue,
-                        int32_t width, uint8_t* bytes) {
-    for (int32_t x = 0; x < width; ++x) {
-        bytes[3 * x] = blue[x];
-        bytes[3 * x + 1] = green[x];
-        bytes[3 * x + 2] = red[x];
-    }
-}
-
 }  // namespace plovane

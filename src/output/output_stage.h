@@ -105,15 +105,11 @@ float diffuseError(const LevelTable& table, ErrorRows& rows, float v, int32_t x,
 void outputPixel(const float rgb[3], int32_t x, int32_t y, uint8_t bgr[3]);
 
 /// One channel (0 R, 1 G, 2 B) of row y, whose engine colours are \a colours[0..width), into
-/// \a plane, a byte a pixel \a stride bytes apart (3 writes B, G, R of a stored row); then that
+/// \a bytes, a byte a pixel \a stride bytes apart (3 writes B, G, R of a stored row); then that
 /// channel's error entries of the row are cleared for the row after next. The channels share
-/// nothing, so the three can be stored by one thread after the other or by three at once, and give
-/// the bytes of outputPixel pixel by pixel.
-void storeChannel(const ColorF* colours, int32_t width, int32_t y, int channel, uint8_t* plane,
-                  size_t stride = 1);
-
-/// The stored row's pixel bytes, B, G, R for each pixel, from the three channels' planes.
-void interleaveChannels(const uint8_t* red, const uint8_t* green, const uint8_t* blue,
-                        int32_t width, uint8_t* bytes);
+/// nothing, so the three stored one after the other give the bytes of outputPixel pixel by pixel:
+/// the row-by-row path of the row ring.
+void storeChannel(const ColorF* colours, int32_t width, int32_t y, int channel, uint8_t* bytes,
+                  size_t stride);
 
 }  // namespace plovane

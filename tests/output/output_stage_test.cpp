@@ -202,12 +202,8 @@ TEST_F(OutputStageTest, ChannelsStoredApartGiveThePixelByPixelBytes) {
                     outputPixel(rgb, x, y, row + 3 * x);
                 }
                 clearErrorRow(y);
-            } else if (way == 1) {
-                for (int c = 0; c < 3; ++c) storeChannel(colours, kWidth, y, c, row + 2 - c, 3);
             } else {
-                uint8_t planes[3][kWidth];
-                for (int c = 0; c < 3; ++c) storeChannel(colours, kWidth, y, c, planes[c]);
-                interleaveChannels(planes[0], planes[1], planes[2], kWidth, row);
+                for (int c = 0; c < 3; ++c) storeChannel(colours, kWidth, y, c, row + 2 - c, 3);
             }
             bytes.append(reinterpret_cast<const char*>(row), sizeof(row));
         }
@@ -215,7 +211,6 @@ TEST_F(OutputStageTest, ChannelsStoredApartGiveThePixelByPixelBytes) {
     };
     const std::string pixelByPixel = storeAll(0);
     EXPECT_EQ(storeAll(1), pixelByPixel);
-    EXPECT_EQ(storeAll(2), pixelByPixel);
 }
 
 }  // namespace
