@@ -143,22 +143,11 @@ class JobShell {
         if (job == 0) {
             setpgid(0, 0);
             if (foreground) tcsetpgrp(STDIN_FILENO, getpid());
-            // The job starts with the default actions, as a shell's jobs do (SIGTTOU among
-            // them: ignored, it would let a background job change the terminal).
-            for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
-                signal(signalNumber, SIG_DFL);
-            }
-            const rlimit noCore{0, 0};
-            setrlimit(RLIMIT_CORE, &noCore);
             if (chdir(directory.c_str()) != 0) _exit(126);
             setenv("PLOVANE_THREADS", "1", 1);
-            std::vector<std::string> copies = args;
-            std::string program = PLOVANE_BINARY;
-            std::vector<char*> argv{program.data()};
-            for (std::string& arg : copies) argv.push_back(arg.data());
-            argv.push_back(nullptr);
-            execv(program.c_str(), argv.data());
-            _exit(127);
+            // The job starts with the default actions, as a shell's jobs do (SIGTTOU among
+            // them: ignored, it would let a background job change the terminal).
+            execPlovaneAsAJob(args);
         }
         setpgid(job, job);
         if (foreground) tcsetpgrp(STDIN_FILENO, job);

@@ -28,20 +28,8 @@ class TerminalRun {
         pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
         if (pid_ == 0) {
             if (chdir(directory.c_str()) != 0) _exit(126);
-            // The program starts with the default actions (not what this process may ignore), and
-            // a signal whose default dumps core leaves no core file.
-            for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
-                ::signal(signalNumber, SIG_DFL);
-            }
-            const rlimit noCore{0, 0};
-            setrlimit(RLIMIT_CORE, &noCore);
-            std::vector<std::string> copies = args;
-            std::string program = PLOVANE_BINARY;
-            std::vector<char*> argv{program.data()};
-            for (std::string& arg : copies) argv.push_back(arg.data());
-            argv.push_back(nullptr);
-            execv(program.c_str(), argv.data());
-            _exit(127);
+            // The default action for every signal, and no core file from those that dump one.
+            execPlovaneAsAJob(args);
         }
     }
     ~TerminalRun() {

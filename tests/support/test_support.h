@@ -96,6 +96,11 @@ struct RunResult {
 RunResult runPlovane(const std::vector<std::string>& args, const std::string& directory,
                      const std::vector<std::string>& environment = {}, unsigned timeoutSeconds = 0);
 
+/// In a forked child: the built plovane binary with \a args, as a shell starts a job, with the
+/// default action for every signal (not what the test process may ignore) and no core file.
+/// Returns only by ending the child (127).
+[[noreturn]] void execPlovaneAsAJob(const std::vector<std::string>& args);
+
 /// Hex SHA-256 of \a bytes.
 std::string sha256Hex(const std::string& bytes);
 
