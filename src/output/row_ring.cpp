@@ -51,6 +51,9 @@ int RowRing::start(int32_t threads, int32_t width, int32_t rows, bool topDown,
     constantInput_ = constant != nullptr;
     if (constant != nullptr) constant_ = *constant;
     firstRowState_ = PixelEngine::carriedState();
+    // Sixteen pixels at a time at the render's vector level, each pixel alone without one.
+    blockKernel_ = blockKernelFor(static_cast<int>(vectorLevel()));
+    if (blockKernel_ != nullptr && blockProgram_.prepare() != 0) blockKernel_ = nullptr;
 
     // The buffers share the width's budget with the error rows: as many strips as the threads
     // keep busy, fewer when they do not fit or cannot be had, else one row at a time.
@@ -223,7 +226,25 @@ void RowRing::evaluateRow(Strip& slot, int32_t strip, int32_t r) {
                        : slot.input.get() + static_cast<size_t>(r) * static_cast<size_t>(width_);
     const float row = static_cast<float>(y);
     bool nan = false;
-    for (int32_t x = 0; x < width_; ++x) {
+    int32_t x = 0;
+    if (blockKernel_ != nullptr) {
+        // The picture's first pixel starts from what the trial run left, every other one from
+        // what a whole pixel leaves: the blocks start after it.
+        const int32_t first = stored == 0 && width_ > 0 ? 1 : 0;
+        for (; x < first; ++x) {
+            ColorF colour = input != nullptr ? input[x] : constant_;
+            PixelEngine::evaluate(static_cast<float>(x), row, colour);
+            red[x] = colour.r;
+            green[x] = colour.g;
+            blue[x] = colour.b;
+            nan |= colour.r != colour.r || colour.g != colour.g || colour.b != colour.b;
+        }
+        nan |= evaluateSpan(blockProgram_, blockKernel_, row, x, width_ - x,
+                            input != nullptr ? input + x : nullptr, constant_, red + x, green + x,
+                            blue + x);
+        x = width_;
+    }
+    for (; x < width_; ++x) {
         ColorF colour = input != nullptr ? input[x] : constant_;
         PixelEngine::evaluate(static_cast<float>(x), row, colour);
         red[x] = colour.r;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/evaluation_fault.h"
+#include "engine/block_engine.h"
 #include "engine/pixel_engine.h"
 #include "output/output_stage.h"
 #include "output/strip_diffusion.h"
@@ -137,8 +138,10 @@ class RowRing {
     StripPlanes planes_{};
     std::unique_ptr<ColorF[]> rowColours_;  // the row-by-row path
     std::unique_ptr<uint8_t[]> rowBytes_;
-    CarriedState firstRowState_{};  // what the trial run left
-    CarriedState rowState_{};       // what any whole pixel leaves
+    BlockProgram blockProgram_;         // the list as the block kernel runs it
+    BlockRowFn blockKernel_ = nullptr;  // null: each pixel through the pixel engine alone
+    CarriedState firstRowState_{};      // what the trial run left
+    CarriedState rowState_{};           // what any whole pixel leaves
     ThreadSetUp setUp_{};
     std::atomic<int32_t> nextStrip_{0};  // the workers' next strip
     std::atomic<bool> stopping_{false};

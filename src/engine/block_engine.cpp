@@ -1,0 +1,147 @@
+// Block engine: the records worked out for the block kernel, and the kernel's view of a row.
+#include "engine/block_engine.h"
+
+#include <new>
+
+#include "base/evaluation_fault.h"
+#include "distribution/dist_eval.h"
+#include "distribution/math_tables.h"
+#include "engine/op_id.h"
+#include "engine/op_table.h"
+#include "engine/render_state.h"
+#include "program/image_settings.h"
+#include "program/op_list.h"
+
+namespace plovane {
+
+// The kernel reads each input colour as four floats in a row.
+static_assert(sizeof(ColorF) == 4 * sizeof(float));
+
+namespace {
+
+OpId opIdOf(OpFn routine) {
+    const auto ops = allOps();
+    for (size_t i = 0; i < ops.size(); ++i) {
+        if (ops[i].routine == routine) return static_cast<OpId>(i);
+    }
+    return OpId::kCount;
+}
+
+BlockDist blockDistOf(const DistForm& form) {
+    BlockDist dist{};
+    dist.function = static_cast<uint8_t>(form.function);
+    dist.direction = static_cast<uint8_t>(form.direction);
+    dist.periodic = form.periodic;
+    dist.twoWidth = form.twoWidth;
+    dist.n = form.n;
+    for (int i = 0; i < 4; ++i) dist.p[i] = form.p[i];
+    dist.period = form.period;
+    dist.logScale = form.logScale;
+    dist.logRange = form.logRange;
+    dist.boxWidth = form.boxWidth;
+    return dist;
+}
+
+// The designator of a record whose function letter names nothing, raised as the pixel engine
+// raises it.
+void raiseUnknown(const void* record) {
+    const OpRecord& r = *static_cast<const OpRecord*>(record);
+    char designator[kOpNameLength + 1];
+    for (int i = 0; i < r.nameLength; ++i) designator[i] = r.name[i];
+    designator[r.nameLength] = '\0';
+    raiseUnknownFunction(designator);
+}
+
+float scalarWeight(const void* record, float x, float y, float scale) {
+    return EvaluateForm(static_cast<const OpRecord*>(record)->dist, x, y, scale);
+}
+float scalarOutput(float v, float e) {
+    const float encoded = signedPowerDouble(v, e);
+    return encoded == encoded ? encoded : 0.0f;
+}
+float scalarLinear(float v, float e) { return float(signedPowerScaled(v, e)); }
+float scalarClose(float p, float a, float e) { return float(p + signedPowerScaled(a, e)); }
+
+}  // namespace
+
+int BlockProgram::prepare() {
+    const auto records = gOpList.records();
+    int32_t count = 0;
+    while (count < kOpFetchLimit && static_cast<size_t>(count) < records.size() &&
+           records[static_cast<size_t>(count)].routine != nullptr) {
+        ++count;
+    }
+    steps_.reset(new (std::nothrow) BlockStep[static_cast<size_t>(count > 0 ? count : 1)]);
+    if (!steps_) return -1;
+    for (int32_t i = 0; i < count; ++i) {
+        const OpRecord& record = records[static_cast<size_t>(i)];
+        BlockStep& step = steps_[static_cast<size_t>(i)];
+        step.op = static_cast<uint8_t>(opIdOf(record.routine));
+        // A count beyond 4 gives no entry, as the record loop takes it.
+        step.taken = static_cast<uint8_t>(
+            record.paramCount >= 0 && record.paramCount <= 4 ? record.paramCount : 0);
+        for (int e = 0; e < 4; ++e) step.params[e] = record.params[e];
+        step.dist = blockDistOf(record.dist);
+        step.record = &record;
+    }
+    count_ = count;
+    return 0;
+}
+
+BlockRowFn blockKernelFor(int level) {
+    switch (level) {
+        case 1:
+            return blockRowSse2;
+        case 2:
+            return blockRowAvx2;
+        case 3:
+            return blockRowAvx512;
+        default:
+            return nullptr;
+    }
+}
+
+bool evaluateSpan(const BlockProgram& program, BlockRowFn kernel, float y, int32_t x0,
+                  int32_t count, const ColorF* input, const ColorF& constant, float* red,
+                  float* green, float* blue) {
+    const ImageSettings& settings = gImageSettings;
+    BlockRow row;
+    row.steps = program.steps();
+    row.stepCount = program.count();
+    row.width = settings.width;
+    row.height = settings.height;
+    row.outputGamma = settings.outputGamma;
+    for (int c = 0; c < 3; ++c) {
+        row.quantLevels[c] = settings.quantLevels[c];
+        row.quantStep[c] = settings.quantStep[c];
+        row.quantDither[c] = settings.quantDither[c];
+    }
+    row.tables = BlockTables{SineTable.data(), ExpFractionTable.data(), ExpWholeTable.data()};
+    row.raiseUnknown = raiseUnknown;
+    row.y = y;
+    row.x0 = x0;
+    row.count = count;
+    row.input = input;
+    row.constant[0] = constant.r;
+    row.constant[1] = constant.g;
+    row.constant[2] = constant.b;
+    row.constant[3] = constant.a;
+    row.red = red;
+    row.green = green;
+    row.blue = blue;
+    RenderState& state = gRenderState;
+    float background[3] = {state.background.r, state.background.g, state.background.b};
+    row.params = gCurrentOp.params;
+    row.background = background;
+    row.scalarWeight = scalarWeight;
+    row.scalarOutput = scalarOutput;
+    row.scalarLinear = scalarLinear;
+    row.scalarClose = scalarClose;
+    const bool nan = kernel(row);
+    state.background.r = background[0];
+    state.background.g = background[1];
+    state.background.b = background[2];
+    return nan;
+}
+
+}  // namespace plovane
