@@ -20,7 +20,8 @@ export NODE_PATH=/usr/share/nodejs
 # Every float operation rounds where it is written, as in the native build: the pictures must be
 # the same bytes. A render ends by unwinding: the single-threaded engine uses WebAssembly's own
 # exceptions.
-common=(-O3 -fwasm-exceptions)
+# The vector kernels run in WebAssembly's 128-bit lanes, which every current browser and node have.
+common=(-O3 -fwasm-exceptions -msimd128)
 cxxflags=(-std=c++20 -DNDEBUG -ffp-contract=off -fno-fast-math -Wall -Wextra -Werror -Wshadow
     -Wconversion -Wformat=2 -I"$root/src" -I"$root/include")
 
@@ -62,7 +63,7 @@ emcc "${common[@]}" "${objects[@]}" -o "$site/plovane-engine.mjs" "${link[@]}"
 # JavaScript's reads of it some speed (emcc warns), not the engine's.
 # Its exceptions are emscripten's JavaScript ones: with threads, this emscripten's WebAssembly
 # exceptions are thrown but never caught.
-threads=(-O3 -fexceptions -pthread)
+threads=(-O3 -fexceptions -pthread -msimd128)
 compile "$work/obj-threads" "${threads[@]}" "${cxxflags[@]}"
 emcc "${threads[@]}" "${objects[@]}" -o "$site/plovane-engine-threads.mjs" "${link[@]}" \
     -sPTHREAD_POOL_SIZE='Math.min(navigator.hardwareConcurrency||1,16)+3' -Wno-pthreads-mem-growth

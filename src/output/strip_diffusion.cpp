@@ -52,8 +52,14 @@ void diffuseRows(int channel, const StripPlanes& planes, int32_t width, int32_t 
 VectorLevel processorVectorLevel() {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f")) return VectorLevel::Avx512;
+    // The wider kernels use the byte and word forms of AVX-512 too.
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")) {
+        return VectorLevel::Avx512;
+    }
     if (__builtin_cpu_supports("avx2")) return VectorLevel::Avx2;
+    return VectorLevel::Sse2;
+#elif defined(__wasm_simd128__)
+    // WebAssembly's 128-bit lanes run the kernels built as the baseline set's.
     return VectorLevel::Sse2;
 #else
     return VectorLevel::Scalar;
