@@ -1,0 +1,17 @@
+// Distribution block kernel built for AVX-512; this file alone is compiled for that instruction
+// set.
+#include <cstdint>
+
+#include "distribution/block_lanes.h"
+
+namespace plovane {
+namespace {
+#include "distribution/dist_block.inc"
+}  // namespace
+
+void distWeightsAvx512(const BlockDist& f, const float* x, const float* y, float unitScale,
+                       const BlockTables& tables, float* w) {
+    distWeights(f, x, y, unitScale, tables, w);
+}
+
+}  // namespace plovane
