@@ -1,0 +1,28 @@
+// Block powers built for AVX-512; this file alone is compiled for that instruction set.
+#include <cstdint>
+
+#include "distribution/block_lanes.h"
+#include "distribution/block_power.h"
+
+namespace plovane {
+namespace {
+#include "distribution/block_power.inc"
+}  // namespace
+
+int outputCurveLanesAvx512(const float* v, float e, float* out) {
+    return outputCurveLanes(v, e, out);
+}
+
+int linearInputLanesAvx512(const float* v, float e, float* out) {
+    return linearInputLanes(v, e, out);
+}
+
+int closeLanesAvx512(const float* p, const float* a, float e, float* out) {
+    return closeLanes(p, a, e, out);
+}
+
+void powerApproximationsAvx512(const double* x, double e, double* power, int64_t* proven) {
+    powerApproximations(x, e, power, proven);
+}
+
+}  // namespace plovane
