@@ -4,8 +4,7 @@
 #include <new>
 
 #include "base/evaluation_fault.h"
-#include "distribution/dist_eval.h"
-#include "distribution/math_tables.h"
+#include "distribution/dist_block.h"
 #include "engine/op_id.h"
 #include "engine/op_table.h"
 #include "engine/render_state.h"
@@ -27,21 +26,6 @@ OpId opIdOf(OpFn routine) {
     return OpId::kCount;
 }
 
-BlockDist blockDistOf(const DistForm& form) {
-    BlockDist dist{};
-    dist.function = static_cast<uint8_t>(form.function);
-    dist.direction = static_cast<uint8_t>(form.direction);
-    dist.periodic = form.periodic;
-    dist.twoWidth = form.twoWidth;
-    dist.n = form.n;
-    for (int i = 0; i < 4; ++i) dist.p[i] = form.p[i];
-    dist.period = form.period;
-    dist.logScale = form.logScale;
-    dist.logRange = form.logRange;
-    dist.boxWidth = form.boxWidth;
-    return dist;
-}
-
 // The designator of a record whose function letter names nothing, raised as the pixel engine
 // raises it.
 void raiseUnknown(const void* record) {
@@ -51,16 +35,6 @@ void raiseUnknown(const void* record) {
     designator[r.nameLength] = '\0';
     raiseUnknownFunction(designator);
 }
-
-float scalarWeight(const void* record, float x, float y, float scale) {
-    return EvaluateForm(static_cast<const OpRecord*>(record)->dist, x, y, scale);
-}
-float scalarOutput(float v, float e) {
-    const float encoded = signedPowerDouble(v, e);
-    return encoded == encoded ? encoded : 0.0f;
-}
-float scalarLinear(float v, float e) { return float(signedPowerScaled(v, e)); }
-float scalarClose(float p, float a, float e) { return float(p + signedPowerScaled(a, e)); }
 
 }  // namespace
 
@@ -116,7 +90,7 @@ bool evaluateSpan(const BlockProgram& program, BlockRowFn kernel, float y, int32
         row.quantStep[c] = settings.quantStep[c];
         row.quantDither[c] = settings.quantDither[c];
     }
-    row.tables = BlockTables{SineTable.data(), ExpFractionTable.data(), ExpWholeTable.data()};
+    row.tables = blockTables();
     row.raiseUnknown = raiseUnknown;
     row.y = y;
     row.x0 = x0;
@@ -133,10 +107,6 @@ bool evaluateSpan(const BlockProgram& program, BlockRowFn kernel, float y, int32
     float background[3] = {state.background.r, state.background.g, state.background.b};
     row.params = gCurrentOp.params;
     row.background = background;
-    row.scalarWeight = scalarWeight;
-    row.scalarOutput = scalarOutput;
-    row.scalarLinear = scalarLinear;
-    row.scalarClose = scalarClose;
     const bool nan = kernel(row);
     state.background.r = background[0];
     state.background.g = background[1];

@@ -44,11 +44,6 @@ struct BlockRow {
     /// background.
     float* params = nullptr;
     float* background = nullptr;
-    // Until the lanes' forms land: the scalar forms, one lane at a time.
-    float (*scalarWeight)(const void* record, float x, float y, float scale) = nullptr;
-    float (*scalarOutput)(float v, float e) = nullptr;
-    float (*scalarLinear)(float v, float e) = nullptr;
-    float (*scalarClose)(float p, float a, float e) = nullptr;
 };
 
 /// The span's output colours; true when one of them is NaN. The same kernel built for three
