@@ -1,6 +1,7 @@
 // Block engine: the records worked out for the block kernel, and the kernel's view of a row.
 #include "engine/block_engine.h"
 
+#include <cstring>
 #include <new>
 
 #include "base/evaluation_fault.h"
@@ -34,6 +35,34 @@ void raiseUnknown(const void* record) {
     for (int i = 0; i < r.nameLength; ++i) designator[i] = r.name[i];
     designator[r.nameLength] = '\0';
     raiseUnknownFunction(designator);
+}
+
+// The linear input values of the channels 0 to 255, per rendering thread, for the last few file
+// gammas: a conversion reads them for every pixel, and a picture has few gammas.
+struct LinearTables {
+    static constexpr int kTables = 4;
+    uint32_t exponentBits[kTables] = {};
+    bool built[kTables] = {};
+    float values[kTables][256] = {};
+    int next = 0;
+};
+thread_local constinit LinearTables gLinearTables{};
+
+const float* linearTable(float exponent) {
+    LinearTables& tables = gLinearTables;
+    uint32_t bits;
+    std::memcpy(&bits, &exponent, sizeof bits);
+    for (int t = 0; t < LinearTables::kTables; ++t) {
+        if (tables.built[t] && tables.exponentBits[t] == bits) return tables.values[t];
+    }
+    const int t = tables.next;
+    tables.next = (t + 1) % LinearTables::kTables;
+    for (int k = 0; k < 256; ++k) {
+        tables.values[t][k] = float(signedPowerScaled(static_cast<float>(k), exponent));
+    }
+    tables.exponentBits[t] = bits;
+    tables.built[t] = true;
+    return tables.values[t];
 }
 
 }  // namespace
@@ -92,6 +121,7 @@ bool evaluateSpan(const BlockProgram& program, BlockRowFn kernel, float y, int32
     }
     row.tables = blockTables();
     row.raiseUnknown = raiseUnknown;
+    row.linearTable = linearTable;
     row.y = y;
     row.x0 = x0;
     row.count = count;

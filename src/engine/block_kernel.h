@@ -32,6 +32,9 @@ struct BlockRow {
     BlockTables tables{};
     /// Raises the fault of the record's unknown function (it may end the run).
     void (*raiseUnknown)(const void* record) = nullptr;
+    /// The linear values of the input channels 0 to 255 at \a exponent: entry k is the input
+    /// colour k as a level with that file gamma sees it.
+    const float* (*linearTable)(float exponent) = nullptr;
     float y = 0.0f;
     int32_t x0 = 0;
     int32_t count = 0;

@@ -125,9 +125,11 @@ TEST(BlockEngine, EveryLaneEqualsThePixelAlone) {
         appendRandomList(random, all);
         if (HasFatalFailure()) return;
 
+        // Half the spans hold the channels of an 8-bit picture only, the others hostile ones too.
         std::vector<ColorF> input(kPixels);
+        const bool bytesOnly = random() % 2 == 0;
         for (ColorF& colour : input) {
-            if (random() % 2 == 0) {
+            if (bytesOnly || random() % 2 == 0) {
                 colour =
                     ColorF{static_cast<float>(random() % 256), static_cast<float>(random() % 256),
                            static_cast<float>(random() % 256), 255.0f};
