@@ -63,6 +63,13 @@ float outputCurveOf(float v, float e) {
 float linearInputOf(float v, float e) { return float(signedPowerScaled(v, e)); }
 float closeOf(float p, float a, float e) { return float(p + signedPowerScaled(a, e)); }
 
+// The block close's results compare bit for bit, but a NaN as a NaN: of a sum of two NaNs, the
+// processor keeps the first operand's, and the compiler may put the operands of a sum in either
+// order, in the scalar form as in the lanes.
+bool sameClose(float got, float expected) {
+    return bitsOf(got) == bitsOf(expected) || (std::isnan(got) && std::isnan(expected));
+}
+
 // The exponents of the output curve: closeGamma / gamma / outputGamma in float, the defaults
 // 1.8 / 1.8 / 1.8 first, then the common gammas and plain powers.
 std::vector<float> outputExponents() {
@@ -97,15 +104,16 @@ Tally outputCurveOverBits(const std::vector<PowerSet>& sets, float e, uint64_t f
                 v[filled++] = -floatOf(static_cast<uint32_t>(bits));
         }
         for (int i = filled; i < kBlockLanes; ++i) v[i] = v[0];
+        float expected[kBlockLanes];
+        for (int i = 0; i < kBlockLanes; ++i) expected[i] = outputCurveOf(v[i], e);
         for (const PowerSet& set : sets) {
             tally.library += static_cast<uint64_t>(set.outputCurve(v, e, out));
             tally.lanes += kBlockLanes;
             for (int i = 0; i < kBlockLanes; ++i) {
-                const float expected = outputCurveOf(v[i], e);
-                if (bitsOf(out[i]) == bitsOf(expected)) continue;
+                if (bitsOf(out[i]) == bitsOf(expected[i])) continue;
                 if (tally.differences++ < 5) {
                     ADD_FAILURE() << set.name << ": v " << v[i] << " at e " << e << " gives "
-                                  << out[i] << ", the scalar form " << expected;
+                                  << out[i] << ", the scalar form " << expected[i];
                 }
             }
         }
@@ -212,8 +220,8 @@ TEST(BlockPower, FormsEqualTheScalarFormsOnHostileValuesAndExponents) {
                     }
                     set.close(pl, a, e, out);
                     for (int i = 0; i < kBlockLanes; ++i) {
-                        EXPECT_EQ(bitsOf(out[i]), bitsOf(closeOf(pl[i], a[i], e)))
-                            << pl[i] << " + " << a[i];
+                        EXPECT_TRUE(sameClose(out[i], closeOf(pl[i], a[i], e)))
+                            << pl[i] << " + " << a[i] << ": " << out[i];
                     }
                 }
             }
@@ -285,7 +293,7 @@ TEST(BlockPower, CloseEqualsTheScalarFormOnRandomBlocks) {
                 set.close(p, a, e, out);
                 for (int i = 0; i < kBlockLanes; ++i) {
                     const float expected = closeOf(p[i], a[i], e);
-                    if (bitsOf(out[i]) != bitsOf(expected) && differences++ < 5) {
+                    if (!sameClose(out[i], expected) && differences++ < 5) {
                         ADD_FAILURE() << p[i] << " + " << a[i] << " at " << e << ": " << out[i]
                                       << ", the scalar form " << expected;
                     }
@@ -311,7 +319,7 @@ TEST(BlockPower, ApproximationStaysWithinItsErrorBound) {
         for (int block = 0; block < 20000; ++block) {
             const double e = double(static_cast<float>(std::exp2(logE(random))));
             double x[kBlockLanes], power[kBlockLanes];
-            int64_t proven[kBlockLanes];
+            double proven[kBlockLanes];
             for (int i = 0; i < kBlockLanes; ++i) {
                 x[i] = i % 4 == 0 ? 1.0 + nearOne(random) : std::exp2(logX(random) / (1 + i % 3));
             }
@@ -320,9 +328,9 @@ TEST(BlockPower, ApproximationStaysWithinItsErrorBound) {
                 const long double t =
                     static_cast<long double>(e) * std::log(static_cast<long double>(x[i]));
                 if (std::fabs(t) < 699.0L) {
-                    EXPECT_NE(proven[i], 0) << x[i] << "^" << e;
+                    EXPECT_NE(proven[i], 0.0) << x[i] << "^" << e;
                 }
-                if (proven[i] == 0) continue;
+                if (proven[i] == 0.0) continue;
                 const long double exact = std::pow(static_cast<long double>(x[i]), e);
                 const long double error = std::fabs(power[i] - exact) / exact;
                 const long double bound =
