@@ -122,8 +122,8 @@ Tally outputCurveOverBits(const std::vector<PowerSet>& sets, float e, uint64_t f
 }
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr uint64_t kRangeStride = 65537;  // the sanitizers check the arithmetic, not the range
-constexpr uint64_t kWindow = 1 << 10;
+constexpr uint64_t kRangeStride = 8191;  // the sanitizers check the arithmetic, not the range
+constexpr uint64_t kWindow = 1 << 12;
 #else
 constexpr uint64_t kRangeStride = 1021;
 constexpr uint64_t kWindow = 1 << 16;
@@ -175,6 +175,7 @@ TEST(BlockPower, DISABLED_OutputCurveEqualsTheScalarFormOnEveryChannelFloat) {
                     static_cast<unsigned long long>(total.differences),
                     static_cast<unsigned long long>(total.library),
                     double(total.library) / double(total.lanes));
+        std::fflush(stdout);
         EXPECT_EQ(total.differences, 0u) << e;
     }
 }
