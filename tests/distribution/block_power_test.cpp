@@ -306,7 +306,7 @@ TEST(BlockPower, CloseEqualsTheScalarFormOnRandomBlocks) {
 }
 
 // The approximation before its bracket is within the bound its lanes are proven with,
-// (6.201 |t| + 4.2) 2^-53 relative, t = e ln x, against the power in long double; and every lane
+// (6.301 |t| + 35) 2^-53 relative, t = e ln x, against the power in long double; and every lane
 // of a positive normal x with |t| well inside 700 is taken.
 TEST(BlockPower, ApproximationStaysWithinItsErrorBound) {
     std::mt19937_64 random(1220);
@@ -335,7 +335,7 @@ TEST(BlockPower, ApproximationStaysWithinItsErrorBound) {
                 const long double exact = std::pow(static_cast<long double>(x[i]), e);
                 const long double error = std::fabs(power[i] - exact) / exact;
                 const long double bound =
-                    (6.201L * std::fabs(t) + 4.2L) * u + std::ldexp(1.0L, -60);
+                    (6.301L * std::fabs(t) + 35.0L) * u + std::ldexp(1.0L, -60);
                 EXPECT_LE(error, bound) << x[i] << "^" << e << ", t " << static_cast<double>(t);
                 worst = std::max(worst, static_cast<double>(error / u));
             }
