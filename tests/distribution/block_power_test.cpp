@@ -75,7 +75,7 @@ bool sameClose(float got, float expected) {
 std::vector<float> outputExponents() {
     const float closeGamma = 1.8f, gamma = 1.8f;
     std::vector<float> exponents;
-    for (float outputGamma : {1.8f, 2.2f, 2.4f, 1.0f}) {
+    for (float outputGamma : {1.8f, 2.2f, 2.4f, 1.5f}) {
         exponents.push_back(closeGamma / gamma / outputGamma);
     }
     for (float e : {1.0f, 1.8f, 2.2f, 0.45f, 3.0f, 0.5f, 2.0f}) exponents.push_back(e);
@@ -147,8 +147,8 @@ TEST(BlockPower, OutputCurveEqualsTheScalarFormOverTheChannelRange) {
     }
 }
 
-// Every float of [0, 255] at each exponent: some 1.1e9 values, about a minute with its threads in
-// a release build. Run with --gtest_also_run_disabled_tests.
+// Every float of [0, 255] at each exponent, at every level: some 1.1e9 values, about 20 s an
+// exponent on four threads in a release build. Run with --gtest_also_run_disabled_tests.
 TEST(BlockPower, DISABLED_OutputCurveEqualsTheScalarFormOnEveryChannelFloat) {
     const std::vector<PowerSet> sets = setsThisProcessorRuns();
     const uint64_t top = bitsOf(255.0f);
