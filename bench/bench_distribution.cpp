@@ -1,9 +1,14 @@
 // Benchmarks of the distribution evaluator: one call per pixel of a 640 x 400 picture for one
-// designator of each function family.
+// designator of each function family; and the block powers' output curve against the library's.
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
+#include "distribution/block_lanes.h"
+#include "distribution/block_power.h"
 #include "distribution/dist_eval.h"
 #include "distribution/math_tables.h"
+#include "engine/render_state.h"
 
 namespace plovane {
 
@@ -71,6 +76,63 @@ BENCHMARK_CAPTURE(BM_EvaluateDistribution, C3C, kCosine)->Unit(benchmark::kMilli
 BENCHMARK_CAPTURE(BM_EvaluateDistribution, B2C_box, kBox)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_EvaluateDistribution, B2H_band, kBand)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_EvaluateDistribution, G2CP_periodic, kPeriodic)->Unit(benchmark::kMillisecond);
+
+// The output curve of a gradient over the channel range at the default exponent, sixteen values
+// at a time: the library's pow once per value, or the block powers of one instruction set (run
+// only where the processor has it).
+constexpr int kCurveValues = 1 << 16;
+
+std::vector<float> curveGradient() {
+    std::vector<float> v(kCurveValues);
+    for (int i = 0; i < kCurveValues; ++i) v[i] = 255.0f * float(i) / float(kCurveValues);
+    return v;
+}
+
+void BM_OutputCurveLibrary(benchmark::State& state) {
+    const std::vector<float> v = curveGradient();
+    std::vector<float> out(kCurveValues);
+    const float e = 1.8f / 1.8f / 1.8f;
+    for (auto _ : state) {
+        for (int i = 0; i < kCurveValues; ++i) {
+            const float encoded = signedPowerDouble(v[i], e);
+            out[i] = encoded == encoded ? encoded : 0.0f;
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["ns/16"] = benchmark::Counter(
+        kCurveValues / kBlockLanes,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// level: 0 for SSE2, 1 for AVX2, 2 for AVX-512.
+bool processorRuns(int level) {
+    __builtin_cpu_init();
+    if (level == 1) return __builtin_cpu_supports("avx2");
+    if (level == 2) return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    return true;
+}
+
+void BM_OutputCurveLanes(benchmark::State& state, OutputCurveLanes lanes, int level) {
+    if (!processorRuns(level)) {
+        state.SkipWithError("the processor lacks this instruction set");
+        return;
+    }
+    const std::vector<float> v = curveGradient();
+    std::vector<float> out(kCurveValues);
+    const float e = 1.8f / 1.8f / 1.8f;
+    for (auto _ : state) {
+        for (int i = 0; i < kCurveValues; i += kBlockLanes) lanes(&v[i], e, &out[i]);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["ns/16"] = benchmark::Counter(
+        kCurveValues / kBlockLanes,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(BM_OutputCurveLibrary);
+BENCHMARK_CAPTURE(BM_OutputCurveLanes, sse2, outputCurveLanesSse2, 0);
+BENCHMARK_CAPTURE(BM_OutputCurveLanes, avx2, outputCurveLanesAvx2, 1);
+BENCHMARK_CAPTURE(BM_OutputCurveLanes, avx512, outputCurveLanesAvx512, 2);
 
 }  // namespace
 

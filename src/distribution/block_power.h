@@ -16,8 +16,8 @@ using LinearInputLanes = int (*)(const float* v, float e, float* out);
 /// out[i] = float(p[i] + 255 * pow(double(a[i] / 255), e)), the sum in double, the sign of a kept.
 using CloseLanes = int (*)(const float* p, const float* a, float e, float* out);
 /// Tests only: the vector approximation of x[i]^e before its bracket, and whether its error bound
-/// holds at that lane (-1) or not (0).
-using PowerApproximations = void (*)(const double* x, double e, double* power, int64_t* proven);
+/// holds at that lane (1) or not (0).
+using PowerApproximations = void (*)(const double* x, double e, double* power, double* proven);
 
 int outputCurveLanesSse2(const float* v, float e, float* out);
 int outputCurveLanesAvx2(const float* v, float e, float* out);
@@ -28,8 +28,8 @@ int linearInputLanesAvx512(const float* v, float e, float* out);
 int closeLanesSse2(const float* p, const float* a, float e, float* out);
 int closeLanesAvx2(const float* p, const float* a, float e, float* out);
 int closeLanesAvx512(const float* p, const float* a, float e, float* out);
-void powerApproximationsSse2(const double* x, double e, double* power, int64_t* proven);
-void powerApproximationsAvx2(const double* x, double e, double* power, int64_t* proven);
-void powerApproximationsAvx512(const double* x, double e, double* power, int64_t* proven);
+void powerApproximationsSse2(const double* x, double e, double* power, double* proven);
+void powerApproximationsAvx2(const double* x, double e, double* power, double* proven);
+void powerApproximationsAvx512(const double* x, double e, double* power, double* proven);
 
 }  // namespace plovane

@@ -21,7 +21,7 @@ int closeLanesAvx2(const float* p, const float* a, float e, float* out) {
     return closeLanes(p, a, e, out);
 }
 
-void powerApproximationsAvx2(const double* x, double e, double* power, int64_t* proven) {
+void powerApproximationsAvx2(const double* x, double e, double* power, double* proven) {
     powerApproximations(x, e, power, proven);
 }
 

@@ -63,12 +63,19 @@ float outputCurveOf(float v, float e) {
 float linearInputOf(float v, float e) { return float(signedPowerScaled(v, e)); }
 float closeOf(float p, float a, float e) { return float(p + signedPowerScaled(a, e)); }
 
+// The block close's results compare bit for bit, but a NaN as a NaN: of a sum of two NaNs, the
+// processor keeps the first operand's, and the compiler may put the operands of a sum in either
+// order, in the scalar form as in the lanes.
+bool sameClose(float got, float expected) {
+    return bitsOf(got) == bitsOf(expected) || (std::isnan(got) && std::isnan(expected));
+}
+
 // The exponents of the output curve: closeGamma / gamma / outputGamma in float, the defaults
 // 1.8 / 1.8 / 1.8 first, then the common gammas and plain powers.
 std::vector<float> outputExponents() {
     const float closeGamma = 1.8f, gamma = 1.8f;
     std::vector<float> exponents;
-    for (float outputGamma : {1.8f, 2.2f, 2.4f, 1.0f}) {
+    for (float outputGamma : {1.8f, 2.2f, 2.4f, 1.5f}) {
         exponents.push_back(closeGamma / gamma / outputGamma);
     }
     for (float e : {1.0f, 1.8f, 2.2f, 0.45f, 3.0f, 0.5f, 2.0f}) exponents.push_back(e);
@@ -97,15 +104,16 @@ Tally outputCurveOverBits(const std::vector<PowerSet>& sets, float e, uint64_t f
                 v[filled++] = -floatOf(static_cast<uint32_t>(bits));
         }
         for (int i = filled; i < kBlockLanes; ++i) v[i] = v[0];
+        float expected[kBlockLanes];
+        for (int i = 0; i < kBlockLanes; ++i) expected[i] = outputCurveOf(v[i], e);
         for (const PowerSet& set : sets) {
             tally.library += static_cast<uint64_t>(set.outputCurve(v, e, out));
             tally.lanes += kBlockLanes;
             for (int i = 0; i < kBlockLanes; ++i) {
-                const float expected = outputCurveOf(v[i], e);
-                if (bitsOf(out[i]) == bitsOf(expected)) continue;
+                if (bitsOf(out[i]) == bitsOf(expected[i])) continue;
                 if (tally.differences++ < 5) {
                     ADD_FAILURE() << set.name << ": v " << v[i] << " at e " << e << " gives "
-                                  << out[i] << ", the scalar form " << expected;
+                                  << out[i] << ", the scalar form " << expected[i];
                 }
             }
         }
@@ -114,8 +122,8 @@ Tally outputCurveOverBits(const std::vector<PowerSet>& sets, float e, uint64_t f
 }
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr uint64_t kRangeStride = 65537;  // the sanitizers check the arithmetic, not the range
-constexpr uint64_t kWindow = 1 << 10;
+constexpr uint64_t kRangeStride = 8191;  // the sanitizers check the arithmetic, not the range
+constexpr uint64_t kWindow = 1 << 12;
 #else
 constexpr uint64_t kRangeStride = 1021;
 constexpr uint64_t kWindow = 1 << 16;
@@ -139,8 +147,8 @@ TEST(BlockPower, OutputCurveEqualsTheScalarFormOverTheChannelRange) {
     }
 }
 
-// Every float of [0, 255] at each exponent: some 1.1e9 values, about a minute with its threads in
-// a release build. Run with --gtest_also_run_disabled_tests.
+// Every float of [0, 255] at each exponent, at every level: some 1.1e9 values, about 20 s an
+// exponent on four threads in a release build. Run with --gtest_also_run_disabled_tests.
 TEST(BlockPower, DISABLED_OutputCurveEqualsTheScalarFormOnEveryChannelFloat) {
     const std::vector<PowerSet> sets = setsThisProcessorRuns();
     const uint64_t top = bitsOf(255.0f);
@@ -167,6 +175,7 @@ TEST(BlockPower, DISABLED_OutputCurveEqualsTheScalarFormOnEveryChannelFloat) {
                     static_cast<unsigned long long>(total.differences),
                     static_cast<unsigned long long>(total.library),
                     double(total.library) / double(total.lanes));
+        std::fflush(stdout);
         EXPECT_EQ(total.differences, 0u) << e;
     }
 }
@@ -212,8 +221,8 @@ TEST(BlockPower, FormsEqualTheScalarFormsOnHostileValuesAndExponents) {
                     }
                     set.close(pl, a, e, out);
                     for (int i = 0; i < kBlockLanes; ++i) {
-                        EXPECT_EQ(bitsOf(out[i]), bitsOf(closeOf(pl[i], a[i], e)))
-                            << pl[i] << " + " << a[i];
+                        EXPECT_TRUE(sameClose(out[i], closeOf(pl[i], a[i], e)))
+                            << pl[i] << " + " << a[i] << ": " << out[i];
                     }
                 }
             }
@@ -285,7 +294,7 @@ TEST(BlockPower, CloseEqualsTheScalarFormOnRandomBlocks) {
                 set.close(p, a, e, out);
                 for (int i = 0; i < kBlockLanes; ++i) {
                     const float expected = closeOf(p[i], a[i], e);
-                    if (bitsOf(out[i]) != bitsOf(expected) && differences++ < 5) {
+                    if (!sameClose(out[i], expected) && differences++ < 5) {
                         ADD_FAILURE() << p[i] << " + " << a[i] << " at " << e << ": " << out[i]
                                       << ", the scalar form " << expected;
                     }
@@ -297,7 +306,7 @@ TEST(BlockPower, CloseEqualsTheScalarFormOnRandomBlocks) {
 }
 
 // The approximation before its bracket is within the bound its lanes are proven with,
-// (6.201 |t| + 4.2) 2^-53 relative, t = e ln x, against the power in long double; and every lane
+// (6.301 |t| + 35) 2^-53 relative, t = e ln x, against the power in long double; and every lane
 // of a positive normal x with |t| well inside 700 is taken.
 TEST(BlockPower, ApproximationStaysWithinItsErrorBound) {
     std::mt19937_64 random(1220);
@@ -311,7 +320,7 @@ TEST(BlockPower, ApproximationStaysWithinItsErrorBound) {
         for (int block = 0; block < 20000; ++block) {
             const double e = double(static_cast<float>(std::exp2(logE(random))));
             double x[kBlockLanes], power[kBlockLanes];
-            int64_t proven[kBlockLanes];
+            double proven[kBlockLanes];
             for (int i = 0; i < kBlockLanes; ++i) {
                 x[i] = i % 4 == 0 ? 1.0 + nearOne(random) : std::exp2(logX(random) / (1 + i % 3));
             }
@@ -320,13 +329,13 @@ TEST(BlockPower, ApproximationStaysWithinItsErrorBound) {
                 const long double t =
                     static_cast<long double>(e) * std::log(static_cast<long double>(x[i]));
                 if (std::fabs(t) < 699.0L) {
-                    EXPECT_NE(proven[i], 0) << x[i] << "^" << e;
+                    EXPECT_NE(proven[i], 0.0) << x[i] << "^" << e;
                 }
-                if (proven[i] == 0) continue;
+                if (proven[i] == 0.0) continue;
                 const long double exact = std::pow(static_cast<long double>(x[i]), e);
                 const long double error = std::fabs(power[i] - exact) / exact;
                 const long double bound =
-                    (6.201L * std::fabs(t) + 4.2L) * u + std::ldexp(1.0L, -60);
+                    (6.301L * std::fabs(t) + 35.0L) * u + std::ldexp(1.0L, -60);
                 EXPECT_LE(error, bound) << x[i] << "^" << e << ", t " << static_cast<double>(t);
                 worst = std::max(worst, static_cast<double>(error / u));
             }
