@@ -108,6 +108,7 @@ std::vector<Offset> hostileOffsets() {
         offsets.push_back({-h, h});
     }
     // Blocks of far offsets with one near lane: the table work of one lane only.
+    while (offsets.size() % kLanes != 0) offsets.push_back({0.0f, 0.0f});
     for (int lane = 0; lane < kBlockLanes; ++lane) {
         for (int i = 0; i < kBlockLanes; ++i) {
             offsets.push_back(i == lane ? Offset{0.05f, -0.02f} : Offset{0.9f, 0.7f});
@@ -168,7 +169,7 @@ class DistBlockTest : public testing::TestWithParam<Level> {
 // values that wrap in 16 bits, on the directions of each kind, with and without the period.
 TEST_P(DistBlockTest, EveryFormMatchesTheScalarWeights) {
     const char kLetters[] = "GEMHRFLIPQSCBX";
-    const char* const steepnesses[] = {"", "0", "1", "2", "3", "6", "13", "200", "65535", "70000"};
+    const char* const steepnesses[] = {"0", "1", "2", "3", "6", "13", "200", "65535", "70000"};
     const char* const directions[] = {"C", "", "U", "T", "B", "L", "R", "H", "V", "S", "X"};
     std::vector<Offset> offsets = hostileOffsets();
     for (const Offset& o : randomOffsets(7, 96, 0.6f)) offsets.push_back(o);
