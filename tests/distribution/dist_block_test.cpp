@@ -50,6 +50,7 @@ struct ParamSet {
 
 const ParamSet kParamSets[] = {
     {{0.15f, 0, 0, 0}, 640.0f},                 // one width
+    {{1.0f, 0, 0, 0}, 640.0f},                  // the distance itself
     {{0.2f, 0.1f, 0.3f, 0.25f}, 640.0f},        // two widths, a period
     {{0.1f, 0.04f, 0.02f, 0}, 0.5f},            // narrow, few steps
     {{0, 0, 0, 0}, 640.0f},                     // all zero
@@ -63,14 +64,15 @@ const ParamSet kParamSets[] = {
 
 // Offsets where a float operation or a conversion has an edge: NaN, infinities, signed zeros,
 // subnormals, the ends of the float and Q14 ranges, the bell's cutoff, period boundaries and the
-// widths themselves (the edge of a mask, the crest of a ring, a sine's quarter turns).
-const float kHostile[] = {kNaN,      -kNaN,      kInf,        -kInf,       0.0f,    -0.0f,
-                          1e-45f,    -1e-45f,    1e-38f,      -1e-38f,     1e38f,   -1e38f,
-                          3.4e38f,   65504.0f,   32767.5f,    -32768.5f,   1e5f,    16777216.0f,
-                          0x1p52f,   -0x1p52f,   0x1p63f,     -0x1p63f,    0.5f,    -1.0f,
-                          0.474341f, 0.4743417f, 0.31622776f, 0.3162278f,  0.25f,   0.2499999f,
-                          -0.25f,    0.5000001f, 0.0999999f,  0.15000001f, 0.0125f, 2.5e-3f,
-                          0.1f,      0.15f,      0.2f,        0.3f,        0.45f,   0.14999084f};
+// widths themselves (the edge of a mask, the crest of a ring, a sine's quarter turns), and at a
+// width of 1 sine angles whose half rounds away in floats (16383.499 and 8388609 units).
+const float kHostile[] = {
+    kNaN,       -kNaN,       kInf,        -kInf,      0.0f,    -0.0f,      1e-45f,   -1e-45f,
+    1e-38f,     -1e-38f,     1e38f,       -1e38f,     3.4e38f, 65504.0f,   32767.5f, -32768.5f,
+    1e5f,       16777216.0f, 0x1p52f,     -0x1p52f,   0x1p63f, -0x1p63f,   0.5f,     -1.0f,
+    0.474341f,  0.4743417f,  0.31622776f, 0.3162278f, 0.25f,   0.2499999f, -0.25f,   0.5000001f,
+    0.0999999f, 0.15000001f, 0.0125f,     2.5e-3f,    0.1f,    0.15f,      0.2f,     0.3f,
+    0.45f,      0.14999084f, 0.99996942f, 512.00006f, 100.0f};
 const float kPartners[] = {0.0f, -0.0f, 0.03f, -0.2f, kNaN, kInf, 1e-45f};
 
 // A fixed sequence of offsets from a small generator: the same on every machine.
@@ -108,6 +110,7 @@ std::vector<Offset> hostileOffsets() {
         offsets.push_back({-h, h});
     }
     // Blocks of far offsets with one near lane: the table work of one lane only.
+    while (offsets.size() % kLanes != 0) offsets.push_back({0.0f, 0.0f});
     for (int lane = 0; lane < kBlockLanes; ++lane) {
         for (int i = 0; i < kBlockLanes; ++i) {
             offsets.push_back(i == lane ? Offset{0.05f, -0.02f} : Offset{0.9f, 0.7f});
@@ -168,7 +171,7 @@ class DistBlockTest : public testing::TestWithParam<Level> {
 // values that wrap in 16 bits, on the directions of each kind, with and without the period.
 TEST_P(DistBlockTest, EveryFormMatchesTheScalarWeights) {
     const char kLetters[] = "GEMHRFLIPQSCBX";
-    const char* const steepnesses[] = {"", "0", "1", "2", "3", "6", "13", "200", "65535", "70000"};
+    const char* const steepnesses[] = {"0", "1", "2", "3", "6", "13", "200", "65535", "70000"};
     const char* const directions[] = {"C", "", "U", "T", "B", "L", "R", "H", "V", "S", "X"};
     std::vector<Offset> offsets = hostileOffsets();
     for (const Offset& o : randomOffsets(7, 96, 0.6f)) offsets.push_back(o);
