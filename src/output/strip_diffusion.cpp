@@ -29,6 +29,20 @@ LaneKernel kernelFor(VectorLevel level) {
     return nullptr;
 }
 
+LaneChannels channelsFor(VectorLevel level) {
+    switch (level) {
+        case VectorLevel::Avx512:
+            return laneChannelsAvx512;
+        case VectorLevel::Avx2:
+            return laneChannelsAvx2;
+        case VectorLevel::Sse2:
+            return laneChannelsSse2;
+        case VectorLevel::Scalar:
+            break;
+    }
+    return nullptr;
+}
+
 // One channel of the strip, row after row, through the level table: the reference the lanes are
 // held to, and the path of every grid the lanes do not take.
 void diffuseRows(int channel, const StripPlanes& planes, int32_t width, int32_t rows,
@@ -96,6 +110,8 @@ void diffuseStrip(const StripPlanes& planes, int32_t width, int32_t rows, int32_
     const LaneKernel kernel = kernelFor(vectorLevel());
     const bool lanes =
         kernel != nullptr && !hasNaN && factor < kLaneFactorLimit && factor > -kLaneFactorLimit;
+    LaneChannel lane[3];
+    int32_t inLanes = 0;
     for (int channel = 0; channel < 3; ++channel) {
         const int32_t grid = laneGrid(channel);
         if (!lanes || grid < 0) {
@@ -105,15 +121,20 @@ void diffuseStrip(const StripPlanes& planes, int32_t width, int32_t rows, int32_
         // The error carried to the first row is in its parity's row; an even strip leaves the
         // carry for the row after it in the same row, and the other parity's row stays clear, as
         // the row-by-row order leaves them.
-        LaneChannel lane;
-        lane.skewed = planes.skewed[channel];
-        lane.levels = planes.levels[channel];
-        lane.carry = gErrorRows[channel].rows[firstY & 1];
-        lane.width = width;
-        lane.rows = rows;
-        lane.factor = factor;
-        lane.step = grid;
-        kernel(lane);
+        LaneChannel& next = lane[inLanes++];
+        next.skewed = planes.skewed[channel];
+        next.levels = planes.levels[channel];
+        next.carry = gErrorRows[channel].rows[firstY & 1];
+        next.width = width;
+        next.rows = rows;
+        next.factor = factor;
+        next.step = grid;
+    }
+    // The channels are independent: all three in one pass, else one by one.
+    if (inLanes == 3) {
+        channelsFor(vectorLevel())(lane);
+    } else {
+        for (int32_t i = 0; i < inLanes; ++i) kernel(lane[i]);
     }
 }
 

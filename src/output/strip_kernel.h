@@ -36,6 +36,13 @@ void laneKernelSse2(const LaneChannel& channel);
 void laneKernelAvx2(const LaneChannel& channel);
 void laneKernelAvx512(const LaneChannel& channel);
 
+/// The three channels of one strip at once (the same width, rows and factor), their chains side
+/// by side: the same levels and carries as three calls of the kernel.
+using LaneChannels = void (*)(const LaneChannel* channels);
+void laneChannelsSse2(const LaneChannel* channels);
+void laneChannelsAvx2(const LaneChannel* channels);
+void laneChannelsAvx512(const LaneChannel* channels);
+
 /// Tests only: the levels the kernel gives \a count clamped values (a multiple of 16) on \a step.
 using LaneLevels = void (*)(const float* t, int32_t count, int32_t step, uint8_t* levels);
 void laneLevelsSse2(const float* t, int32_t count, int32_t step, uint8_t* levels);

@@ -12,6 +12,8 @@ constexpr int kLaneWidth = PLOVANE_LANE_WIDTH;
 
 void laneKernelAvx2(const LaneChannel& channel) { diffuseLanes(channel); }
 
+void laneChannelsAvx2(const LaneChannel* channels) { diffuseLanesOf<3>(channels); }
+
 void laneLevelsAvx2(const float* t, int32_t count, int32_t step, uint8_t* levels) {
     levelsOf(t, count, step, levels);
 }

@@ -12,6 +12,8 @@ constexpr int kLaneWidth = PLOVANE_LANE_WIDTH;
 
 void laneKernelSse2(const LaneChannel& channel) { diffuseLanes(channel); }
 
+void laneChannelsSse2(const LaneChannel* channels) { diffuseLanesOf<3>(channels); }
+
 void laneLevelsSse2(const float* t, int32_t count, int32_t step, uint8_t* levels) {
     levelsOf(t, count, step, levels);
 }
