@@ -25,9 +25,11 @@ void evaluateColours(ColorF* colours, int32_t width, int32_t y) {
     }
 }
 
-// A strip in flight: its values, and the input colours of an input picture's rows.
+// A strip in flight: its values, the same skewed for the diffusion, and the input colours of an
+// input picture's rows. (The skewed planes hold kStripSkew columns more than the picture: they
+// are counted with the diffusing thread's own.)
 uint64_t stripBytesPerColumn(bool withInput) {
-    return 3 * kStripRows * sizeof(float) + (withInput ? kStripRows * sizeof(ColorF) : 0);
+    return 2 * 3 * kStripRows * sizeof(float) + (withInput ? kStripRows * sizeof(ColorF) : 0);
 }
 
 }  // namespace
@@ -59,19 +61,22 @@ int RowRing::start(int32_t threads, int32_t width, int32_t rows, bool topDown,
     // keep busy, fewer when they do not fit or cannot be had, else one row at a time.
     const uint64_t columns = stripColumns(width_);
     const uint64_t errorRows = kErrorRowBytesPerColumn * (static_cast<uint64_t>(width_) + 2);
-    // The diffusing thread's planes and stored rows, once.
-    const uint64_t diffusing = kStripPlaneBytesPerColumn * columns + kStripRows * rowStride();
+    // The diffusing thread's levels and stored rows, once, and the skewed planes' extra columns of
+    // every strip.
+    const int32_t wantedSlots = threads > 1 ? threads + 1 : 1;
+    const uint64_t diffusing =
+        kStripPlaneBytesPerColumn * columns + kStripRows * rowStride() +
+        3 * kStripRows * sizeof(float) * kStripSkew * static_cast<uint64_t>(wantedSlots);
     const uint64_t taken = errorRows + diffusing;
     const uint64_t left = kWidthMemoryBudget > taken ? kWidthMemoryBudget - taken : 0;
     const uint64_t fitting = left / (stripBytesPerColumn(!constantInput_) *
                                      static_cast<uint64_t>(width_ > 0 ? width_ : 1));
-    const int32_t wanted = threads > 1 ? threads + 1 : 1;
-    const int32_t slots = static_cast<int32_t>(
-        fitting < static_cast<uint64_t>(wanted) ? fitting : static_cast<uint64_t>(wanted));
+    const int32_t slots = static_cast<int32_t>(fitting < static_cast<uint64_t>(wantedSlots)
+                                                   ? fitting
+                                                   : static_cast<uint64_t>(wantedSlots));
     if (slots < 1 ||
         allocateStrips(slots < stripCount_ ? slots : stripCount_, !constantInput_) != 0) {
         slots_.reset();
-        skewed_.reset();
         levels_.reset();
         stripBytes_.reset();
         stripSlots_ = 0;
@@ -100,15 +105,10 @@ int RowRing::start(int32_t threads, int32_t width, int32_t rows, bool topDown,
 // Fewer strips when the memory for them cannot be had; at least one.
 int RowRing::allocateStrips(int32_t wanted, bool withInput) {
     const size_t planeValues = 3 * kStripRows * stripColumns(width_);
-    // The values outside each row stay zero: the lanes read them.
-    skewed_.reset(new (std::nothrow) float[planeValues]());
     levels_.reset(new (std::nothrow) uint8_t[planeValues]);
     stripBytes_.reset(new (std::nothrow) uint8_t[kStripRows * rowStride()]);
-    if (!skewed_ || !levels_ || !stripBytes_) return -1;
-    for (size_t c = 0; c < 3; ++c) {
-        planes_.skewed[c] = skewed_.get() + c * planeValues / 3;
-        planes_.levels[c] = levels_.get() + c * planeValues / 3;
-    }
+    if (!levels_ || !stripBytes_) return -1;
+    for (size_t c = 0; c < 3; ++c) planes_.levels[c] = levels_.get() + c * planeValues / 3;
     const size_t values = 3 * kStripRows * static_cast<size_t>(width_) + 1;
     for (int32_t count = wanted; count >= 1; count = count / 2) {
         slots_.reset(new (std::nothrow) Strip[static_cast<size_t>(count)]);
@@ -116,11 +116,13 @@ int RowRing::allocateStrips(int32_t wanted, bool withInput) {
         for (int32_t i = 0; complete && i < count; ++i) {
             Strip& slot = slots_[static_cast<size_t>(i)];
             slot.values.reset(new (std::nothrow) float[values]);
+            // The values outside each row start as zeros (the lanes mask them anyway).
+            slot.skewed.reset(new (std::nothrow) float[planeValues]());
             if (withInput) {
                 slot.input.reset(new (std::nothrow)
                                      ColorF[kStripRows * static_cast<size_t>(width_) + 1]);
             }
-            complete = slot.values && (!withInput || slot.input);
+            complete = slot.values && slot.skewed && (!withInput || slot.input);
         }
         if (complete) {
             stripSlots_ = count;
@@ -168,14 +170,14 @@ int32_t RowRing::rowsOf(int32_t strip) const {
     return left < kStripRows ? left : kStripRows;
 }
 
-void RowRing::skewValues(const Strip& slot, int32_t rows) {
+void RowRing::skewValues(Strip& slot, int32_t rows) {
     const size_t width = static_cast<size_t>(width_);
     for (size_t c = 0; c < 3; ++c) {
         const float* row[kStripRows];
         for (int32_t r = 0; r < rows; ++r) {
             row[r] = slot.values.get() + (c * kStripRows + static_cast<size_t>(r)) * width;
         }
-        float* skewed = planes_.skewed[c];
+        float* skewed = slot.skewed.get() + c * kStripRows * stripColumns(width_);
         // Column by column, so that the skewed values are written in order.
         for (int32_t x = 0; x < width_; ++x) {
             for (int32_t r = 0; r < rows; ++r) skewed[skewedIndex(r, x)] = row[r][x];
@@ -262,7 +264,12 @@ void RowRing::evaluateRows(Strip& slot, int32_t strip) {
     while (seen >> 5 == strip && (seen & 31) < rows) {
         if (!slot.claim.compare_exchange_weak(seen, seen + 1)) continue;
         evaluateRow(slot, strip, static_cast<int32_t>(seen & 31));
-        if (slot.evaluated.fetch_add(1) + 1 == rows) slot.evaluated.notify_all();
+        // The thread that evaluates the strip's last row skews it for the diffusion.
+        if (slot.evaluated.fetch_add(1) + 1 == rows) {
+            skewValues(slot, rows);
+            slot.evaluated.store(rows + 1);
+            slot.evaluated.notify_all();
+        }
         seen = slot.claim.load();
     }
 }
@@ -308,12 +315,14 @@ uint8_t* RowRing::take(int32_t stored, EvaluationFault& fault) {
         evaluateRows(slot, strip);
         gEvaluationFault = ownFault;
         const int32_t rows = rowsOf(strip);
-        for (int32_t done = slot.evaluated.load(); done != rows; done = slot.evaluated.load()) {
+        for (int32_t done = slot.evaluated.load(); done != rows + 1; done = slot.evaluated.load()) {
             slot.evaluated.wait(done);
         }
         bool nan = false;
         for (int32_t i = 0; i < rows; ++i) nan |= slot.nan[i];
-        skewValues(slot, rows);
+        for (size_t c = 0; c < 3; ++c) {
+            planes_.skewed[c] = slot.skewed.get() + c * kStripRows * stripColumns(width_);
+        }
         diffuseStrip(planes_, width_, rows, trueRow(strip * kStripRows), topDown_, nan);
         storeStripBytes(planes_, width_, rows, stripBytes_.get(), rowStride());
     }

@@ -90,11 +90,12 @@ class RowRing {
         // that evaluate rows of one strip share no cache line but at the rows' ends.
         std::unique_ptr<float[]> values;
         std::unique_ptr<ColorF[]> input;  // the input colours (input pictures only)
+        std::unique_ptr<float[]> skewed;  // the values skewed for the diffusion, per channel
         EvaluationFault faults[kStripRows]{};
         bool nan[kStripRows] = {};
         std::atomic<int64_t> claim{-1};      // strip * 32 + the next row to claim
         std::atomic<int32_t> published{-1};  // the strip whose input is in
-        std::atomic<int32_t> evaluated{0};   // its rows evaluated
+        std::atomic<int32_t> evaluated{0};   // its rows evaluated; one more once skewed
     };
     static constexpr int32_t kStopped = INT32_MAX;  // published by stop()
 
@@ -112,8 +113,8 @@ class RowRing {
     Strip& slotOf(int32_t strip) { return slots_[static_cast<size_t>(strip % stripSlots_)]; }
     int32_t trueRow(int32_t stored) const { return topDown_ ? stored : rows_ - 1 - stored; }
     int32_t rowsOf(int32_t strip) const;
-    /// The strip's values into the diffusing thread's skewed planes.
-    void skewValues(const Strip& slot, int32_t rows);
+    /// The strip's values into its skewed planes, by the thread that evaluates its last row.
+    void skewValues(Strip& slot, int32_t rows);
     int allocateStrips(int32_t wanted, bool withInput);
     void startWorkers(int32_t workers);
     /// Evaluates rows of \a strip until none is left to claim.
@@ -131,8 +132,7 @@ class RowRing {
     ColorF constant_{};
     int32_t stripSlots_ = 0;  // 0: one row at a time
     std::unique_ptr<Strip[]> slots_;
-    // The diffusing thread's own: one strip's skewed values, their levels, its stored rows.
-    std::unique_ptr<float[]> skewed_;
+    // The diffusing thread's own: one strip's levels and its stored rows.
     std::unique_ptr<uint8_t[]> levels_;
     std::unique_ptr<uint8_t[]> stripBytes_;
     StripPlanes planes_{};
