@@ -33,4 +33,22 @@ struct BlockTables {
     const int16_t* expWhole;     // kExpWholeTableSize entries
 };
 
+/// The output curve's table for one exponent (curve_table.h builds it): for each bucket of the
+/// channel values, 128 buckets a binade over [2^kCurveTableLowBinade, 2^(kCurveTableLowBinade +
+/// kCurveTableBinades)), the power at the bucket's centre c and the inverse of c. A value's bucket
+/// is its binade, then the top seven bits of its mantissa.
+constexpr int kCurveTableLowBinade = -16;
+constexpr int kCurveTableBinades = 24;
+constexpr int kCurveTableBuckets = 128;  // a binade's buckets: seven bits of the mantissa
+constexpr int kCurveTableSize = kCurveTableBinades * kCurveTableBuckets;
+constexpr int kCurveTableDegree = 6;  // the binomial series' last power
+constexpr float kCurveTableLargestExponent = 4.0f;
+
+struct CurveTable {
+    float exponent;         // e, in (0, kCurveTableLargestExponent]
+    const double* power;    // kCurveTableSize entries: pow(double(c) / 255.0, e) by the library
+    const double* inverse;  // kCurveTableSize entries: 1.0 / double(c), rounded
+    double binomial[kCurveTableDegree];  // C(e, 1) to C(e, kCurveTableDegree), in double
+};
+
 }  // namespace plovane
