@@ -1,4 +1,4 @@
-// Output curve tables: the library's powers at the bucket centres, built once an exponent.
+// Output curve tables: the library's powers about the bucket centres, built once an exponent.
 #include "distribution/curve_table.h"
 
 #include <cmath>
@@ -10,21 +10,19 @@ int CurveTableBuilder::build(float exponent) {
     built_ = false;
     view_ = CurveTable{};
     if (!(exponent > 0.0f && exponent <= kCurveTableLargestExponent)) return -2;
-    if (!values_) {
-        values_.reset(new (std::nothrow) double[2 * static_cast<size_t>(kCurveTableSize)]);
-        if (!values_) return -1;
-    }
-    double* const power = values_.get();
-    double* const inverse = power + kCurveTableSize;
+    if (!power_) power_.reset(new (std::nothrow) double[kCurveTableSize]);
+    if (!power_) return -1;
+    double* const power = power_.get();
     const double e = double(exponent);
     for (int binade = 0; binade < kCurveTableBinades; ++binade) {
         for (int j = 0; j < kCurveTableBuckets; ++j) {
-            // The bucket's centre, 2^k (1 + (j + 1/2) / 128): a float, and exact in double.
-            const double centre =
-                std::ldexp(1.0 + (j + 0.5) / kCurveTableBuckets, binade + kCurveTableLowBinade);
-            const int at = binade * kCurveTableBuckets + j;
-            power[at] = std::pow(centre / 255.0, e);
-            inverse[at] = 1.0 / centre;
+            // The bucket's centre, 2^k (1 + (j + 1/2) / 128), a float, and its inverse in float,
+            // as the lanes divide; the power is taken where that inverse is exact, at 1 / (255 R)
+            // rounded once (255 R is exact in double).
+            const float centre = std::ldexp(1.0f + (float(j) + 0.5f) / float(kCurveTableBuckets),
+                                            binade + kCurveTableLowBinade);
+            const float inverse = 1.0f / centre;
+            power[binade * kCurveTableBuckets + j] = std::pow(1.0 / (255.0 * double(inverse)), e);
         }
     }
     // C(e, n) = C(e, n - 1) (e - (n - 1)) / n, each step rounded as the proof counts it.
@@ -34,7 +32,6 @@ int CurveTableBuilder::build(float exponent) {
     }
     view_.exponent = exponent;
     view_.power = power;
-    view_.inverse = inverse;
     built_ = true;
     return 0;
 }

@@ -1,4 +1,4 @@
-// Output curve tables: the powers of the channel values' bucket centres for one exponent, which
+// Output curve tables: the powers about the channel values' bucket centres for one exponent, which
 // the block kernel's output curve reads (curve_table.inc), and that curve's test entry points, one
 // per instruction set.
 #pragma once
@@ -25,7 +25,7 @@ class CurveTableBuilder {
     CurveTable view() const { return view_; }
 
    private:
-    std::unique_ptr<double[]> values_;  // the powers, then the inverses
+    std::unique_ptr<double[]> power_;
     CurveTable view_{};
     bool built_ = false;
 };
