@@ -1,11 +1,13 @@
 // Benchmarks of the distribution evaluator: one call per pixel of a 640 x 400 picture for one
-// designator of each function family; and the block powers' output curve against the library's.
+// designator of each function family; and the block powers' output curve, by series and by table,
+// against the library's.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 #include "distribution/block_lanes.h"
 #include "distribution/block_power.h"
+#include "distribution/curve_table.h"
 #include "distribution/dist_eval.h"
 #include "distribution/math_tables.h"
 #include "engine/render_state.h"
@@ -129,10 +131,48 @@ void BM_OutputCurveLanes(benchmark::State& state, OutputCurveLanes lanes, int le
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// The same through the table of the exponent, built once.
+void BM_OutputCurveTableLanes(benchmark::State& state, OutputCurveTableLanes lanes, int level) {
+    if (!processorRuns(level)) {
+        state.SkipWithError("the processor lacks this instruction set");
+        return;
+    }
+    const std::vector<float> v = curveGradient();
+    std::vector<float> out(kCurveValues);
+    const float e = 1.8f / 1.8f / 1.8f;
+    CurveTableBuilder builder;
+    if (builder.build(e) != 0) {
+        state.SkipWithError("no memory for the table");
+        return;
+    }
+    const CurveTable table = builder.view();
+    for (auto _ : state) {
+        for (int i = 0; i < kCurveValues; i += kBlockLanes) lanes(&v[i], e, table, &out[i]);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["ns/16"] = benchmark::Counter(
+        kCurveValues / kBlockLanes,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// Building the table of one exponent, as the engine does when the exponent changes.
+void BM_CurveTableBuild(benchmark::State& state) {
+    CurveTableBuilder builder;
+    float e = 1.8f / 1.8f / 1.8f;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(builder.build(e));
+        e = e == 0.5f ? 1.8f / 1.8f / 1.8f : 0.5f;
+    }
+}
+
 BENCHMARK(BM_OutputCurveLibrary);
 BENCHMARK_CAPTURE(BM_OutputCurveLanes, sse2, outputCurveLanesSse2, 0);
 BENCHMARK_CAPTURE(BM_OutputCurveLanes, avx2, outputCurveLanesAvx2, 1);
 BENCHMARK_CAPTURE(BM_OutputCurveLanes, avx512, outputCurveLanesAvx512, 2);
+BENCHMARK_CAPTURE(BM_OutputCurveTableLanes, sse2, outputCurveTableLanesSse2, 0);
+BENCHMARK_CAPTURE(BM_OutputCurveTableLanes, avx2, outputCurveTableLanesAvx2, 1);
+BENCHMARK_CAPTURE(BM_OutputCurveTableLanes, avx512, outputCurveTableLanesAvx512, 2);
+BENCHMARK(BM_CurveTableBuild)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -33,4 +33,23 @@ struct BlockTables {
     const int16_t* expWhole;     // kExpWholeTableSize entries
 };
 
+/// The output curve's table for one exponent (curve_table.h builds it): for each bucket of the
+/// channel values, 128 buckets a binade over [2^kCurveTableLowBinade, 2^(kCurveTableLowBinade +
+/// kCurveTableBinades)), the power at 1 / (255 R), R being the inverse of the bucket's centre c
+/// in float, 1.0f / c. A value's bucket is its binade, then the top seven bits of its mantissa;
+/// c keeps those bits, and the next one is set.
+constexpr int kCurveTableLowBinade = -16;
+constexpr int kCurveTableBinades = 24;
+constexpr int kCurveTableBuckets = 128;  // a binade's buckets: seven bits of the mantissa
+constexpr int kCurveTableSize = kCurveTableBinades * kCurveTableBuckets;
+constexpr int kCurveTableDegree = 6;  // the binomial series' last power
+constexpr float kCurveTableLargestExponent = 4.0f;
+
+struct CurveTable {
+    float exponent;  // e, in (0, kCurveTableLargestExponent]
+    const double*
+        power;  // kCurveTableSize entries: pow(1.0 / (255.0 * double(R)), e), the library's
+    double binomial[kCurveTableDegree];  // C(e, 1) to C(e, kCurveTableDegree), in double
+};
+
 }  // namespace plovane

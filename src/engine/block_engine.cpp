@@ -5,6 +5,7 @@
 #include <new>
 
 #include "base/evaluation_fault.h"
+#include "distribution/curve_table.h"
 #include "distribution/dist_block.h"
 #include "engine/op_id.h"
 #include "engine/op_table.h"
@@ -65,6 +66,31 @@ const float* linearTable(float exponent) {
     return tables.values[t];
 }
 
+// The output curve's table, per rendering thread, of the last exponent asked for: a picture has
+// one exponent, or very few. The view is kept where the kernel can point at it.
+struct CurveTables {
+    CurveTableBuilder builder;
+    CurveTable view{};
+    uint32_t exponentBits = 0;
+    bool asked = false;
+    bool held = false;  // the last exponent asked for has a table
+};
+thread_local constinit CurveTables gCurveTables{};
+
+const CurveTable* curveTable(float exponent) {
+    CurveTables& tables = gCurveTables;
+    uint32_t bits;
+    std::memcpy(&bits, &exponent, sizeof bits);
+    if (!tables.asked || tables.exponentBits != bits) {
+        // A failed build is not tried again until the exponent changes.
+        tables.held = tables.builder.build(exponent) == 0;
+        tables.view = tables.builder.view();
+        tables.exponentBits = bits;
+        tables.asked = true;
+    }
+    return tables.held ? &tables.view : nullptr;
+}
+
 }  // namespace
 
 int BlockProgram::prepare() {
@@ -122,6 +148,7 @@ bool evaluateSpan(const BlockProgram& program, BlockRowFn kernel, float y, int32
     row.tables = blockTables();
     row.raiseUnknown = raiseUnknown;
     row.linearTable = linearTable;
+    row.curveTable = curveTable;
     row.y = y;
     row.x0 = x0;
     row.count = count;

@@ -35,6 +35,9 @@ struct BlockRow {
     /// The linear values of the input channels 0 to 255 at \a exponent: entry k is the input
     /// colour k as a level with that file gamma sees it.
     const float* (*linearTable)(float exponent) = nullptr;
+    /// The output curve's table of \a exponent, or null when there is none (an exponent the table
+    /// does not serve, or no memory for it): the curve then takes the block powers.
+    const CurveTable* (*curveTable)(float exponent) = nullptr;
     float y = 0.0f;
     int32_t x0 = 0;
     int32_t count = 0;
