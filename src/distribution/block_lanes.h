@@ -47,8 +47,8 @@ constexpr float kCurveTableLargestExponent = 4.0f;
 
 struct CurveTable {
     float exponent;  // e, in (0, kCurveTableLargestExponent]
-    const double*
-        power;  // kCurveTableSize entries: pow(1.0 / (255.0 * double(R)), e), the library's
+    /// kCurveTableSize entries: the library's pow(1.0 / (255.0 * double(R)), e).
+    const double* power;
     double binomial[kCurveTableDegree];  // C(e, 1) to C(e, kCurveTableDegree), in double
 };
 

@@ -204,8 +204,8 @@ TEST(CurveTable, ProvesNearlyEveryLaneOfAGradient) {
     }
 }
 
-// Every float of [0, 255] at each exponent, at every level: some 1.1e9 values an exponent.
-// Run with --gtest_also_run_disabled_tests.
+// Every float of [0, 255] at each exponent, at every level: some 1.1e9 values an exponent, about
+// 25 s an exponent on four threads in a release build. Run with --gtest_also_run_disabled_tests.
 TEST(CurveTable, DISABLED_EqualsTheScalarFormOnEveryChannelFloat) {
     const std::vector<TableSet> sets = setsThisProcessorRuns();
     const uint64_t top = bitsOf(255.0f);
