@@ -6,7 +6,8 @@
 # against a new picture of the same size; and ImageMagick drawing the nearest picture it can, once
 # with its native radial gradients and once with an -fx expression that computes the same bells
 # and the same gamma as plovane; the three-glow pictures and the gradients also written as PNG.
-# Prints a Markdown table of medians, then the speed goals' ratios.
+# Prints a Markdown table of medians, then the speed goals' ratios, with the playground's engine
+# (web/, in node) on the three-glow scene.
 #
 # Usage: bench/compare.sh PLOVANE [BASELINE]
 #   BASELINE (or the variable BASELINE) is the program to compare with; without it the goals'
@@ -175,6 +176,12 @@ if [ -n "$baseline" ]; then
 fi
 echo "| conversion over a new picture, 640 x 400, 1 thread | $(ratio \
     "$(median "plovane, conversion, 1 thread")" "$(median "plovane, 640 x 400, 1 thread")") | 1.1 |"
+# The playground's engine in node (WebAssembly), when the page and node are here.
+if command -v node >/dev/null && [ -f "$here/../web/plovane.mjs" ]; then
+    read -r web_median web_min < <(NODE_PATH=/usr/share/nodejs \
+        node "$here/playground_time.mjs" three_glows.txt "$runs")
+    echo "| playground in node, 640 x 400, median (min) in ms | $web_median ($web_min) | < 40 |"
+fi
 echo "| floor loop over plovane, 640 x 400, 1 thread | $(ratio \
     "$(median "floor loop, 640 x 400, 1 thread")" "$(median "plovane, 640 x 400, 1 thread")") | |"
 echo "| floor loop over plovane, 2560 x 1600, 1 thread | $(ratio \
