@@ -32,4 +32,8 @@ int outputCurveTableLanesSse2(const float* v, float e, const CurveTable& table, 
     return outputCurveTableLanes(v, e, table, out);
 }
 
+void curveTableApproximationsSse2(const float* v, const CurveTable& table, double* power) {
+    curveTableApproximations(v, table, power);
+}
+
 }  // namespace plovane

@@ -34,8 +34,15 @@ class CurveTableBuilder {
 /// table built for e. Returns the number of lanes the table did not prove.
 using OutputCurveTableLanes = int (*)(const float* v, float e, const CurveTable& table, float* out);
 
+/// Tests only: the table's approximation of (double(v[i]) / 255.0)^e before its bracket, for the
+/// lanes whose v lies in the table.
+using CurveTableApproximations = void (*)(const float* v, const CurveTable& table, double* power);
+
 int outputCurveTableLanesSse2(const float* v, float e, const CurveTable& table, float* out);
 int outputCurveTableLanesAvx2(const float* v, float e, const CurveTable& table, float* out);
 int outputCurveTableLanesAvx512(const float* v, float e, const CurveTable& table, float* out);
+void curveTableApproximationsSse2(const float* v, const CurveTable& table, double* power);
+void curveTableApproximationsAvx2(const float* v, const CurveTable& table, double* power);
+void curveTableApproximationsAvx512(const float* v, const CurveTable& table, double* power);
 
 }  // namespace plovane

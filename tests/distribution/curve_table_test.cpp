@@ -21,14 +21,18 @@ namespace {
 struct TableSet {
     const char* name;
     OutputCurveTableLanes lanes;
+    CurveTableApproximations approximations;
 };
 
 std::vector<TableSet> setsThisProcessorRuns() {
-    std::vector<TableSet> sets = {{"sse2", outputCurveTableLanesSse2}};
+    std::vector<TableSet> sets = {
+        {"sse2", outputCurveTableLanesSse2, curveTableApproximationsSse2}};
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2")) sets.push_back({"avx2", outputCurveTableLanesAvx2});
+    if (__builtin_cpu_supports("avx2")) {
+        sets.push_back({"avx2", outputCurveTableLanesAvx2, curveTableApproximationsAvx2});
+    }
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")) {
-        sets.push_back({"avx512", outputCurveTableLanesAvx512});
+        sets.push_back({"avx512", outputCurveTableLanesAvx512, curveTableApproximationsAvx512});
     }
     return sets;
 }
@@ -104,10 +108,12 @@ Tally curveOverBits(const std::vector<TableSet>& sets, const CurveTable& table, 
 constexpr uint64_t kRangeStride = 8191;  // the sanitizers check the arithmetic, not the range
 constexpr uint64_t kEdgeHalf = 4;
 constexpr uint64_t kLowBinadeStride = 257;
+constexpr uint32_t kApproximationStride = 32771;
 #else
 constexpr uint64_t kRangeStride = 1021;
 constexpr uint64_t kEdgeHalf = 48;
 constexpr uint64_t kLowBinadeStride = 1;
+constexpr uint32_t kApproximationStride = 4099;
 #endif
 
 // The floats of [0, 255] at a stride; every float within kEdgeHalf of each bucket's edge (each
@@ -135,6 +141,44 @@ TEST(CurveTable, EqualsTheScalarFormOverTheChannelRange) {
         // A real fault of the fast form would hide behind its fallback: the lowest binade lies
         // in the table and is proven nearly everywhere.
         EXPECT_LT(double(low.missing), 1e-4 * double(low.lanes));
+    }
+}
+
+// The bits of the output curve hide most faults of the approximation behind its bracket, so the
+// approximation is held to the bound its lanes are proven with, 15 u of the exact power (taken in
+// long double, within 2^-63 of it): over the table at a stride and about every bucket's edges,
+// where |d| is largest.
+TEST(CurveTable, ApproximationStaysWithinItsBound) {
+    const std::vector<TableSet> sets = setsThisProcessorRuns();
+    constexpr double kBound = 15.0 * 0x1p-53;
+    CurveTableBuilder builder;
+    std::vector<float> values;
+    for (uint32_t bits = bitsOf(0x1p-16f); bits <= bitsOf(255.0f); bits += kApproximationStride) {
+        values.push_back(floatOf(bits));
+    }
+    for (uint32_t edge = bitsOf(0x1p-16f); edge < bitsOf(255.0f); edge += 1u << 16) {
+        for (uint32_t bits : {edge - 1, edge, edge + 0xFFFFu}) {
+            if (floatOf(bits) >= 0x1p-16f) values.push_back(floatOf(bits));
+        }
+    }
+    values.resize((values.size() + kBlockLanes - 1) / kBlockLanes * kBlockLanes, 1.0f);
+    for (float e : tableExponents()) {
+        SCOPED_TRACE(e);
+        ASSERT_EQ(builder.build(e), 0);
+        for (const TableSet& set : sets) {
+            double worst = 0.0;
+            for (size_t start = 0; start < values.size(); start += kBlockLanes) {
+                double power[kBlockLanes];
+                set.approximations(&values[start], builder.view(), power);
+                for (int i = 0; i < kBlockLanes; ++i) {
+                    const long double x = (long double)(double(values[start + i]) / 255.0);
+                    const long double y = std::pow(x, (long double)e);
+                    const double error = double(std::fabs(((long double)power[i] - y) / y));
+                    worst = error > worst ? error : worst;
+                }
+            }
+            EXPECT_LE(worst, kBound) << set.name;
+        }
     }
 }
 
