@@ -153,7 +153,7 @@ fi
 echo "| Command | Median (ms) | Mean ± σ (ms) | Min (ms) | Runs |"
 echo "|---|---:|---:|---:|---:|"
 jq -s -r '[.[].results[]][] |
-    "| \(.command) | \(.median * 1000 | floor) | \(.mean * 1000 | floor) ± \(.stddev * 1000 | floor) | \(.min * 1000 | floor) | \(.times | length) |"' \
+    "| \(.command) | \(.median * 1000 | floor) | \(.mean * 1000 | floor) ± \((.stddev // 0) * 1000 | floor) | \(.min * 1000 | floor) | \(.times | length) |"' \
     "$work/times.json" "$work/fx.json"
 echo
 echo "$threads threads here; plovane reads PLOVANE_THREADS, ImageMagick uses its own default."
