@@ -228,31 +228,22 @@ void RowRing::evaluateRow(Strip& slot, int32_t strip, int32_t r) {
                        : slot.input.get() + static_cast<size_t>(r) * static_cast<size_t>(width_);
     const float row = static_cast<float>(y);
     bool nan = false;
-    int32_t x = 0;
-    if (blockKernel_ != nullptr) {
-        // The picture's first pixel starts from what the trial run left, every other one from
-        // what a whole pixel leaves: the blocks start after it.
-        const int32_t first = stored == 0 && width_ > 0 ? 1 : 0;
-        for (; x < first; ++x) {
-            ColorF colour = input != nullptr ? input[x] : constant_;
-            PixelEngine::evaluate(static_cast<float>(x), row, colour);
-            red[x] = colour.r;
-            green[x] = colour.g;
-            blue[x] = colour.b;
-            nan |= colour.r != colour.r || colour.g != colour.g || colour.b != colour.b;
-        }
-        nan |= evaluateSpan(blockProgram_, blockKernel_, row, x, width_ - x,
-                            input != nullptr ? input + x : nullptr, constant_, red + x, green + x,
-                            blue + x);
-        x = width_;
-    }
-    for (; x < width_; ++x) {
+    // Without a block kernel the pixel engine takes every pixel; with one, only the picture's
+    // first pixel, which starts from what the trial run left (every other one starts from what a
+    // whole pixel leaves), and the blocks take the rest.
+    const int32_t alone = blockKernel_ == nullptr ? width_ : (stored == 0 && width_ > 0 ? 1 : 0);
+    for (int32_t x = 0; x < alone; ++x) {
         ColorF colour = input != nullptr ? input[x] : constant_;
         PixelEngine::evaluate(static_cast<float>(x), row, colour);
         red[x] = colour.r;
         green[x] = colour.g;
         blue[x] = colour.b;
         nan |= colour.r != colour.r || colour.g != colour.g || colour.b != colour.b;
+    }
+    if (alone < width_) {
+        nan |= evaluateSpan(blockProgram_, blockKernel_, row, alone, width_ - alone,
+                            input != nullptr ? input + alone : nullptr, constant_, red + alone,
+                            green + alone, blue + alone);
     }
     slot.faults[r] = gEvaluationFault;
     slot.nan[r] = nan;

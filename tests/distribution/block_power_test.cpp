@@ -16,6 +16,7 @@
 
 #include "distribution/block_lanes.h"
 #include "engine/render_state.h"
+#include "support/float_bits.h"
 
 namespace plovane {
 namespace {
@@ -41,18 +42,6 @@ std::vector<PowerSet> setsThisProcessorRuns() {
                         powerApproximationsAvx512});
     }
     return sets;
-}
-
-uint32_t bitsOf(float v) {
-    uint32_t bits;
-    std::memcpy(&bits, &v, sizeof(bits));
-    return bits;
-}
-
-float floatOf(uint32_t bits) {
-    float v;
-    std::memcpy(&v, &bits, sizeof(v));
-    return v;
 }
 
 // The scalar forms, as the engine writes them.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "distribution/block_lanes.h"
+#include "support/float_bits.h"
 
 namespace plovane {
 namespace {
@@ -35,18 +36,6 @@ std::vector<TableSet> setsThisProcessorRuns() {
         sets.push_back({"avx512", outputCurveTableLanesAvx512, curveTableApproximationsAvx512});
     }
     return sets;
-}
-
-uint32_t bitsOf(float v) {
-    uint32_t bits;
-    std::memcpy(&bits, &v, sizeof(bits));
-    return bits;
-}
-
-float floatOf(uint32_t bits) {
-    float v;
-    std::memcpy(&v, &bits, sizeof(v));
-    return v;
 }
 
 // The scalar output curve, as the engine writes it.

@@ -17,6 +17,7 @@
 #include "engine/pixel_engine.h"
 #include "engine/render_state.h"
 #include "program/image_settings.h"
+#include "support/float_bits.h"
 #include "support/test_support.h"
 
 namespace plovane {
@@ -92,12 +93,6 @@ std::vector<int> levelsOfThisProcessor() {
         levels.push_back(3);
     }
     return levels;
-}
-
-uint32_t bitsOf(float v) {
-    uint32_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    return bits;
 }
 
 TEST(BlockEngine, EveryLaneEqualsThePixelAlone) {

@@ -14,6 +14,7 @@
 
 #include "output/output_stage.h"
 #include "program/image_settings.h"
+#include "support/float_bits.h"
 #include "support/test_support.h"
 
 namespace plovane {
@@ -36,18 +37,6 @@ std::vector<KernelSet> setsThisProcessorRuns() {
         if (set.level <= processorVectorLevel()) sets.push_back(set);
     }
     return sets;
-}
-
-uint32_t bitsOf(float v) {
-    uint32_t bits;
-    std::memcpy(&bits, &v, sizeof(bits));
-    return bits;
-}
-
-float floatOf(uint32_t bits) {
-    float v;
-    std::memcpy(&v, &bits, sizeof(v));
-    return v;
 }
 
 // Compares the lanes' levels with the table on the floats of bit patterns [first, last], all of
