@@ -37,7 +37,7 @@ configure: packages
 
 # The program alone, without the tests.
 program: configure
-	cmake --build $(BUILD) -j $(JOBS) --target plovane
+	cmake --build $(BUILD) -j $(JOBS) --target plovane plovane_shared
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -68,7 +68,7 @@ test-sanitize: packages
 # The row pipeline (the strip ring with its late workers and refused threads), renders side by
 # side and the engine under ThreadSanitizer, on small pictures: from unit_tests and, whole runs at
 # several thread counts, from e2e_tests.
-TSAN_UNIT_TESTS = Library.RendersSideBySide*:RowLoop*:RowRing*:Convert*:OutputStage*:StripDiffusion.Lanes*:PixelEngine*
+TSAN_UNIT_TESTS = Library.RendersSideBySide*:Embedding.Cancel*:RowLoop*:RowRing*:Convert*:OutputStage*:StripDiffusion.Lanes*:PixelEngine*
 TSAN_E2E_TESTS = RowThreads.Generated*:RowThreads.RunsThatStopEarly*:RowThreads.ACount*
 test-tsan: packages
 	cmake -S . -B $(BUILD_TSAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOVANE_TSAN=ON

@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char* script = kScripts[choices.below(kScriptCount)];
     const std::vector<uint8_t> file = buildStructuredBmp(choices);
     FailingOutput output = FailingOutput::fromControl(control);
-    plovane_request request{};
+    plovane_request request;
+    plovane_request_init(&request);
     request.script = script;
     request.script_size = std::strlen(script);
     request.script_name = "fuzz.txt";

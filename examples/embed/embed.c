@@ -1,7 +1,8 @@
 /* A C program that uses Plovane as a library: it renders a script held in memory, then a script
  * with an error (the line and the message come back, the program goes on), then the first script
  * again, which gives the same bytes. Build it against an installed Plovane with the CMakeLists.txt
- * beside it: cmake -S . -B build -DCMAKE_PREFIX_PATH=<prefix> && cmake --build build. */
+ * beside it: cmake -S . -B build -DCMAKE_PREFIX_PATH=<prefix> && cmake --build build (embed links
+ * the static library, embed_shared the shared one). */
 #include <plovane.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -18,7 +19,7 @@ static const char kBroken[] = "S 64,40\nBC 8,12,40\nLC 255,128 XY\n";
 
 static int render(const char* script, plovane_result* result) {
     plovane_request request;
-    memset(&request, 0, sizeof request);
+    plovane_request_init(&request); /* its size and every default */
     request.script = script;
     request.script_size = strlen(script);
     request.script_name = "glow.txt";

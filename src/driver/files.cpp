@@ -56,52 +56,6 @@ ReadFile readWholeFile(const std::string& name) {
     return file;
 }
 
-int PictureCollector::feed(const unsigned char* bytes, size_t size) {
-    while (size > 0 && (dataOffset == 0 || header.size() < dataOffset)) {
-        header.push_back(*bytes++);
-        --size;
-        if (header.size() == 14) {
-            dataOffset = uint32_t(header[10]) | uint32_t(header[11]) << 8 |
-                         uint32_t(header[12]) << 16 | uint32_t(header[13]) << 24;
-            // The writer's headers are 12 or 40 bytes after the file header.
-            if (dataOffset < 26 || dataOffset > 54) return -1;
-        }
-        if (dataOffset != 0 && header.size() == dataOffset) {
-            const bool os2 = dataOffset == 26;
-            auto field = [this](size_t at, int bytesWide) {
-                uint32_t value = 0;
-                for (int i = bytesWide - 1; i >= 0; --i)
-                    value = value << 8 | header[at + size_t(i)];
-                return value;
-            };
-            width = static_cast<int32_t>(os2 ? field(18, 2) : field(18, 4));
-            const int32_t storedHeight =
-                os2 ? static_cast<int32_t>(field(20, 2)) : static_cast<int32_t>(field(22, 4));
-            topDown = storedHeight < 0;
-            height = topDown ? -storedHeight : storedHeight;
-            rowBytes = (3 * uint64_t(width > 0 ? width : 0) + 3) / 4 * 4;
-            const uint64_t total = 3 * uint64_t(width) * uint64_t(height);
-            if (width <= 0 || height <= 0 || total > kPictureBudget) return -1;
-            try {
-                rgb.assign(total, 0);
-            } catch (const std::bad_alloc&) {
-                return -1;
-            }
-        }
-    }
-    const uint64_t pixelBytes = 3 * uint64_t(width);
-    for (; size > 0; --size, ++bytes, ++pixelBytesSeen) {
-        const uint64_t row = pixelBytesSeen / rowBytes;
-        const uint64_t column = pixelBytesSeen % rowBytes;
-        if (row >= uint64_t(height) || column >= pixelBytes) continue;
-        const uint64_t y = topDown ? row : uint64_t(height) - 1 - row;
-        // Stored blue, green, red; held red, green, blue.
-        const uint64_t channel = 2 - column % 3;
-        rgb[(y * uint64_t(width) + column / 3) * 3 + channel] = *bytes;
-    }
-    return 0;
-}
-
 int OutputFile::open() {
     if (toStandardOutput) {
         stream = stdout;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "library/pixels.h"
+
 namespace plovane {
 
 /// A file read whole, and which file it was.
@@ -22,23 +24,6 @@ struct ReadFile {
 /// Reads the regular file \a name once, whole. A file that is no regular file (a directory, a
 /// FIFO, a device) counts as one that does not exist; its open never blocks.
 ReadFile readWholeFile(const std::string& name);
-
-/// A BMP stream turned into 8-bit RGB rows, top row first, as its bytes arrive: the picture a PNG
-/// holds. Rows that never arrive stay black.
-struct PictureCollector {
-    std::vector<unsigned char> header;  // the bytes before the pixel rows
-    uint32_t dataOffset = 0;            // 0 until the file header has arrived
-    int32_t width = 0;
-    int32_t height = 0;
-    bool topDown = false;
-    uint64_t rowBytes = 0;
-    uint64_t pixelBytesSeen = 0;
-    std::vector<unsigned char> rgb;  // width * height * 3, once the header is complete
-
-    /// Takes the next \a size bytes of the stream: 0, or -1 when the picture would pass the
-    /// memory budget or its memory could not be had.
-    int feed(const unsigned char* bytes, size_t size);
-};
 
 /// The output file of a run: made when the render asks for it, never over the files it reads.
 /// A PNG is held in memory until the render completes it (after ESC, with the rows so far), then

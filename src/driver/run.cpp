@@ -65,9 +65,7 @@ struct RenderUser {
 };
 
 // A PNG is made from the whole picture held in memory, 3 bytes a pixel.
-constexpr unsigned long long kMostPngPixels = kPictureBudget / 3;
-constexpr const char kPngTooLargeAdvice[] =
-    "A PNG is held in memory whole, 1 GiB at most: write a picture this large as BMP.";
+constexpr unsigned long long kMostPngPixels = kMostHeldPixels;
 
 constinit uint64_t gPictureLimit = 0;  // 0: none
 
@@ -174,7 +172,8 @@ plovane_result renderFiles(ProgramRun& program, const RunNames& names, const Com
     output.toStandardOutput = line.outputGiven && line.output == "-";
     output.replaceWhole = program.watching;
     RenderUser user{&output, &program.console};
-    plovane_request request{};
+    plovane_request request;
+    plovane_request_init(&request);
     request.script = script.read ? reinterpret_cast<const char*>(script.bytes.data()) : nullptr;
     request.script_size = script.bytes.size();
     request.script_name = names.scriptName.c_str();

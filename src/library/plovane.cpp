@@ -11,9 +11,13 @@
 #include "base/console.h"
 #include "base/platform.h"
 #include "base/terminate.h"
+#include "codec/png_codec.h"
+#include "library/cancel.h"
 #include "library/names.h"
+#include "library/pixels.h"
 #include "library/render.h"
 #include "library/render_setup.h"
+#include "library/request.h"
 #include "output/strip_diffusion.h"
 #include "script/compiler.h"
 
@@ -29,7 +33,20 @@ struct Collected {
     std::string console;
     std::vector<unsigned char> bmp;
     bool bmpStarted = false;
+    bool keepBmp = false;      // the BMP's bytes go into bmp
+    bool collectRows = false;  // the BMP's pixels go into rows, for the pixels or a PNG
+    PictureCollector rows;
 };
+
+// The BMP's bytes into the rows, when the request wants its pixels or a PNG: 0 or -1.
+int collectRows(Collected& collected, const uint8_t* bytes, size_t size) {
+    if (!collected.collectRows) return 0;
+    try {
+        return collected.rows.feed(bytes, size);
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+}
 
 void keepConsole(void* user, const char* bytes, size_t size) {
     auto* collected = static_cast<Collected*>(user);
@@ -52,17 +69,22 @@ int openOutput(void* user) {
 
 int keepBytes(void* user, const uint8_t* bytes, size_t size) {
     auto* collected = static_cast<Collected*>(user);
-    try {
-        collected->bmp.insert(collected->bmp.end(), bytes, bytes + size);
-    } catch (const std::bad_alloc&) {
-        return -1;
+    if (collected->keepBmp) {
+        try {
+            collected->bmp.insert(collected->bmp.end(), bytes, bytes + size);
+        } catch (const std::bad_alloc&) {
+            return -1;
+        }
     }
-    return 0;
+    return collectRows(*collected, bytes, size);
 }
 
 int passBytes(void* user, const uint8_t* bytes, size_t size) {
-    const plovane_request* request = static_cast<Collected*>(user)->request;
-    return request->on_bytes(request->user, bytes, size);
+    auto* collected = static_cast<Collected*>(user);
+    const plovane_request* request = collected->request;
+    const int answer = request->on_bytes(request->user, bytes, size);
+    if (answer != 0) return answer;
+    return collectRows(*collected, bytes, size);
 }
 
 void passRow(void* user, int rowsDone, int rows) {
@@ -90,7 +112,9 @@ RenderJob jobOf(const plovane_request& request) {
     job.script = request.script;
     job.scriptSize = request.script != nullptr ? request.script_size : 0;
     job.scriptName = request.script_name != nullptr ? request.script_name : "plovane.txt";
-    job.conversion = request.input != nullptr || request.input_name != nullptr;
+    job.conversion =
+        request.input != nullptr || request.input_name != nullptr || request.input_image != nullptr;
+    job.image = request.input_image;
     job.input = request.input;
     job.inputSize = request.input != nullptr ? request.input_size : 0;
     job.inputName = request.input_name != nullptr ? request.input_name : "input.bmp";
@@ -101,8 +125,21 @@ RenderJob jobOf(const plovane_request& request) {
     } else {
         job.outputName = pictureNameForScript(job.scriptName);
     }
+    // The names made here end in ".bmp"; a PNG's in ".png".
+    if (request.output_name == nullptr && request.file_format == PLOVANE_FILE_PNG) {
+        job.outputName.replace(job.outputName.size() - 4, 4, ".png");
+    }
     job.maxPixels = request.max_pixels;
     if (request.max_pixels_advice != nullptr) job.maxPixelsAdvice = request.max_pixels_advice;
+    // A PNG and the pixels are made from the whole picture held in memory, as the program holds
+    // a PNG.
+    if ((request.file_format == PLOVANE_FILE_PNG || request.want_pixels != 0) &&
+        (job.maxPixels == 0 || job.maxPixels > kMostHeldPixels)) {
+        job.maxPixels = kMostHeldPixels;
+        if (request.file_format == PLOVANE_FILE_PNG && request.max_pixels_advice == nullptr) {
+            job.maxPixelsAdvice = kPngTooLargeAdvice;
+        }
+    }
     job.printBanner = request.skip_banner == 0;
     return job;
 }
@@ -132,33 +169,60 @@ int32_t threadsOf(const plovane_request& request) {
 
 }  // namespace plovane
 
-extern "C" int plovane_render(const plovane_request* request, plovane_result* result) {
-    using namespace plovane;
-    *result = plovane_result{};
+namespace plovane {
+
+namespace {
+
+// The script's bytes as the PNG's text chunk holds them; none for a script that was not read.
+std::string_view scriptText(const plovane_request& request) {
+    if (request.script == nullptr) return {};
+    return {request.script, request.script_size};
+}
+
+// After a complete render: the PNG made from the held rows, as the program makes it when the
+// file is complete. 0, or 1 after the message of a failed write.
+int encodeHeldPng(const plovane_request& request, Collected& collected) {
+    const PictureCollector& rows = collected.rows;
+    std::vector<unsigned char> png;
+    if (rows.rgb.empty() || encodePng(rows.rgb.data(), rows.width, rows.height,
+                                      3 * size_t(rows.width), scriptText(request), png) != 0) {
+        consolePrintf("File writing error.(or Disk full)\n");
+        return 1;
+    }
+    collected.bmp = std::move(png);
+    return 0;
+}
+
+// The render of a request read whole: its exit code, the rest into \a out.
+int renderRequest(const plovane_request& request, plovane_result& out) {
     Collected collected;
-    collected.request = request;
+    collected.request = &request;
+    const bool png = request.file_format == PLOVANE_FILE_PNG;
+    collected.keepBmp = request.on_bytes == nullptr && request.file_format == PLOVANE_FILE_BMP;
+    collected.collectRows = png || request.want_pixels != 0;
     RenderSetUp setUp;
     setUp.console =
-        ConsoleSink{request->on_console != nullptr ? passConsole : keepConsole, &collected};
+        ConsoleSink{request.on_console != nullptr ? passConsole : keepConsole, &collected};
     setUp.output =
-        OutputTarget{openOutput, request->on_bytes != nullptr ? passBytes : keepBytes, &collected};
-    setUp.rows.threads = threadsOf(*request);
-    setUp.rows.vectorLevel = vectorLevelOf(*request);
-    setUp.rows.cancel = request->cancel;
-    if (request->on_row != nullptr) {
+        OutputTarget{openOutput, request.on_bytes != nullptr ? passBytes : keepBytes, &collected};
+    setUp.rows.threads = threadsOf(request);
+    setUp.rows.vectorLevel = vectorLevelOf(request);
+    setUp.rows.cancel = cancelWord(request.cancel);
+    if (request.on_row != nullptr) {
         setUp.rows.onRow = passRow;
         setUp.rows.user = &collected;
     }
-    setUp.leadBytes = request->lead_bytes;
+    setUp.leadBytes = request.lead_bytes;
     std::vector<CommandSpan> spans;
     PictureSize size;
     int code = 0;
     bool keyPrompt = false;
     {
         RenderScope scope(setUp);
-        if (request->want_spans != 0) setSpanCollector(&spans);
+        if (request.want_spans != 0) setSpanCollector(&spans);
         try {
-            code = renderJob(jobOf(*request), size);
+            code = renderJob(jobOf(request), size);
+            if (code == 0 && png && collected.bmpStarted) code = encodeHeldPng(request, collected);
         } catch (const RunEnd& end) {
             code = end.code;
             keyPrompt = end.keyPrompt;
@@ -175,29 +239,72 @@ extern "C" int plovane_render(const plovane_request* request, plovane_result* re
         }
         const RunError& error = runError();
         if (error.set) {
-            result->error_line = error.line;
-            result->error_message = copyText(error.message);
+            out.error_line = error.line;
+            out.error_message = copyText(error.message);
         }
     }
-    result->exit_code = code;
-    result->key_prompt = keyPrompt ? 1 : 0;
-    result->width = size.width;
-    result->height = size.height;
-    if (request->on_console == nullptr) {
-        result->console = copyOut(collected.console.data(), collected.console.size());
-        result->console_size = collected.console.size();
+    out.exit_code = code;
+    out.key_prompt = keyPrompt ? 1 : 0;
+    out.width = size.width;
+    out.height = size.height;
+    if (request.on_console == nullptr) {
+        out.console = copyOut(collected.console.data(), collected.console.size());
+        out.console_size = collected.console.size();
     }
-    if (request->on_bytes == nullptr && collected.bmpStarted) {
-        result->bmp = copyOut(collected.bmp.data(), collected.bmp.size());
-        result->bmp_size = collected.bmp.size();
+    // A PNG is made only of a complete render, as the program leaves no file of a failed one.
+    const bool keptFile = png ? code == 0 && collected.bmpStarted : collected.keepBmp;
+    if (keptFile && collected.bmpStarted) {
+        out.bmp = copyOut(collected.bmp.data(), collected.bmp.size());
+        out.bmp_size = out.bmp != nullptr ? collected.bmp.size() : 0;
+    }
+    const PictureCollector& rows = collected.rows;
+    if (request.want_pixels != 0 && code == 0 && !rows.rgb.empty()) {
+        out.pixels.data = copyOut(rows.rgb.data(), rows.rgb.size());
+        if (out.pixels.data != nullptr) {
+            out.pixels.width = rows.width;
+            out.pixels.height = rows.height;
+            out.pixels.stride = 3 * size_t(rows.width);
+            out.pixels.format = PLOVANE_RGB8;
+        }
     }
     if (!spans.empty()) {
-        std::vector<plovane_span> out;
-        out.reserve(spans.size());
-        for (const CommandSpan& span : spans) out.push_back({span.offset, span.length, span.line});
-        result->spans = copyOut(out.data(), out.size());
-        result->span_count = out.size();
+        std::vector<plovane_span> list;
+        list.reserve(spans.size());
+        for (const CommandSpan& span : spans) list.push_back({span.offset, span.length, span.line});
+        out.spans = copyOut(list.data(), list.size());
+        out.span_count = out.spans != nullptr ? list.size() : 0;
     }
+    return code;
+}
+
+// A request refused before its render: exit code 1, the message on the console and as the
+// error, no picture.
+int refuseRequest(const plovane_request& request, const char* message, plovane_result& out) {
+    std::string console = std::string("\n") + message + "\n";
+    if (request.on_console != nullptr) {
+        request.on_console(request.user, console.data(), console.size());
+    } else {
+        out.console = copyOut(console.data(), console.size());
+        out.console_size = out.console != nullptr ? console.size() : 0;
+    }
+    out.error_message = copyText(message);
+    out.exit_code = 1;
+    return 1;
+}
+
+}  // namespace
+
+}  // namespace plovane
+
+extern "C" int plovane_render(const plovane_request* given, plovane_result* result) {
+    using namespace plovane;
+    plovane_request request;
+    plovane_result out{};
+    const int code = readRequest(*given, request) ? renderRequest(request, out)
+                                                  : refuseRequest(request, kNoStructSize, out);
+    // Only the fields that the caller's header has are written.
+    out.struct_size = resultSizeFor(given->struct_size);
+    std::memcpy(result, &out, out.struct_size);
     return code;
 }
 
@@ -207,7 +314,12 @@ extern "C" void plovane_result_free(plovane_result* result) {
     std::free(result->console);
     std::free(result->error_message);
     std::free(result->spans);
-    *result = plovane_result{};
+    // The pixels came with the result's size that holds them.
+    const size_t size = result->struct_size;
+    if (size >= offsetof(plovane_result, pixels) + sizeof(plovane_image)) {
+        std::free(const_cast<void*>(result->pixels.data));
+    }
+    std::memset(static_cast<void*>(result), 0, size < sizeof *result ? size : sizeof *result);
 }
 
 extern "C" const char* plovane_version(void) { return plovane::kBannerVersion; }

@@ -14,6 +14,7 @@
 #include "bmp/buf_file.h"
 #include "codec/picture.h"
 #include "engine/pixel_engine.h"
+#include "library/pixels.h"
 #include "output/output_stage.h"
 #include "output/row_loop.h"
 #include "program/image_settings.h"
@@ -129,7 +130,9 @@ void compileForInput(const RenderJob& job, int32_t inputWidth, int32_t inputHeig
 int renderDecodedConversion(const RenderJob& job, PictureSize& size) {
     DecodedPicture picture;
     std::string reason;
-    const int code = decodePicture({job.input, job.inputSize}, picture, &reason);
+    const int code = job.image != nullptr
+                         ? pictureOfImage(*job.image, picture, &reason)
+                         : decodePicture({job.input, job.inputSize}, picture, &reason);
     if (code != 0) {
         consolePrintf("Cannot decode the picture : %s\n", reason.c_str());
         failWithoutLine("\nErrCode=%d\n", code);
@@ -159,6 +162,7 @@ int renderConversion(const RenderJob& job, PictureSize& size) {
     ImageSettings& settings = gImageSettings;
     consolePrintf("\nRead BMP Assigned : %s\n", job.inputName.c_str());
     consolePrintf("Reading BMP Info. ... ");
+    if (job.image != nullptr) return renderDecodedConversion(job, size);
     if (job.input == nullptr) {
         consolePrintf("Cannot open RD file : %s\n", job.inputName.c_str());
         failWithoutLine("\nErrCode=%d\n", -1);

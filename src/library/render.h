@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "plovane.h"
+
 namespace plovane {
 
 /// What a render is given. The console, the output target and the row controls are set up
@@ -17,6 +19,7 @@ struct RenderJob {
     bool conversion = false;         // an input picture was named
     const uint8_t* input = nullptr;  // nullptr in a conversion: the picture could not be read
     size_t inputSize = 0;
+    const plovane_image* image = nullptr;  // the input picture as pixels instead of a file
     std::string inputName;
     std::string outputName;
     uint64_t maxPixels = 0;       // 0: no limit

@@ -30,7 +30,8 @@ thread_local constinit RowLoopControls gControls{};
 
 // ESC from the output's owner, or the caller's cancel flag: the loop stops before the next row.
 bool stopRequested() {
-    return gBufWriter.stopRequested() || (gControls.cancel != nullptr && *gControls.cancel != 0);
+    return gBufWriter.stopRequested() ||
+           (gControls.cancel != nullptr && gControls.cancel->load(std::memory_order_relaxed) != 0);
 }
 
 // Stored rows go bottom row first; a decoded picture holds its rows top row first.

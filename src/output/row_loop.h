@@ -2,6 +2,7 @@
 // copy alike; they differ only in where a pixel's input colour comes from.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -35,7 +36,7 @@ struct RowLoopControls {
     /// The vector level of the strips (a VectorLevel); -1: the highest the processor runs. A
     /// level it lacks falls to that one. The bytes are the same at every level.
     int8_t vectorLevel = -1;
-    const volatile int* cancel = nullptr;  // non-zero stops the loop before its next row
+    const std::atomic<int>* cancel = nullptr;  // non-zero stops the loop before its next row
     void (*onRow)(void* user, int rowsDone, int rows) = nullptr;  // after each stored row
     void* user = nullptr;
 };

@@ -53,7 +53,8 @@ Rendered render(plovane_request request) {
 }
 
 plovane_request scriptRequest(const std::string& script, int threads = 1) {
-    plovane_request request{};
+    plovane_request request;
+    plovane_request_init(&request);
     request.script = script.data();
     request.script_size = script.size();
     request.script_name = "s.txt";
@@ -108,7 +109,8 @@ TEST(Library, ErrorsComeBackAsValues) {
 
 // A script or picture that could not be read fails as the program fails for a missing file.
 TEST(Library, UnreadableFilesFailAsMissingOnes) {
-    plovane_request noScript{};
+    plovane_request noScript;
+    plovane_request_init(&noScript);
     noScript.script_name = "none.txt";
     Rendered r = render(noScript);
     EXPECT_EQ(r.code, 1);
@@ -260,13 +262,15 @@ TEST(Library, OutputThatCannotBeMadeOrIsRefused) {
 }
 
 TEST(Library, CancelFlagStopsBetweenRowsAndALimitRefusesBeforeAnyRow) {
-    volatile int cancel = 1;
+    plovane_cancel* cancel = plovane_cancel_new();
+    plovane_cancel_set(cancel);
     const std::string script = "S 5,3\n";
     plovane_request request = scriptRequest(script);
-    request.cancel = &cancel;
+    request.cancel = cancel;
     Rendered r = render(request);
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.bmp.size(), 54u);  // the headers, no row
+    plovane_cancel_free(cancel);
     request = scriptRequest(script);
     request.max_pixels = 14;
     r = render(request);

@@ -76,7 +76,8 @@ TEST(ProgramEquality, TheLibraryGivesWhatTheProgramGives) {
         const RunResult program = runPlovane(args, dir.path());
         const std::string picture = dir.file(c.name.substr(0, c.name.size() - 4) + ".bmp");
 
-        plovane_request request{};
+        plovane_request request;
+        plovane_request_init(&request);
         request.script = c.script.data();
         request.script_size = c.script.size();
         request.script_name = c.name.c_str();

@@ -6,9 +6,14 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "library/cancel.h"
 #include "plovane.h"
 
 namespace {
+
+// A cancel flag is one 32-bit word here: plovane.mjs keeps them in a table of zeroed words in the
+// engine's memory and sets one with Atomics.store.
+static_assert(sizeof(plovane_cancel) == 4 && alignof(plovane_cancel) == 4);
 
 // A span is three 32-bit words here (offset, length, line), which JavaScript reads in place.
 static_assert(sizeof(size_t) == 4 && sizeof(plovane_span) == 12);
@@ -54,11 +59,12 @@ EMSCRIPTEN_KEEPALIVE uint32_t* plovane_web_render(const char* script, size_t scr
                                                   const char* scriptName,
                                                   const unsigned char* input, size_t inputSize,
                                                   const char* inputName, int threads,
-                                                  const volatile int* cancel, double maxPixels,
+                                                  plovane_cancel* cancel, double maxPixels,
                                                   int wantSpans) {
     auto* web = static_cast<WebResult*>(std::calloc(1, sizeof(WebResult)));
     if (web == nullptr) return nullptr;
-    plovane_request request{};
+    plovane_request request;
+    plovane_request_init(&request);
     request.script = script;
     request.script_size = scriptSize;
     request.script_name = scriptName;
