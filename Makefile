@@ -1,5 +1,6 @@
 # Thin wrapper around CMake: `make run` renders an example picture, `make test` runs every test,
 # `make install PREFIX=DIR` installs the program, its man page, the manual and the examples,
+# `make python` builds the Python package's wheel into $(BUILD)/python/,
 # `make docs` renders the manual's pictures and pages into docs/manual/html/, `make playground`
 # builds the page in web/ (the engine in WebAssembly) and `make playground-serve` serves it.
 BUILD        ?= build
@@ -23,7 +24,7 @@ EXAMPLE      ?= glow
 PREFIX       ?= /usr/local
 JOBS         ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all packages configure program build run test test-sanitize test-tsan bench \
+.PHONY: all packages configure program build run test python test-sanitize test-tsan bench \
 	bench-instructions bench-compare install gallery docs playground playground-serve web-modules \
 	fuzz-build fuzz fuzz-corpus fuzz-ci fuzz-coverage format-check clean
 
@@ -53,8 +54,17 @@ run: program
 	@echo
 	@echo "Picture written to $(BUILD)/pictures/$(notdir $(EXAMPLE)).bmp"
 
+# The Python package: a wheel with the engine linked in (Debian's python3, pybind11 and setuptools;
+# pip install $(BUILD)/python/plovane-*.whl).
+PYTHON ?= /usr/bin/python3
+python: configure
+	@tools/install_packages.sh python
+	cmake --build $(BUILD) -j $(JOBS) --target plovane_pic
+	PLOVANE_PIC_LIBRARY=$(abspath $(BUILD))/libplovane_pic.a $(PYTHON) -m build --no-isolation \
+		--wheel --outdir $(BUILD)/python python
+
 test: build web-modules
-	@tools/install_packages.sh docs web
+	@tools/install_packages.sh docs web python
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 test-sanitize: packages
