@@ -109,10 +109,12 @@ py::dict render(const py::bytes& script, const std::optional<std::string>& name,
 
     py::dict out;
     out["exit_code"] = result.exit_code;
-    out["console"] = py::bytes(result.console != nullptr ? result.console : "", result.console_size);
-    out["bmp"] = result.bmp != nullptr
-                     ? py::object(py::bytes(reinterpret_cast<const char*>(result.bmp), result.bmp_size))
-                     : py::object(py::none());
+    out["console"] =
+        py::bytes(result.console != nullptr ? result.console : "", result.console_size);
+    out["bmp"] =
+        result.bmp != nullptr
+            ? py::object(py::bytes(reinterpret_cast<const char*>(result.bmp), result.bmp_size))
+            : py::object(py::none());
     out["error_line"] = result.error_line;
     out["error_message"] =
         result.error_message != nullptr ? py::object(py::str(result.error_message)) : py::none();
@@ -120,8 +122,8 @@ py::dict render(const py::bytes& script, const std::optional<std::string>& name,
     out["height"] = result.height;
     if (result.pixels.data != nullptr) {
         const plovane_image& pixels = result.pixels;
-        py::array_t<uint8_t> array({py::ssize_t(pixels.height), py::ssize_t(pixels.width),
-                                    py::ssize_t(3)});
+        py::array_t<uint8_t> array(
+            {py::ssize_t(pixels.height), py::ssize_t(pixels.width), py::ssize_t(3)});
         const auto* from = static_cast<const uint8_t*>(pixels.data);
         uint8_t* to = array.mutable_data();
         const size_t row = 3 * size_t(pixels.width);
