@@ -21,6 +21,10 @@ const ERROR_MESSAGE = 8;
 const SPANS = 9;
 const SPAN_COUNT = 10;
 const KEY_PROMPT = 11;
+const PIXELS = 12;
+
+// The formats of pixels handed in, as plovane.h numbers them, with their bytes a pixel.
+const PIXEL_FORMATS = { RGB8: [1, 3], RGBA8: [2, 4], RGB16: [3, 6], RGBA16: [4, 8] };
 
 // The cancel flags: one a render, taken in turn by the caller's render numbers.
 export const CANCEL_SLOTS = 64;
@@ -87,13 +91,16 @@ class Plovane {
         return { buffer: this.engine_.HEAP32.buffer, byteOffset: this.cancel_, length: CANCEL_SLOTS };
     }
 
-    // request: {script, scriptName, input, inputName, threads, maxPixels, wantSpans,
+    // request: {script, scriptName, input, inputName, threads, maxPixels, wantSpans, wantPixels,
     // cancelSlot}. script is a string (sent as UTF-8) or a Uint8Array of the script's bytes, or
-    // null for a script that could not be read; input the bytes of an input picture file, or
-    // absent; threads at most maxThreads (more are cut to it; absent or 0: maxThreads). Returns {bmp,
-    // width, height, console, exitCode, errorLine, errorMessage, keyPrompt, spans}: bmp the
-    // picture file's bytes or null, console the console's bytes, spans the command words as
-    // {offset, length, line} in bytes of the script (with wantSpans).
+    // null for a script that could not be read; input the bytes of an input picture file, or its
+    // pixels as {data, width, height, format} (format "RGB8" or "RGBA8" with a Uint8Array, "RGB16"
+    // or "RGBA16" with a Uint16Array; rows top row first, packed), or absent; threads at most
+    // maxThreads (more are cut to it; absent or 0: maxThreads). Returns {bmp, width, height,
+    // console, exitCode, errorLine, errorMessage, keyPrompt, spans, pixels}: bmp the picture file's
+    // bytes or null, console the console's bytes, spans the command words as {offset, length,
+    // line} in bytes of the script (with wantSpans), pixels (with wantPixels) the picture as RGBA
+    // bytes, top row first, ready for ImageData, or null.
     render(request) {
         const engine = this.engine_;
         const script = typeof request.script === "string" ? encoder.encode(request.script) : request.script;
@@ -106,19 +113,43 @@ class Plovane {
             return pointer;
         };
         const text = (string) => (string == null ? 0 : copy(encoder.encode(string + "\0")));
+        const input = request.input;
+        const image = input != null && !(input instanceof Uint8Array) ? input : null;
+        let imageFormat = 0;
+        let imageStride = 0;
+        if (image) {
+            const [format, bytesPerPixel] = PIXEL_FORMATS[image.format] ?? [0, 0];
+            if (format === 0) throw new Error(`pixels come as RGB8, RGBA8, RGB16 or RGBA16, not ${image.format}`);
+            const wide = bytesPerPixel > 4;
+            if (!(wide ? image.data instanceof Uint16Array : image.data instanceof Uint8Array)) {
+                throw new Error(`${image.format} pixels come in a ${wide ? "Uint16Array" : "Uint8Array"}`);
+            }
+            imageStride = image.width * bytesPerPixel;
+            if (image.data.byteLength < imageStride * image.height) {
+                throw new Error("the pixels' data is shorter than width * height pixels");
+            }
+            imageFormat = format;
+        }
+        const file = image ? null : input;
         let words = 0;
         try {
             words = engine._plovane_web_render(
                 copy(script),
                 script?.length ?? 0,
                 text(request.scriptName),
-                copy(request.input),
-                request.input?.length ?? 0,
+                copy(file),
+                file?.length ?? 0,
                 text(request.inputName),
                 request.threads > 0 ? Math.min(request.threads, this.maxThreads) : this.maxThreads,
                 request.cancelSlot == null ? 0 : this.cancel_ + 4 * (request.cancelSlot % CANCEL_SLOTS),
                 request.maxPixels ?? 0,
                 request.wantSpans ? 1 : 0,
+                image ? copy(new Uint8Array(image.data.buffer, image.data.byteOffset, image.data.byteLength)) : 0,
+                image?.width ?? 0,
+                image?.height ?? 0,
+                imageStride,
+                imageFormat,
+                request.wantPixels ? 1 : 0,
             );
             if (words === 0) throw new Error("the engine is out of memory");
             return this.result_(words >>> 2);
@@ -147,7 +178,22 @@ class Plovane {
             errorMessage: word(ERROR_MESSAGE) === 0 ? null : this.cString_(word(ERROR_MESSAGE)),
             keyPrompt: word(KEY_PROMPT) !== 0,
             spans,
+            pixels: this.rgba_(word(PIXELS), word(WIDTH), word(HEIGHT)),
         };
+    }
+
+    // The RGB rows at pointer as RGBA, opaque.
+    rgba_(pointer, width, height) {
+        if (pointer === 0) return null;
+        const rgb = this.engine_.HEAPU8.subarray(pointer, pointer + 3 * width * height);
+        const rgba = new Uint8ClampedArray(4 * width * height);
+        for (let i = 0, j = 0; i < rgb.length; i += 3, j += 4) {
+            rgba[j] = rgb[i];
+            rgba[j + 1] = rgb[i + 1];
+            rgba[j + 2] = rgb[i + 2];
+            rgba[j + 3] = 255;
+        }
+        return rgba;
     }
 
     cString_(pointer) {

@@ -34,6 +34,7 @@ enum Word {
     kSpans,
     kSpanCount,
     kKeyPrompt,
+    kPixels,  // with want_pixels: RGB rows, top row first, 3 * width bytes each
     kWordCount
 };
 
@@ -54,13 +55,14 @@ extern "C" {
 
 // Renders one request and returns its table of words (the first word's address); the caller hands
 // the same address to plovane_web_free. max_pixels arrives as a double, since a 64-bit integer
-// cannot cross into JavaScript here; a script NULL means the script could not be read.
-EMSCRIPTEN_KEEPALIVE uint32_t* plovane_web_render(const char* script, size_t scriptSize,
-                                                  const char* scriptName,
-                                                  const unsigned char* input, size_t inputSize,
-                                                  const char* inputName, int threads,
-                                                  plovane_cancel* cancel, double maxPixels,
-                                                  int wantSpans) {
+// cannot cross into JavaScript here; a script NULL means the script could not be read. An input
+// given as pixels (image not NULL) has image_format PLOVANE_RGB8, PLOVANE_RGBA8, PLOVANE_RGB16 or
+// PLOVANE_RGBA16 and rows of image_stride bytes.
+EMSCRIPTEN_KEEPALIVE uint32_t* plovane_web_render(
+    const char* script, size_t scriptSize, const char* scriptName, const unsigned char* input,
+    size_t inputSize, const char* inputName, int threads, plovane_cancel* cancel, double maxPixels,
+    int wantSpans, const void* image, int imageWidth, int imageHeight, size_t imageStride,
+    int imageFormat, int wantPixels) {
     auto* web = static_cast<WebResult*>(std::calloc(1, sizeof(WebResult)));
     if (web == nullptr) return nullptr;
     plovane_request request;
@@ -75,6 +77,9 @@ EMSCRIPTEN_KEEPALIVE uint32_t* plovane_web_render(const char* script, size_t scr
     request.cancel = cancel;
     request.max_pixels = maxPixels > 0 ? static_cast<unsigned long long>(maxPixels) : 0;
     request.want_spans = wantSpans;
+    const plovane_image pixels{image, imageWidth, imageHeight, imageStride, imageFormat};
+    if (image != nullptr) request.input_image = &pixels;
+    request.want_pixels = wantPixels;
     plovane_render(&request, &web->result);
     const plovane_result& r = web->result;
     web->words[kBmp] = word(r.bmp);
@@ -89,6 +94,7 @@ EMSCRIPTEN_KEEPALIVE uint32_t* plovane_web_render(const char* script, size_t scr
     web->words[kSpans] = word(r.spans);
     web->words[kSpanCount] = word(r.span_count);
     web->words[kKeyPrompt] = word(r.key_prompt);
+    web->words[kPixels] = word(r.pixels.data);
     return web->words;
 }
 
