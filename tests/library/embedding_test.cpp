@@ -123,7 +123,8 @@ TEST(Embedding, PixelsOutAreTheBmpsPixelsWithOrWithoutIt) {
         EXPECT_EQ(r.console, bmp.console);
     }
     // A failed render has no pixels.
-    plovane_request broken = scriptRequest("S 4,4\nLC 1,2\n");
+    const std::string brokenScript = "S 4,4\nLC 1,2\n";
+    plovane_request broken = scriptRequest(brokenScript);
     broken.want_pixels = 1;
     EXPECT_TRUE(render(broken).pixels.empty());
 }
@@ -233,7 +234,8 @@ TEST(Embedding, PixelsThatAreNoPictureAreRefused) {
           Case{{data, 70000, 70000, 8 * 70000, PLOVANE_RGBA16},
                "the decoded picture would take more than 1024 MiB"}}) {
         SCOPED_TRACE(c.reason);
-        plovane_request request = scriptRequest("FI\n");
+        const std::string script = "FI\n";
+        plovane_request request = scriptRequest(script);
         request.input_image = &c.image;
         const Rendered r = render(request);
         EXPECT_EQ(r.code, 1);
