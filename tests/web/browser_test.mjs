@@ -249,13 +249,13 @@ async function suite(isolated) {
         expect(samePixels(downloadedPng, bmpPixels(runNative("plovane.txt", mended).bmp)), "the PNG download is not the program's picture");
 
         // A picture above the size the page states is refused before its first row.
-        const huge = "S 5000,4000\nBC 1,2,3\n";
+        const huge = "S 8000,7000\nBC 1,2,3\n";
         await page.click(".cm-content");
         await page.keyboard.press("Control+A");
         await page.keyboard.type(huge);
         status = await rendered(huge);
         const refusal = await page.textContent("#error");
-        expect(/error/.test(status) && /too large/.test(refusal), `a picture of 5000 x 4000: the status says ${JSON.stringify(status)}, the error ${JSON.stringify(refusal)}`);
+        expect(/error/.test(status) && /too large/.test(refusal), `a picture of 8000 x 7000: the status says ${JSON.stringify(status)}, the error ${JSON.stringify(refusal)}`);
 
         // New text while a long render runs: that render is dropped (its worker ended, or its
         // cancel flag set) and only the new text's picture is drawn, whole.

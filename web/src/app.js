@@ -11,12 +11,13 @@ import {
     lineNumbers,
 } from "@codemirror/view";
 import { defaultKeymap, history, historyKeymap } from "@codemirror/commands";
-import { bmp32, bmpPixels, decodeBase64Url, encodeBase64Url, outputName, scriptBytes, scriptText } from "../support.mjs";
+import { bmpPixels, decodeBase64Url, encodeBase64Url, outputName, scriptBytes, scriptText } from "../support.mjs";
 
 // A render starts this long after typing stops.
 const TYPING_PAUSE_MS = 150;
 // Larger pictures are refused by the engine before their first row (the page says so).
-const MAX_PIXELS = 4096 * 4096;
+// Phones take 48-megapixel photos.
+const MAX_PIXELS = 50_000_000;
 const DEFAULT_SCRIPT = "scripts/examples/glow.txt";
 
 const $ = (id) => document.getElementById(id);
@@ -355,8 +356,8 @@ $("scripts").addEventListener("change", async (event) => {
     await openScript(await fetchBytes(entry.path), entry.name, entry.input ?? "", entry.path);
 });
 
-// A picture to convert: dropped on the page or chosen. A BMP goes to the engine as it is; a PNG
-// or a JPEG is decoded here without colour management and handed over as a 32-bit BMP.
+// A picture to convert: dropped on the page or chosen. Its bytes go to the engine as they are,
+// which reads BMP, PNG and JPEG as the program does.
 
 function setInput(input) {
     state.input = input;
@@ -365,27 +366,7 @@ function setInput(input) {
 }
 
 async function takePicture(file) {
-    const bytes = new Uint8Array(await file.arrayBuffer());
-    if (bytes[0] === 0x42 && bytes[1] === 0x4d) {
-        setInput({ bytes, name: file.name });
-    } else {
-        let bitmap;
-        try {
-            bitmap = await createImageBitmap(file, { colorSpaceConversion: "none", premultiplyAlpha: "none" });
-        } catch {
-            showFailure(`${file.name}: not a picture this page can read (BMP, PNG or JPEG)`);
-            return;
-        }
-        if (bitmap.width * bitmap.height > MAX_PIXELS) {
-            showFailure(`${file.name}: ${bitmap.width} × ${bitmap.height} is above the ${MAX_PIXELS} pixels this page renders`);
-            return;
-        }
-        const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
-        const context = canvas.getContext("2d");
-        context.drawImage(bitmap, 0, 0);
-        const pixels = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
-        setInput({ bytes: bmp32(bitmap.width, bitmap.height, pixels), name: file.name.replace(/\.[^.]*$/, "") + ".bmp" });
-    }
+    setInput({ bytes: new Uint8Array(await file.arrayBuffer()), name: file.name });
     writeAddress();
     renderNow();
 }
