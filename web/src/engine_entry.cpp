@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
-
 #include <vector>
 
 #include "codec/png_codec.h"
@@ -130,7 +129,8 @@ EMSCRIPTEN_KEEPALIVE unsigned char* plovane_web_png(const unsigned char* bmp, si
         }
     }
     std::vector<uint8_t> png;
-    const std::string_view text(script != nullptr ? script : "", script != nullptr ? scriptSize : 0);
+    const std::string_view text(script != nullptr ? script : "",
+                                script != nullptr ? scriptSize : 0);
     if (plovane::encodePng(rgb.data(), width, height, size_t(width) * 3, text, png) != 0) {
         return nullptr;
     }
