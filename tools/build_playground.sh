@@ -32,29 +32,63 @@ if [ "$site" != "$root/web" ]; then
     for file in "${page[@]}"; do cp "web/$file" "$site/$file"; done
 fi
 
+# The picture codecs, as the program has them: Debian's source packages of zlib, libspng and
+# libjpeg-turbo (tools/wasm_sources.sh fetches them at pinned versions), compiled here with the
+# same options as the engine. libjpeg-turbo's configured headers come from its own CMake.
+tools/wasm_sources.sh "$work/sources"
+zlib="$work/sources/zlib-1.2.13.dfsg"
+spng="$work/sources/libspng-0.7.3/spng"
+jpeg="$work/sources/libjpeg-turbo-2.1.5"
+jpeg_build="$work/libjpeg-turbo"
+# The build's name is fixed (it would be the day's date), and the size of size_t that this
+# emscripten's CMake cannot measure is WebAssembly's, 4 bytes.
+if [ ! -f "$jpeg_build/jconfigint.h" ]; then
+    emcmake cmake -S "$jpeg" -B "$jpeg_build" -DCMAKE_BUILD_TYPE=Release -DWITH_SIMD=0 \
+        -DWITH_TURBOJPEG=0 -DENABLE_SHARED=0 -DWITH_JAVA=0 -DBUILD=debian-2.1.5-2 >/dev/null
+    sed -i 's/^#define SIZEOF_SIZE_T .*/#define SIZEOF_SIZE_T  4/' "$jpeg_build/jconfigint.h"
+fi
+# The sources of libjpeg-turbo's static library as its CMakeLists.txt lists them (with arithmetic
+# coding, and the stand-in for the SIMD routines that a build without SIMD has).
+jpeg_sources=(jcapimin jcapistd jccoefct jccolor jcdctmgr jchuff jcicc jcinit jcmainct jcmarker
+    jcmaster jcomapi jcparam jcphuff jcprepct jcsample jctrans jdapimin jdapistd jdatadst jdatasrc
+    jdcoefct jdcolor jddctmgr jdhuff jdicc jdinput jdmainct jdmarker jdmaster jdmerge jdphuff
+    jdpostct jdsample jdtrans jerror jfdctflt jfdctfst jfdctint jidctflt jidctfst jidctint jidctred
+    jquant1 jquant2 jutils jmemmgr jmemnobs jaricom jcarith jdarith jsimd_none)
+codecs=()
+for name in adler32 crc32 deflate inflate inftrees inffast trees zutil compress uncompr; do
+    codecs+=("$zlib/$name.c")
+done
+codecs+=("$spng/spng.c")
+for name in "${jpeg_sources[@]}"; do codecs+=("$jpeg/$name.c"); done
+# The same flags that the libraries' own builds give for a static build without SIMD.
+ccflags=(-DNDEBUG -ffp-contract=off -fno-fast-math -DSPNG_STATIC -w
+    -I"$zlib" -I"$spng" -I"$jpeg" -I"$jpeg_build")
+
 # The library: every source of src/ but the program's driver and main, compiled twice: once
-# single-threaded, once with threads (shared memory, WebAssembly atomics). The PNG and JPEG
-# decoders stay out: the page decodes those pictures in the browser and hands the engine a BMP.
-mapfile -t sources < <(ls src/*/*.cpp | grep -v -e '^src/driver/' -e '^src/codec/png_codec.cpp' \
-    -e '^src/codec/jpeg_codec.cpp' | sort)
-sources+=(web/src/engine_entry.cpp web/src/page_decoded_pictures.cpp)
+# single-threaded, once with threads (shared memory, WebAssembly atomics), with the codecs.
+mapfile -t sources < <(ls src/*/*.cpp | grep -v -e '^src/driver/' | sort)
+sources+=(web/src/engine_entry.cpp)
 compile() { # folder, flags...
     local folder=$1
     shift
     mkdir -p "$folder"
     printf '%s\n' "${sources[@]}" | xargs -P "$jobs" -I{} sh -c \
-        'emcc "$@" -c "{}" -o "'"$folder"'/$(echo "{}" | tr / _).o"' sh "$@"
+        'emcc "$@" -c "{}" -o "'"$folder"'/$(echo "{}" | tr / _).o"' sh "$@" \
+        "${cxxflags[@]}" -I"$zlib" -I"$spng" -I"$jpeg" -I"$jpeg_build" -DSPNG_STATIC
+    printf '%s\n' "${codecs[@]}" | xargs -P "$jobs" -I{} sh -c \
+        'emcc "$@" -c "{}" -o "'"$folder"'/codec_$(basename "{}" .c).o"' sh "$@" "${ccflags[@]}"
     objects=()
     for source in "${sources[@]}"; do objects+=("$folder/$(echo "$source" | tr / _).o"); done
+    for source in "${codecs[@]}"; do objects+=("$folder/codec_$(basename "$source" .c).o"); done
 }
 
 # node 20 has fetch but cannot fetch a file path, so the engine is always handed its compiled
 # module by plovane.mjs: no environment needs emscripten's own loading.
 link=(-sMODULARIZE=1 -sEXPORT_ES6=1 -sEXPORT_NAME=createPlovaneEngine -sENVIRONMENT=web,worker
     -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=2GB -sFILESYSTEM=0
-    -sEXPORTED_FUNCTIONS=_plovane_web_render,_plovane_web_free,_plovane_version,_malloc,_free)
+    -sEXPORTED_FUNCTIONS=_plovane_web_render,_plovane_web_free,_plovane_web_png,_plovane_version,_malloc,_free)
 
-compile "$work/obj" "${common[@]}" "${cxxflags[@]}"
+compile "$work/obj" "${common[@]}"
 emcc "${common[@]}" "${objects[@]}" -o "$site/plovane-engine.mjs" "${link[@]}"
 
 # The threaded engine, for a cross-origin isolated page: its workers are started with the engine
@@ -64,7 +98,7 @@ emcc "${common[@]}" "${objects[@]}" -o "$site/plovane-engine.mjs" "${link[@]}"
 # Its exceptions are emscripten's JavaScript ones: with threads, this emscripten's WebAssembly
 # exceptions are thrown but never caught.
 threads=(-O3 -fexceptions -pthread -msimd128)
-compile "$work/obj-threads" "${threads[@]}" "${cxxflags[@]}"
+compile "$work/obj-threads" "${threads[@]}"
 emcc "${threads[@]}" "${objects[@]}" -o "$site/plovane-engine-threads.mjs" "${link[@]}" \
     -sPTHREAD_POOL_SIZE='Math.min(navigator.hardwareConcurrency||1,16)+3' -Wno-pthreads-mem-growth
 

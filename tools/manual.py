@@ -7,8 +7,8 @@ copies the showpieces of examples/ into docs/manual/scripts/gallery/, renders ev
 pictures they read; input pictures the program cannot make, such as a run-length file, come from
 INPUT_PICTURES below), records each picture's SHA-256 in docs/manual/scripts/SHA256SUMS and what
 the program echoed in <script>.echo, converts every picture to PNG under docs/manual/html/pictures/,
-and renders every page with pandoc into docs/manual/html/, with the search index of the commands
-and messages. Every example links to the playground at BASE (by default the relative path from the
+and renders every page with pandoc into docs/manual/html/, with the search index of every
+page's text. Every example links to the playground at BASE (by default the relative path from the
 HTML to web/ at the top of the source, which works when the manual and web/ are served together),
 with the script's exact bytes in the fragment: BASE#s=<base64url, no padding>. The checks in
 tests/manual/ import the helpers below, so that the test renders exactly as the build does.
@@ -267,6 +267,7 @@ class _Rows(html.parser.HTMLParser):
     def __init__(self):
         super().__init__()
         self.items, self.heading, self.row, self.cell, self.link = [], None, None, None, None
+        self.anchor = None  # the first id inside the row
         self.section = ""
 
     def handle_starttag(self, tag, attrs):
@@ -275,11 +276,13 @@ class _Rows(html.parser.HTMLParser):
             self.heading = [attrs.get("id", ""), []]
             self.section = attrs.get("id", self.section)
         elif tag == "tr":
-            self.row, self.link = [], None
+            self.row, self.link, self.anchor = [], None, None
         elif tag in ("td", "th") and self.row is not None:
             self.cell = []
         elif tag == "a" and self.row is not None and self.link is None:
             self.link = attrs.get("href")
+        if self.row is not None and self.anchor is None and attrs.get("id"):
+            self.anchor = attrs["id"]
 
     def handle_endtag(self, tag):
         if tag in ("h2", "h3") and self.heading is not None:
@@ -289,7 +292,7 @@ class _Rows(html.parser.HTMLParser):
             self.row.append(re.sub(r"\s+", " ", "".join(self.cell)).strip())
             self.cell = None
         elif tag == "tr" and self.row is not None:
-            self.items.append(("row", self.section, self.row, self.link))
+            self.items.append(("row", self.section, self.row, self.link, self.anchor))
             self.row = None
 
     def handle_data(self, data):
@@ -299,24 +302,115 @@ class _Rows(html.parser.HTMLParser):
             self.cell.append(data)
 
 
+class _Sections(html.parser.HTMLParser):
+    """The text of a page cut at its h2 and h3 headings: (anchor, heading, text) for each, the
+    page's opening text first (anchor ""). Navigation, scripts and the console echoes are left
+    out: they are the same on every page, or not words a reader looks for."""
+
+    SKIPPED = ("nav", "script", "style", "head", "details", "header")
+
+    def __init__(self):
+        super().__init__()
+        self.sections = [["", "", []]]
+        self.skipping = 0
+        self.heading = None
+
+    def handle_starttag(self, tag, attrs):
+        if tag in self.SKIPPED:
+            self.skipping += 1
+        elif tag in ("h2", "h3") and not self.skipping:
+            self.heading = []
+            self.sections.append([dict(attrs).get("id", ""), "", []])
+
+    def handle_endtag(self, tag):
+        if tag in self.SKIPPED:
+            self.skipping = max(0, self.skipping - 1)
+        elif tag in ("h2", "h3") and self.heading is not None:
+            self.sections[-1][1] = re.sub(r"\s+", " ", "".join(self.heading)).strip()
+            self.heading = None
+        elif tag in ("p", "li", "td", "th", "pre", "h4") and not self.skipping:
+            self.sections[-1][2].append(" ")
+
+    def handle_data(self, data):
+        if self.skipping:
+            return
+        if self.heading is not None:
+            self.heading.append(data)
+        else:
+            self.sections[-1][2].append(data)
+
+
+def functions_anchor(item):
+    """The anchor of a row of the distributions' table of functions, or None."""
+    return item[4] if item[4] and item[4].startswith("fn-") else None
+
+
+def _summary(text, length=160):
+    """The first words of a text, at most about \a length characters."""
+    if len(text) <= length:
+        return text
+    cut = text.rfind(" ", 0, length)
+    return text[:cut if cut > 0 else length] + " …"
+
+
 def search_index(target):
-    """The entries of the search box: every command of the list on commands.html, with its
-    parameters and what it does, and every message of messages.html, with its cause."""
-    entries = []
+    """The entries of the search box: every section of every page with its whole text; the
+    sections of the commands carry the command's parameters and what it does from the list on
+    commands.html, and every message of messages.html is an entry of its own, with its cause."""
+    entries, by_href = [], {}
+    for page in sorted(target.glob("*.html")):
+        sections = _Sections()
+        sections.feed(page.read_text())
+        title = re.search(r"<title>(.*?)</title>", page.read_text(), re.S)
+        page_title = html.unescape(title.group(1)).strip() if title else page.stem
+        for anchor, heading, parts in sections.sections:
+            text = re.sub(r"\s+", " ", "".join(parts)).strip()
+            if not text and not heading:
+                continue
+            href = f"{page.name}#{anchor}" if anchor else page.name
+            entry = {"kind": "section", "title": heading or page_title, "page": page_title,
+                     "text": _summary(text), "href": href, "body": text.lower()}
+            entries.append(entry)
+            by_href[href] = entry
     commands = _Rows()
     commands.feed((target / "commands.html").read_text())
     for item in commands.items:
         if item[0] == "row" and item[3] and len(item[2]) >= 3 and item[2][0] != "Command":
             name, params, what = item[2][:3]
-            entries.append({"kind": "command", "title": f"{name} {params}".strip(),
-                            "text": what, "href": item[3]})
+            command = {"kind": "command", "title": f"{name} {params}".strip(), "text": what,
+                       "href": item[3]}
+            section = by_href.get(item[3])
+            if section is not None and section["kind"] == "section":
+                section.update(command)
+            else:
+                command["body"] = what.lower()
+                entries.append(command)
+                by_href[item[3]] = command
+    # The letters of the distributions' functions, each with its name and what it is.
+    functions = _Rows()
+    functions.feed((target / "distributions.html").read_text())
+    for item in functions.items:
+        if item[0] == "row" and functions_anchor(item) and len(item[2]) >= 6:
+            letter, name = item[2][0], item[2][1]
+            text = f"{name}: {item[2][5]}"
+            entries.append({"kind": "function", "title": f"{letter} {name}", "text": text,
+                            "href": f"distributions.html#{functions_anchor(item)}",
+                            "body": " ".join(item[2]).lower()})
+    # The program's options, each with what it does.
+    options = _Rows()
+    options.feed((target / "running.html").read_text())
+    for item in options.items:
+        if item[0] == "row" and item[1] == "options" and len(item[2]) >= 2 and \
+                item[2][0].startswith("-"):
+            entries.append({"kind": "option", "title": item[2][0], "text": _summary(item[2][1]),
+                            "href": "running.html#options", "body": item[2][1].lower()})
     messages = _Rows()
     messages.feed((target / "messages.html").read_text())
     for item in messages.items:
         if item[0] == "row" and len(item[2]) >= 2 and item[2][0] not in ("Message", ""):
             entries.append({"kind": "message", "title": item[2][0], "text": item[2][1],
-                            "href": f"messages.html#{item[1]}"})
-    return ("// The search index of the manual's commands and messages, written by tools/manual.py.\n"
+                            "href": f"messages.html#{item[1]}", "body": item[2][1].lower()})
+    return ("// The search index of the manual, written by tools/manual.py.\n"
             "window.plovaneSearch = " + json.dumps(entries, ensure_ascii=False, indent=0) + ";\n")
 
 

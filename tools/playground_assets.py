@@ -8,12 +8,15 @@
   index.json           the menu: groups of entries {name, path, input, s}, paths relative to the
                        site; input the picture a conversion script reads, s its script's bytes
                        in base64url (both absent for a script that makes a new picture)
+  commands.json        the editor's help: for every command word its syntax, its one-line
+                       description from the manual's quick reference and its manual section
 
 The picture photo.bmp, which most of the manual's conversion scripts read, is rendered by the
 build afterwards from manual/photo.txt.
 """
 import base64
 import json
+import re
 import shutil
 import sys
 from pathlib import Path
@@ -30,6 +33,31 @@ def entry(folder, script, input_name=None):
     if input_name is not None:
         item["input"] = f"scripts/{folder}/{input_name}"
     return item
+
+
+# The commands of a quick reference row's first cell: [`NM`](href) [`RM`](href), or the braces.
+COMMAND_LINK = re.compile(r"\[`([^\]]+)`\]\(([^)]+)\)")
+
+
+def plain(markdown):
+    """The text of a table cell without its Markdown marks."""
+    return re.sub(r"[`*]", "", markdown).replace("\\|", "|").strip()
+
+
+def command_help():
+    """{command: {syntax, text, href}} from the quick reference's tables (a command, its syntax,
+    perhaps its default, what it does), hrefs relative to the manual's pages."""
+    commands = {}
+    for line in (manual.MANUAL / "reference.md").read_text().splitlines():
+        cells = [c.strip() for c in re.split(r"(?<!\\)\|", line)[1:-1]]
+        if len(cells) < 3 or not line.startswith("| [`"):
+            continue
+        for name, href in COMMAND_LINK.findall(cells[0]):
+            names = ["{", "}"] if name == "{` `}" else [name]
+            for one in names:
+                commands.setdefault(one, {"syntax": plain(cells[1]), "text": plain(cells[-1]),
+                                          "href": href})
+    return commands
 
 
 def main(out):
@@ -85,6 +113,8 @@ def main(out):
                                                      ).decode("ascii").rstrip("=")
 
     (out / "index.json").write_text(json.dumps({"groups": groups}, indent=1) + "\n")
+    (out / "commands.json").write_text(json.dumps(command_help(), indent=1, sort_keys=True,
+                                                  ensure_ascii=False) + "\n")
 
 
 if __name__ == "__main__":

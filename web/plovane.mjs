@@ -159,6 +159,29 @@ class Plovane {
         }
     }
 
+    // The PNG file the program writes (-o name.png) of a render's BMP: the same pixels, with the
+    // script (a string or its bytes) in its text chunk. Null for a BMP no render made.
+    png(bmp, script) {
+        const engine = this.engine_;
+        const bytes = typeof script === "string" ? encoder.encode(script) : (script ?? new Uint8Array(0));
+        const bmpAt = engine._malloc(Math.max(1, bmp.length));
+        const scriptAt = engine._malloc(Math.max(1, bytes.length));
+        const sizeAt = engine._malloc(4);
+        try {
+            engine.HEAPU8.set(bmp, bmpAt);
+            engine.HEAPU8.set(bytes, scriptAt);
+            const png = engine._plovane_web_png(bmpAt, bmp.length, scriptAt, bytes.length, sizeAt);
+            if (png === 0) return null;
+            const file = engine.HEAPU8.slice(png, png + engine.HEAPU32[sizeAt >>> 2]);
+            engine._free(png);
+            return file;
+        } finally {
+            engine._free(bmpAt);
+            engine._free(scriptAt);
+            engine._free(sizeAt);
+        }
+    }
+
     result_(at) {
         const word = (index) => this.engine_.HEAPU32[at + index];
         const bytes = (pointer, size) => (pointer === 0 ? null : this.engine_.HEAPU8.slice(pointer, pointer + size));

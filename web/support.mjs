@@ -1,5 +1,5 @@
 // What the page and its tests share: the script's bytes and the editor's text, base64url for the
-// address, and the pixels of BMP files (the engine's pictures in, a browser-decoded picture out).
+// address, the pixels of BMP files, the script a PNG carries and the console as the page shows it.
 
 const BASE64URL = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 
@@ -156,4 +156,38 @@ export function outputName(consoleBytes) {
     const text = new TextDecoder("latin1").decode(consoleBytes);
     const match = /=> ?([^\r\n]+?)\s*(?:\r|\n|$)/.exec(text);
     return match ? match[1] : null;
+}
+
+// The script a PNG carries in its "Plovane script" text chunk, as the program and the page write
+// it; null for a file without one (or no PNG).
+export function pngScript(bytes) {
+    const signature = [137, 80, 78, 71, 13, 10, 26, 10];
+    if (bytes == null || bytes.length < 8 || signature.some((b, i) => bytes[i] !== b)) return null;
+    const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+    const keyword = Array.from("Plovane script\0", (c) => c.charCodeAt(0));
+    for (let at = 8; at + 12 <= bytes.length; ) {
+        const length = view.getUint32(at);
+        const type = String.fromCharCode(...bytes.subarray(at + 4, at + 8));
+        const body = at + 8;
+        if (length > bytes.length - body - 4) return null;
+        if (type === "tEXt" && length >= keyword.length && keyword.every((b, i) => bytes[body + i] === b)) {
+            return bytes.slice(body + keyword.length, body + length);
+        }
+        if (type === "IEND") return null;
+        at = body + length + 4;
+    }
+    return null;
+}
+
+// The console as the page shows it: a CR goes back to the start of its line, as on a terminal,
+// and the key prompt is left out, since the page waits for no key.
+export function consoleText(bytes, keyPrompt) {
+    let text = new TextDecoder().decode(bytes);
+    const prompt = "\n<< Hit any key to quit >> ";
+    if (keyPrompt && text.endsWith(prompt)) text = text.slice(0, -prompt.length);
+    return text
+        .split("\n")
+        .map((line) => line.replace(/\r+$/, ""))
+        .map((line) => line.slice(line.lastIndexOf("\r") + 1))
+        .join("\n");
 }

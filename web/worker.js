@@ -1,4 +1,4 @@
-// The render worker: one engine and one render at a time. The page hands it the engine's compiled
+// The render worker: one engine and one render at a time (and the PNGs of its pictures). The page hands it the engine's compiled
 // module first; the worker answers with the engine's thread count and its cancel flags (shared
 // with the page where the engine is threaded). A render that newer text makes stale is stopped by
 // its cancel flag in the threaded engine, else by the page ending this worker.
@@ -18,6 +18,18 @@ self.onmessage = async ({ data }) => {
         } catch (error) {
             self.postMessage({ ready: false, failure: String(error) });
         }
+        return;
+    }
+    if (data.pngId) {
+        // The PNG the program writes of a picture the engine made.
+        let answer;
+        try {
+            const png = (await plovane).png(data.bmp, data.script);
+            answer = png ? { pngId: data.pngId, png } : { pngId: data.pngId, failure: "not a picture the engine made" };
+        } catch (error) {
+            answer = { pngId: data.pngId, failure: String(error) };
+        }
+        self.postMessage(answer, answer.png ? [answer.png.buffer] : []);
         return;
     }
     let message;

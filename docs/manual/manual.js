@@ -1,5 +1,5 @@
-// The manual's one script: a copy button on every script and the search over the commands and
-// messages (the index is search-index.js, written with the pages). Without it the pages still read
+// The manual's one script: a copy button on every script and the search over the manual's text
+// (the index is search-index.js, written with the pages). Without it the pages still read
 // as they are.
 (function () {
   "use strict";
@@ -43,26 +43,65 @@
     });
   }
 
+  // Words are runs of letters and digits; a query's word matches every word it begins, and a
+  // plural matches its singular ("rings" finds "ring").
   function words(text) {
-    return text.toLowerCase().split(/\s+/).filter(function (w) { return w.length > 0; });
+    return text.toLowerCase().split(/[^a-z0-9\u00c0-\u024f]+/).filter(function (w) {
+      return w.length > 0;
+    });
   }
 
-  // An entry matches when every word of the query is in its title or text; a command whose name
-  // is the first word comes first, then entries whose title starts with it.
-  function search(query) {
-    var index = window.plovaneSearch || [];
-    var wanted = words(query);
-    if (wanted.length === 0) return [];
-    var first = wanted[0];
-    var found = [];
-    index.forEach(function (entry) {
-      var title = entry.title.toLowerCase(), hay = title + " " + entry.text.toLowerCase();
-      for (var i = 0; i < wanted.length; i++) if (hay.indexOf(wanted[i]) < 0) return;
-      var name = title.split(" ")[0];
-      var rank = name === first ? 0 : title.indexOf(first) === 0 ? 1 : title.indexOf(first) >= 0 ? 2 : 3;
-      found.push({entry: entry, rank: rank});
+  function stem(word) {
+    return word.length > 3 && /[^s]s$/.test(word) ? word.slice(0, -1) : word;
+  }
+
+  function count(tokens, word) {
+    var n = 0;
+    for (var i = 0; i < tokens.length; i++) if (tokens[i].lastIndexOf(word, 0) === 0) n++;
+    return n;
+  }
+
+  // How much an entry's kind counts: the commands (and the distributions' functions and the
+  // program's options) first, then the other sections of the command pages, then every other
+  // section, and the messages last.
+  function weight(entry) {
+    if (entry.kind === "command" || entry.kind === "function") return 3;
+    if (entry.kind === "option") return 1.2;
+    if (entry.kind === "message") return 0.5;
+    return /^cmd-/.test(entry.href) ? 2 : 1;
+  }
+
+  // Entries are prepared once: their title's and text's words.
+  function prepare(index) {
+    return index.map(function (entry) {
+      var title = words(entry.title);
+      return {entry: entry, title: title, name: entry.kind === "command" ? title[0] : "",
+              summary: words(entry.text), body: words(entry.body || entry.text)};
     });
-    found.sort(function (a, b) { return a.rank - b.rank; });
+  }
+
+  // An entry matches when every word of the query is in its title or text. Its score adds, for
+  // every word, most for a command's own name, much for the title (more where it begins it), less
+  // for the one-line summary (a command's description, a section's first words) and a little for
+  // every time the text has it, up to a bound; the kind's weight multiplies it.
+  function search(prepared, query) {
+    var wanted = words(query).map(stem);
+    if (wanted.length === 0) return [];
+    var found = [];
+    prepared.forEach(function (item) {
+      var score = 0;
+      for (var i = 0; i < wanted.length; i++) {
+        var inTitle = count(item.title, wanted[i]), inBody = count(item.body, wanted[i]);
+        if (inTitle + inBody === 0) return;
+        if (item.name === wanted[i]) score += 100;
+        // A title that begins with the word is about it.
+        if (item.title.length > 0 && item.title[0].lastIndexOf(wanted[i], 0) === 0) score += 6;
+        score += (inTitle > 0 ? 12 : 0) + (count(item.summary, wanted[i]) > 0 ? 6 : 0) +
+                 Math.min(inBody, 4);
+      }
+      found.push({entry: item.entry, score: score * weight(item.entry)});
+    });
+    found.sort(function (a, b) { return b.score - a.score; });
     return found.slice(0, 30).map(function (f) { return f.entry; });
   }
 
@@ -71,19 +110,20 @@
     var list = document.getElementById("search-results");
     if (!input || !list) return;
     input.hidden = false;
+    var prepared = prepare(window.plovaneSearch || []);
     input.addEventListener("input", function () {
       list.textContent = "";
-      var results = search(input.value);
+      var results = search(prepared, input.value);
       results.forEach(function (entry) {
         var item = document.createElement("li");
         var link = document.createElement("a");
         link.href = entry.href;
-        var title = document.createElement("code");
+        var title = document.createElement(entry.kind === "section" ? "span" : "code");
         title.textContent = entry.title;
         link.appendChild(title);
         var kind = document.createElement("span");
         kind.className = "kind";
-        kind.textContent = entry.kind;
+        kind.textContent = entry.kind === "section" ? entry.page : entry.kind;
         item.appendChild(link);
         item.appendChild(kind);
         item.appendChild(document.createTextNode(" " + entry.text));
@@ -91,7 +131,7 @@
       });
       if (results.length === 0 && input.value.trim() !== "") {
         var none = document.createElement("li");
-        none.textContent = "No command or message matches.";
+        none.textContent = "Nothing in the manual matches.";
         list.appendChild(none);
       }
       list.hidden = input.value.trim() === "";
@@ -105,6 +145,9 @@
     });
   }
 
+  // node reaches the search without a page (the manual's tests).
+  if (typeof module !== "undefined") module.exports = {prepare: prepare, search: search};
+  if (typeof document === "undefined") return;
   document.addEventListener("DOMContentLoaded", function () {
     addCopyButtons();
     setUpSearch();

@@ -209,8 +209,10 @@ int decodeJpeg(std::span<const uint8_t> file, DecodedPicture& picture, std::stri
     }
     const uint64_t width = job.info.image_width;
     const uint64_t height = job.info.image_height;
-    const uint64_t bytes = width * height * 4;
-    if (bytes > budget) {
+    const uint64_t wanted = width * height * 4;
+    // Where memory addresses are 32 bits wide (WebAssembly), a count beyond them is too large too.
+    const size_t bytes = static_cast<size_t>(wanted);
+    if (wanted > budget || bytes != wanted) {
         destroy(&job);
         if (reason) *reason = budgetReason(budget);
         return kJpegTooLarge;

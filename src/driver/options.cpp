@@ -153,6 +153,8 @@ int readOptionGroup(const std::string& group, int argc, const char* const* argv,
 const std::vector<const char*>& optionHelpLines() {
     static const std::vector<const char*> lines = {
         "Options ",
+        "   PICTURE                 The input picture: a BMP, PNG or JPEG file (.bmp, .png, .jpg, "
+        ".jpeg) ",
         "   -o FILE, --output FILE  Write the picture to FILE: .bmp or .png; - for standard "
         "output ",
         "   --format png|bmp        Output format, keeping the name made from the script ",
@@ -162,6 +164,9 @@ const std::vector<const char*>& optionHelpLines() {
         "   -h, --help              Show this text ",
         "   --version               Show the version ",
         "   -k, /K                  Accepted; change nothing ",
+        "The manual is installed as share/doc/plovane/manual/index.html under the installation "
+        "prefix ",
+        "(/usr/local by default); the man page is plovane(1): man plovane ",
     };
     return lines;
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "base/console.h"
 #include "base/platform.h"
@@ -27,15 +28,21 @@ namespace {
 constexpr int32_t kMaxRowThreads = kMostThreads;
 
 // The program's console: standard output, or standard error while the picture goes to standard
-// output. With -q the text is held, and shown only when the run fails.
+// output. With -q the text is held, and shown only when the run fails. A watch waits for no key,
+// so its console leaves the key prompt out.
 struct DriverConsole {
     std::FILE* stream = stdout;
     bool quiet = false;
+    bool withoutKeyPrompt = false;
     std::string held;
 };
 
+constexpr std::string_view kKeyPrompt = "\n<< Hit any key to quit >> ";
+
 void writeConsole(void* user, const char* bytes, size_t size) {
     auto* console = static_cast<DriverConsole*>(user);
+    // The prompt is always printed as one piece.
+    if (console->withoutKeyPrompt && std::string_view(bytes, size) == kKeyPrompt) return;
     if (console->quiet) {
         console->held.append(bytes, size);
     } else if (size == 0) {
@@ -278,10 +285,11 @@ int runProgram(ProgramRun& program) {
 }
 
 // One run of the program: its exit code, after the key wait of a run that ends with the prompt
-// (not while watching: the watch goes on).
+// (not while watching: the watch goes on, and shows no prompt).
 int runOnce(ProgramRun& program) {
     DriverConsole& console = program.console;
     console = DriverConsole{};
+    console.withoutKeyPrompt = program.watching;
     useConsole(console);
     int code = 0;
     bool keyPrompt = false;

@@ -93,6 +93,14 @@ TEST_F(CommandLineOptions, HelpAndVersion) {
             EXPECT_THAT(result.output, HasSubstr(std::string("\n") + line));
         }
         EXPECT_THAT(result.output, testing::Not(HasSubstr(kPrompt)));
+        // The options name the input pictures and end with where the manual is.
+        EXPECT_THAT(
+            result.output,
+            HasSubstr("\n   PICTURE                 The input picture: a BMP, PNG or JPEG"));
+        EXPECT_THAT(result.output,
+                    testing::EndsWith("share/doc/plovane/manual/index.html under the installation "
+                                      "prefix \n(/usr/local by default); the man page is "
+                                      "plovane(1): man plovane \n"));
     }
     const RunResult version = run({"--version"});
     EXPECT_EQ(version.exitCode, 0);
@@ -265,6 +273,8 @@ TEST(Watch, RendersAgainAfterEachChange) {
     watcher.join();
     EXPECT_EQ(result.exitCode, 128 + 14);
     EXPECT_THAT(result.output, HasSubstr("<line 1>"));
+    // A watch waits for no key, so it shows no prompt.
+    EXPECT_THAT(result.output, testing::Not(HasSubstr(kPrompt)));
     EXPECT_EQ(readFileBytes(picture), second);  // the failed render left the picture
     TempDir plain;
     plain.write("glow.txt", changed);

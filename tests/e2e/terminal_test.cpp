@@ -149,6 +149,19 @@ TEST(Terminal, WatchEndsWithCtrlCAndTheTerminalRestored) {
     EXPECT_EQ(run.localModes() & lineModes, lineModes);
 }
 
+// A watch whose render fails shows the error and watches on: no key prompt, no wait for a key.
+TEST(Terminal, WatchShowsAFailedRenderWithoutKeyPrompt) {
+    TempDir dir;
+    dir.write("bad.txt", "XY\n");
+    TerminalRun run({"--watch", "bad.txt"}, dir.path());
+    if (!run.started()) GTEST_SKIP() << "no pseudo terminal here";
+    ASSERT_TRUE(run.readUntil("Watching for changes (Ctrl-C ends).", 20.0)) << run.output();
+    EXPECT_THAT(run.output(), testing::HasSubstr("<line 1>"));
+    EXPECT_THAT(run.output(), testing::Not(testing::HasSubstr("Hit any key")));
+    run.send("\x03");
+    EXPECT_EQ(run.exitCode(20.0), 128 + SIGINT);
+}
+
 TEST(Terminal, ArrowKeysDoNotStopTheLoop) {
     TempDir dir;
     dir.write("mid.txt", "S 600,300\nLC 255,255,255 D G2C,10%\n");

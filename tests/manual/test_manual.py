@@ -342,6 +342,54 @@ def check_messages(pages):
         fail(f"the search index holds {len(entries)} messages: not every row of messages.html")
 
 
+# What a reader types into the search box, and the section that must come first.
+SEARCHES = [
+    ("vignette", "cmd-lights.html#cmd-OD"),
+    ("tint", "cmd-colour.html#cmd-CC"),
+    ("glow", "cmd-lights.html#cmd-D"),
+    ("gauss", "distributions.html#fn-G"),
+    ("orientation", "bmp-files.html#png-jpeg"),
+    ("ring", "distributions.html#fn-R"),
+    ("rings", "distributions.html#fn-R"),
+    ("PNG", "bmp-files.html#png-jpeg"),
+    ("png output", "running.html#png-output"),
+    ("threads", "running.html#options"),
+    ("BC", "cmd-colour.html#cmd-BC"),
+    ("colour filter", "cmd-colour.html#cmd-CC"),
+    ("Level Nesting", "messages.html#script-errors"),
+    ("watch", "running.html#options"),
+]
+
+# Runs the manual's own search (manual.js) in node over the committed index: the first address
+# found for each query, one a line.
+SEARCH_RUNNER = """
+const fs = require("fs"), vm = require("vm");
+const context = {window: {}, module: {exports: {}}};
+vm.createContext(context);
+for (const file of process.argv.slice(1, 3)) vm.runInContext(fs.readFileSync(file, "utf8"), context);
+const {prepare, search} = context.module.exports;
+const prepared = prepare(context.window.plovaneSearch);
+for (const query of JSON.parse(process.argv[3])) {
+  const found = search(prepared, query);
+  console.log(found.length > 0 ? found[0].href : "(nothing)");
+}
+"""
+
+
+def check_search():
+    node = shutil.which("node")
+    if node is None:
+        print("node is not installed: skipped")
+        sys.exit(SKIP)
+    queries = [query for query, _ in SEARCHES]
+    first = subprocess.run([node, "-e", SEARCH_RUNNER, str(manual.HTML / "search-index.js"),
+                            str(manual.HTML / "manual.js"), json.dumps(queries)],
+                           capture_output=True, text=True, check=True).stdout.splitlines()
+    for (query, wanted), found in zip(SEARCHES, first):
+        if found != wanted:
+            fail(f"the search for {query!r} finds {found} first, not {wanted}")
+
+
 # ---------------------------------------------------------------------------------------------
 
 def check_current():
@@ -361,7 +409,7 @@ def check_current():
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("check", choices=["pictures", "links", "current", "browser"])
+    parser.add_argument("check", choices=["pictures", "links", "current", "browser", "search"])
     parser.add_argument("--binary", type=Path)
     args = parser.parse_args()
     if args.check == "pictures":
@@ -377,6 +425,8 @@ def main():
         check_messages(pages)
     elif args.check == "current":
         check_current()
+    elif args.check == "search":
+        check_search()
     else:
         import browser_check
         browser_check.run(fail)

@@ -1,9 +1,11 @@
 // The playground page in headless Chromium, served on localhost: a script in the address renders
 // to the native program's picture on the canvas, the BMP download is the program's file, an error
-// is underlined on its line, the newest text wins over stale renders, and a PNG dropped in
-// converts to the pixels the program gives for the same picture as a BMP.
+// is underlined on its line with its message in view, the newest text wins over stale renders,
+// PNG and JPEG pictures dropped in convert as the program converts them, a large photo is fitted
+// to its box, the layout fits the screen at three sizes, and the help, the console panel, the
+// share link and the PNG download's script do what they say.
 //
-//   node tests/web/browser_test.mjs --binary build/plovane [--site web]
+//   node tests/web/browser_test.mjs --binary build/plovane [--site web] [--screenshots DIR]
 // Exits with 77 (skipped) when chromium or playwright-core (web/node_modules) is not installed.
 import { spawn, spawnSync } from "node:child_process";
 import { accessSync, constants, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
@@ -44,26 +46,28 @@ if (!chromiumPath || !chromium) {
     console.log(`skipped: ${chromiumPath ? "playwright-core is not in web/node_modules (make web-modules)" : "no chromium on PATH"}`);
     process.exit(SKIP);
 }
-const { bmp32, bmpPixels, decodeBase64Url, encodeBase64Url } = await import(pathToFileURL(join(site, "support.mjs")).href);
+const screenshots = option("--screenshots", null);
+const { bmpPixels, decodeBase64Url, encodeBase64Url, pngScript } = await import(pathToFileURL(join(site, "support.mjs")).href);
 
 // The native program in a fresh folder: its picture file and console text.
-function runNative(scriptName, script, inputName = null, input = null) {
+function runNative(scriptName, script, inputName = null, input = null, options = []) {
     const folder = mkdtempSync(join(tmpdir(), "plovane-page-"));
     try {
         writeFileSync(join(folder, scriptName), script);
         if (input) writeFileSync(join(folder, inputName), input);
         const before = new Set(readdirSync(folder));
-        const args = inputName ? [scriptName, inputName] : [scriptName];
+        const args = [...options, ...(inputName ? [scriptName, inputName] : [scriptName])];
         const run = spawnSync(binary, args, { cwd: folder, stdio: ["ignore", "pipe", "pipe"], timeout: 120000 });
-        const written = readdirSync(folder).find((name) => !before.has(name) && name.endsWith(".bmp"));
+        const written = readdirSync(folder).find((name) => !before.has(name) && /\.(bmp|png)$/.test(name));
         return { exitCode: run.status, console: run.stdout.toString("latin1"), bmp: written ? new Uint8Array(readFileSync(join(folder, written))) : null };
     } finally {
         rmSync(folder, { recursive: true, force: true });
     }
 }
 
-// An 8-bit RGBA PNG of the pixels, filter 0 on every row.
-function png(width, height, rgba) {
+// An RGBA PNG of the pixels (8 bits a channel, or 16 with rgba16 a Uint16Array), filter 0 on
+// every row.
+function png(width, height, rgba, rgba16 = null) {
     const crcTable = Array.from({ length: 256 }, (_, n) => {
         let c = n;
         for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
@@ -85,9 +89,16 @@ function png(width, height, rgba) {
     const header = Buffer.alloc(13);
     header.writeUInt32BE(width, 0);
     header.writeUInt32BE(height, 4);
-    header.set([8, 6, 0, 0, 0], 8);
-    const raw = Buffer.alloc(height * (1 + width * 4));
-    for (let y = 0; y < height; ++y) Buffer.from(rgba.buffer, rgba.byteOffset + y * width * 4, width * 4).copy(raw, y * (1 + width * 4) + 1);
+    header.set([rgba16 ? 16 : 8, 6, 0, 0, 0], 8);
+    const rowBytes = width * (rgba16 ? 8 : 4);
+    const raw = Buffer.alloc(height * (1 + rowBytes));
+    for (let y = 0; y < height; ++y) {
+        for (let i = 0; i < width * 4; ++i) {
+            const at = y * (1 + rowBytes) + 1;
+            if (rgba16) raw.writeUInt16BE(rgba16[y * width * 4 + i], at + 2 * i);
+            else raw[at + i] = rgba[y * width * 4 + i];
+        }
+    }
     return Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk("IHDR", header), chunk("IDAT", deflateSync(raw)), chunk("IEND", Buffer.alloc(0))]);
 }
 
@@ -167,7 +178,7 @@ async function suite(isolated) {
         async function rendered(text) {
             await page.waitForFunction((wanted) => {
                 const status = document.getElementById("status");
-                return status.dataset.script === wanted && /done|error/.test(status.textContent);
+                return status.dataset.script === wanted && /^(done|error|refused)/.test(status.textContent);
             }, text, { timeout: 60000 });
             return page.textContent("#status");
         }
@@ -227,6 +238,25 @@ async function suite(isolated) {
         expect(JSON.stringify(underlined) === "[3]", `the underlined lines are ${JSON.stringify(underlined)}, not [3]`);
         const message = await page.textContent("#error");
         expect(/line 3/.test(message) && /Syntax/.test(message), `the error shown is ${JSON.stringify(message)}`);
+        expect(/^error on line 3: /.test(status), `the faulty script: the status says ${JSON.stringify(status)}`);
+        // The message also stands under its line, in the viewport; the console panel is closed,
+        // shows its last line, and never the key prompt (the page waits for no key).
+        const shown = await page.evaluate(() => {
+            const inView = (node) => {
+                const box = node?.getBoundingClientRect();
+                return !!box && box.height > 0 && box.top >= 0 && box.bottom <= window.innerHeight && box.left >= 0 && box.right <= window.innerWidth;
+            };
+            const underLine = document.querySelector(".cm-plovane-error-message");
+            return {
+                underLine: underLine?.textContent, underLineInView: inView(underLine), errorInView: inView(document.getElementById("error")),
+                open: document.getElementById("console-panel").open, console: document.getElementById("console").textContent,
+                last: document.getElementById("console-last").textContent,
+            };
+        });
+        expect(/Syntax/.test(shown.underLine) && shown.underLineInView && shown.errorInView, `the error's message in view: ${JSON.stringify(shown)}`);
+        if (screenshots) await page.screenshot({ path: join(screenshots, `${isolated ? "isolated" : "plain"}-error.png`) });
+        expect(!shown.open && !/Hit any key/.test(shown.console) && shown.console.includes("Syntax") && shown.last !== "" && !/Hit any key/.test(shown.last),
+            `the console panel: ${JSON.stringify(shown)}`);
 
         // Typing on at once: the stale renders are dropped and the newest text is what is drawn, with
         // its command words marked where the compiler found them.
@@ -244,18 +274,40 @@ async function suite(isolated) {
         const hash = await page.evaluate(() => location.hash);
         const shared = /^#s=([A-Za-z0-9_-]*)/.exec(hash);
         expect(shared && Buffer.from(decodeBase64Url(shared[1])).toString("latin1") === mended, `the address after typing is ${hash.slice(0, 80)}`);
+        // The PNG download is the program's PNG, the script in its text chunk.
         const [pngDownload] = await Promise.all([page.waitForEvent("download"), page.click("#download-png")]);
-        const downloadedPng = pngPixels(readFileSync(await pngDownload.path()));
-        expect(samePixels(downloadedPng, bmpPixels(runNative("plovane.txt", mended).bmp)), "the PNG download is not the program's picture");
+        const pngFile = new Uint8Array(readFileSync(await pngDownload.path()));
+        const nativePngFile = runNative("plovane.txt", mended, null, null, ["-o", "plovane.png"]).bmp;
+        expect(samePixels(pngPixels(pngFile), bmpPixels(runNative("plovane.txt", mended).bmp)), "the PNG download is not the program's picture");
+        expect(Buffer.from(pngScript(pngFile) ?? []).toString("latin1") === mended, "the PNG download does not hold the script");
+        expect(Buffer.compare(Buffer.from(pngFile), Buffer.from(nativePngFile)) === 0, "the PNG download is not the program's PNG file");
+
+        // Help on a command word: pointing at it shows its line of the quick reference.
+        await page.hover(".cm-plovane-command >> text=LightColor");
+        const help = await page.waitForSelector(".cm-plovane-help", { timeout: 5000 }).then((node) => node.textContent(), () => "");
+        expect(/light/.test(help) && /manual/.test(help), `the help on LightColor says ${JSON.stringify(help)}`);
+
+        // Share: the address the button gives opens the same script on a fresh page.
+        await page.click("#share");
+        const sharedAddress = await page.inputValue("#share-address");
+        const sharing = page;
+        page = await context.newPage();
+        page.on("pageerror", (error) => pageErrors.push(String(error)));
+        await page.goto(sharedAddress);
+        status = await rendered(mended);
+        expect(/^done/.test(status), `the shared address: the status says ${JSON.stringify(status)}`);
+        await page.close();
+        page = sharing;
 
         // A picture above the size the page states is refused before its first row.
-        const huge = "S 5000,4000\nBC 1,2,3\n";
+        const huge = "S 8000,7000\nBC 1,2,3\n";
         await page.click(".cm-content");
         await page.keyboard.press("Control+A");
         await page.keyboard.type(huge);
         status = await rendered(huge);
         const refusal = await page.textContent("#error");
-        expect(/error/.test(status) && /too large/.test(refusal), `a picture of 5000 x 4000: the status says ${JSON.stringify(status)}, the error ${JSON.stringify(refusal)}`);
+        expect(status === "refused: 8000 × 7000 is above the page's limit of 50,000,000 pixels" && /too large/.test(refusal) && /smaller size/.test(await page.textContent("#advice")),
+            `a picture of 8000 x 7000: the status says ${JSON.stringify(status)}, the error ${JSON.stringify(refusal)}`);
 
         // New text while a long render runs: that render is dropped (its worker ended, or its
         // cancel flag set) and only the new text's picture is drawn, whole.
@@ -270,18 +322,88 @@ async function suite(isolated) {
         expect(/done/.test(status), `the text typed over a long render: the status says ${JSON.stringify(status)}`);
         expect(samePixels(await canvas(), bmpPixels(runNative("plovane.txt", short).bmp)), "the text typed over a long render: the canvas is not the program's picture");
 
-        // A PNG chosen as the picture to convert gives what the program gives for its pixels as a BMP.
+        // PNGs chosen as the picture to convert give the program's file for the same PNG: an
+        // 8-bit one, a 16-bit one (whose precision a browser's decoding would lose) and a fully
+        // transparent one.
         const pixels = bmpPixels(sample);
+        const convertText = "QL 256\nFI\nCC 255,215,170\n";
         await page.click(".cm-content");
         await page.keyboard.press("Control+A");
-        await page.keyboard.type("FI\nCC 255,215,170\n");
-        await rendered("FI\nCC 255,215,170\n");
+        await page.keyboard.type(convertText);
+        await rendered(convertText);
+        const deep = Uint16Array.from({ length: 40 * 24 * 4 }, (_, i) => (i % 4 === 3 ? 65535 : (i * 2654435761) % 65536));
+        const clear = Uint8Array.from({ length: 30 * 20 * 4 }, (_, i) => (i % 4 === 3 ? 0 : (i * 97) & 255));
+        const pngs = [
+            ["sample.png", png(pixels.width, pixels.height, pixels.rgba)],
+            ["deep.png", png(40, 24, null, deep)],
+            ["clear.png", png(30, 20, clear)],
+        ];
+        for (const [name, file] of pngs) {
+            await page.evaluate(() => delete document.getElementById("status").dataset.script);
+            await page.setInputFiles("#picture-file", { name, mimeType: "image/png", buffer: file });
+            status = await rendered(convertText);
+            const nativePng = runNative("plovane.txt", convertText, name, file);
+            expect(/^done/.test(status), `${name}: the status says ${JSON.stringify(status)}`);
+            expect(Buffer.compare(Buffer.from(await downloadBmp()), Buffer.from(nativePng.bmp)) === 0, `${name}: the BMP is not the program's file`);
+            expect((await page.textContent("#input-name")) === `converting ${name}`, `${name}: the page names ${await page.textContent("#input-name")}`);
+        }
+
+        // A 3000 x 4000 JPEG (made by the browser) is fitted to its box; 1:1 shows it pixel for
+        // pixel, and back.
+        const jpeg = await page.evaluate(async () => {
+            const canvas = new OffscreenCanvas(3000, 4000);
+            const context = canvas.getContext("2d");
+            const gradient = context.createLinearGradient(0, 0, 3000, 4000);
+            gradient.addColorStop(0, "#203060");
+            gradient.addColorStop(1, "#f0a040");
+            context.fillStyle = gradient;
+            context.fillRect(0, 0, 3000, 4000);
+            const bytes = new Uint8Array(await (await canvas.convertToBlob({ type: "image/jpeg", quality: 0.8 })).arrayBuffer());
+            let text = "";
+            for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+            return btoa(text);
+        });
         await page.evaluate(() => delete document.getElementById("status").dataset.script);
-        await page.setInputFiles("#picture-file", { name: "sample.png", mimeType: "image/png", buffer: png(pixels.width, pixels.height, pixels.rgba) });
-        status = await rendered("FI\nCC 255,215,170\n");
-        const nativePng = runNative("plovane.txt", "FI\nCC 255,215,170\n", "sample.bmp", bmp32(pixels.width, pixels.height, pixels.rgba));
-        expect(/done/.test(status), `the PNG conversion: the status says ${JSON.stringify(status)}`);
-        expect(samePixels(await canvas(), bmpPixels(nativePng.bmp)), "the PNG conversion: the canvas is not the program's picture");
+        await page.setInputFiles("#picture-file", { name: "photo.jpg", mimeType: "image/jpeg", buffer: Buffer.from(jpeg, "base64") });
+        status = await rendered(convertText);
+        const fitted = async () => page.evaluate(() => {
+            const canvas = document.getElementById("picture").getBoundingClientRect();
+            const box = document.getElementById("picture-box").getBoundingClientRect();
+            return { canvas: canvas.width, box: box.width, screen: document.documentElement.clientWidth, zoom: document.getElementById("zoom-level").textContent };
+        });
+        let fit = await fitted();
+        expect(/^done 3000 × 4000/.test(status) && fit.canvas <= fit.box + 0.5 && fit.box <= fit.screen && /fitted/.test(fit.zoom),
+            `the 3000 x 4000 JPEG: ${status}, ${JSON.stringify(fit)}`);
+        if (screenshots) await page.screenshot({ path: join(screenshots, `${isolated ? "isolated" : "plain"}-photo.png`) });
+        await page.click("#zoom-toggle");
+        fit = await fitted();
+        expect(Math.abs(fit.canvas - 3000) < 1 && fit.zoom === "100%", `1:1: ${JSON.stringify(fit)}`);
+        await page.click("#zoom-toggle");
+        fit = await fitted();
+        expect(fit.canvas <= fit.box + 0.5, `fitted again: ${JSON.stringify(fit)}`);
+
+        // A script that never reads the picture says so and offers the conversion scripts; the
+        // name shown is the dropped file's.
+        const newPicture = "S 32,20\nBC 10,20,30\n";
+        await page.click(".cm-content");
+        await page.keyboard.press("Control+A");
+        await page.keyboard.type(newPicture);
+        await rendered(newPicture);
+        const note = await page.evaluate(() => ({ shown: !document.getElementById("no-input-note").hidden, offers: document.querySelectorAll("#conversion-scripts button").length, name: document.getElementById("input-name").textContent }));
+        expect(note.shown && note.offers >= 3 && note.name === "converting photo.jpg", `a script without FI over a picture: ${JSON.stringify(note)}`);
+
+        // A PNG that carries its script (the page's own download) offers to open it.
+        await page.evaluate(() => delete document.getElementById("status").dataset.script);
+        await page.setInputFiles("#picture-file", { name: "mended.png", mimeType: "image/png", buffer: Buffer.from(pngFile) });
+        await rendered(newPicture);
+        await page.click("#open-png-script");
+        status = await rendered(mended);
+        expect(/^done/.test(status), `the script of a dropped PNG: the status says ${JSON.stringify(status)}`);
+        await page.click("#input-clear");
+        await page.click(".cm-content");
+        await page.keyboard.press("Control+A");
+        await page.keyboard.type(convertText);
+        await rendered(convertText);
 
         // A BMP dropped on the page goes to the engine as it is: the program's file comes back.
         await page.evaluate(() => delete document.getElementById("status").dataset.script);
@@ -292,8 +414,8 @@ async function suite(isolated) {
             return transfer;
         }, Buffer.from(sample).toString("base64"));
         await page.dispatchEvent("body", "drop", { dataTransfer: dropped });
-        status = await rendered("FI\nCC 255,215,170\n");
-        const nativeBmp = runNative("plovane.txt", "FI\nCC 255,215,170\n", "sample.bmp", sample);
+        status = await rendered(convertText);
+        const nativeBmp = runNative("plovane.txt", convertText, "sample.bmp", sample);
         expect(/done/.test(status), `the dropped BMP: the status says ${JSON.stringify(status)}`);
         expect(Buffer.compare(Buffer.from(await downloadBmp()), Buffer.from(nativeBmp.bmp)) === 0, "the dropped BMP: the download is not the program's file");
 
@@ -344,6 +466,25 @@ async function suite(isolated) {
                     answer.bmp !== null && Buffer.from(answer.bmp, "base64").equals(Buffer.from(native.bmp));
                 expect(same, `${path} on four threads: ${answer.failure ?? "not the program's bytes"}`);
             });
+        }
+
+        // The layout fits the screen at a phone's, a laptop's and a desktop's size: nothing is
+        // wider than the screen, and the editor is above the picture on the phone.
+        for (const [width, height] of [[390, 844], [1366, 800], [1920, 1080]]) {
+            await page.setViewportSize({ width, height });
+            await page.selectOption("#scripts", "scripts/examples/glow.txt");
+            await rendered(new TextDecoder().decode(read("examples/glow.txt")));
+            const layout = await page.evaluate(() => {
+                const wide = [...document.querySelectorAll("body *")].filter((node) => node.getBoundingClientRect().right > document.documentElement.clientWidth + 0.5 && node.closest(".cm-tooltip") === null);
+                return {
+                    scroll: document.documentElement.scrollWidth, screen: document.documentElement.clientWidth,
+                    wide: wide.slice(0, 3).map((node) => node.id || node.className || node.tagName),
+                    editorAbove: document.getElementById("editor").getBoundingClientRect().bottom <= document.getElementById("picture-box").getBoundingClientRect().top,
+                };
+            });
+            expect(layout.scroll <= layout.screen && layout.wide.length === 0, `${width} x ${height}: wider than the screen: ${JSON.stringify(layout)}`);
+            if (width < 800) expect(layout.editorAbove, `${width} x ${height}: the editor is not above the picture`);
+            if (screenshots) await page.screenshot({ path: join(screenshots, `${isolated ? "isolated" : "plain"}-${width}x${height}.png`) });
         }
 
         // The engine the page chose: threads only where the page is isolated.

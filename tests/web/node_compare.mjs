@@ -1,7 +1,7 @@
 // The WebAssembly engine through web/plovane.mjs gives what the native program gives: the same
 // picture file, the same console bytes, the same exit code, for every example, every conversion
-// example on the sample picture, every script of the manual and a set of faulty scripts and
-// pictures. Then the page's helpers that carry a script's bytes through the address and the editor.
+// example on the sample picture, every script of the manual, every PNG and JPEG test picture and a
+// set of faulty scripts and pictures. Then the page's helpers that carry a script's bytes through the address and the editor.
 //
 //   node tests/web/node_compare.mjs --binary build/plovane
 import { execFileSync, spawnSync } from "node:child_process";
@@ -119,9 +119,17 @@ for (const [name, source] of listed) {
 }
 if (listed.length < 150) failures.push(`the manual lists only ${listed.length} scripts`);
 
+const tint = read(join(convert, "tint.txt"));
+// The engine's own PNG and JPEG decoders: every test picture (every colour type and depth,
+// palettes, transparency, interlacing, EXIF orientations, progressive, cut short, too large for
+// its budget) gives the program's picture and console.
+const fixtures = join(root, "tests", "fixtures", "pictures");
+for (const name of readdirSync(fixtures).filter((n) => /\.(png|jpg)$/.test(n)).sort()) {
+    check(`picture ${name}`, { scriptName: "tint.txt", script: tint, inputName: name, input: read(join(fixtures, name)) });
+}
+
 // Faulty scripts and pictures: the message, its line and the exit code are the program's, and so
 // is whatever part of the picture was written.
-const tint = read(join(convert, "tint.txt"));
 const faulty = [
     ["a command that does not exist", "BC 10,20,30\nXY 1\n"],
     ["a number where a command belongs", "S 64,48\n5\n"],
@@ -157,6 +165,22 @@ else ++passed;
 const refused = plovane.render({ script: "S 5000,4000\nBC 1,2,3\n", maxPixels: 4096 * 4096 });
 if (refused.exitCode !== 1 || refused.bmp !== null || !refused.errorMessage) failures.push(`a picture above max_pixels: exit code ${refused.exitCode}, message ${refused.errorMessage}`);
 else ++passed;
+
+// The page's PNG is the program's -o PNG, the script in its text chunk.
+{
+    const folder = mkdtempSync(join(tmpdir(), "plovane-web-"));
+    try {
+        const glow = read(join(examples, "glow.txt"));
+        writeFileSync(join(folder, "glow.txt"), glow);
+        spawnSync(binary, ["-q", "-o", "glow.png", "glow.txt"], { cwd: folder, env: environment });
+        const native = read(join(folder, "glow.png"));
+        const web = plovane.png(plovane.render({ script: glow, scriptName: "glow.txt" }).bmp, glow);
+        if (!equalBytes(web, native)) failures.push(`the PNG of glow.txt differs from the program's (${web?.length} bytes, ${native.length})`);
+        else ++passed;
+    } finally {
+        rmSync(folder, { recursive: true, force: true });
+    }
+}
 
 // A render whose cancel flag is set stops before its first row, as ESC does: the headers only.
 // The flag is the render's own: the next render, on another slot, is whole.

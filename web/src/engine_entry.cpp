@@ -5,8 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <vector>
 
 #include "library/cancel.h"
+#include "codec/png_codec.h"
 #include "plovane.h"
 
 namespace {
@@ -104,6 +108,49 @@ EMSCRIPTEN_KEEPALIVE void plovane_web_free(uint32_t* words) {
         reinterpret_cast<WebResult*>(reinterpret_cast<char*>(words) - offsetof(WebResult, words));
     plovane_result_free(&web->result);
     std::free(web);
+}
+
+// The PNG the program writes of a picture: the 24-bit BMP \a bmp (as a render made it, bottom
+// row first) with \a script in its text chunk. Returns the PNG's bytes (free them with free) and
+// stores their count at \a pngSize; NULL for a BMP of another kind or when the encoder fails.
+EMSCRIPTEN_KEEPALIVE unsigned char* plovane_web_png(const unsigned char* bmp, size_t bmpSize,
+                                                    const char* script, size_t scriptSize,
+                                                    size_t* pngSize) {
+    *pngSize = 0;
+    if (bmp == nullptr || bmpSize < 54 || bmp[0] != 'B' || bmp[1] != 'M') return nullptr;
+    auto little = [bmp](size_t at, int bytes) {
+        uint32_t value = 0;
+        for (int i = bytes - 1; i >= 0; --i) value = value << 8 | bmp[at + size_t(i)];
+        return value;
+    };
+    const uint32_t dataOffset = little(10, 4);
+    const int32_t width = static_cast<int32_t>(little(18, 4));
+    const int32_t height = static_cast<int32_t>(little(22, 4));
+    if (little(14, 4) != 40 || little(28, 2) != 24 || width <= 0 || height <= 0) return nullptr;
+    const size_t rowBytes = (size_t(width) * 3 + 3) & ~size_t(3);
+    if (dataOffset > bmpSize || (bmpSize - dataOffset) / rowBytes < size_t(height)) return nullptr;
+    // Top row first, red first, as the program's PNG holds them.
+    std::vector<uint8_t> rgb(size_t(width) * 3 * size_t(height));
+    for (int32_t y = 0; y < height; ++y) {
+        const unsigned char* row = bmp + dataOffset + rowBytes * size_t(height - 1 - y);
+        uint8_t* to = rgb.data() + size_t(y) * size_t(width) * 3;
+        for (int32_t x = 0; x < width; ++x, row += 3, to += 3) {
+            to[0] = row[2];
+            to[1] = row[1];
+            to[2] = row[0];
+        }
+    }
+    std::vector<uint8_t> png;
+    const std::string_view text(script != nullptr ? script : "",
+                                script != nullptr ? scriptSize : 0);
+    if (plovane::encodePng(rgb.data(), width, height, size_t(width) * 3, text, png) != 0) {
+        return nullptr;
+    }
+    auto* bytes = static_cast<unsigned char*>(std::malloc(png.size()));
+    if (bytes == nullptr) return nullptr;
+    std::memcpy(bytes, png.data(), png.size());
+    *pngSize = png.size();
+    return bytes;
 }
 
 }  // extern "C"
