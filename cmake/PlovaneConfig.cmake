@@ -1,6 +1,6 @@
 # Package configuration of the Plovane library: the target Plovane::plovane, its header
 # plovane.h, and what it links (the threads; the C++ runtime for a C program; the picture
-# codecs' libraries: libspng by its name, libjpeg-turbo and zlib found here).
+# codecs' libraries: libspng and libwebp by their names, libjpeg-turbo and zlib found here).
 include(CMakeFindDependencyMacro)
 find_dependency(Threads)
 find_dependency(JPEG)

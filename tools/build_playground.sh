@@ -34,9 +34,11 @@ fi
 
 # The library: every source of src/ but the program's driver and main, compiled twice: once
 # single-threaded, once with threads (shared memory, WebAssembly atomics). The PNG and JPEG
-# decoders stay out: the page decodes those pictures in the browser and hands the engine a BMP.
+# decoders stay out: the page decodes those pictures in the browser and hands the engine a BMP;
+# so do the JPEG and WebP writers and the metadata walkers, which only the program uses.
 mapfile -t sources < <(ls src/*/*.cpp | grep -v -e '^src/driver/' -e '^src/codec/png_codec.cpp' \
-    -e '^src/codec/jpeg_codec.cpp' | sort)
+    -e '^src/codec/jpeg_codec.cpp' -e '^src/codec/jpeg_writer.cpp' -e '^src/codec/webp_codec.cpp' \
+    -e '^src/codec/metadata.cpp' | sort)
 sources+=(web/src/engine_entry.cpp web/src/page_decoded_pictures.cpp)
 compile() { # folder, flags...
     local folder=$1
