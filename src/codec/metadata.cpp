@@ -509,12 +509,12 @@ uint32_t nextExifDirectory(std::span<const uint8_t> bytes, uint32_t offset) {
 
 std::string scriptXmp(std::string_view script) {
     std::string xmp =
-        "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
-        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
-        "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
+        "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>"
+        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">"
+        "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
         "<rdf:Description rdf:about=\"\" xmlns:plovane=\"";
     xmp += kXmpNamespace;
-    xmp += "\">\n";
+    xmp += "\">";
     if (validUtf8ForXml(script)) {
         xmp += "<plovane:script>";
         for (const char c : script) {
@@ -535,11 +535,11 @@ std::string scriptXmp(std::string_view script) {
                     xmp += c;
             }
         }
-        xmp += "</plovane:script>\n";
+        xmp += "</plovane:script>";
     } else {
-        xmp += "<plovane:scriptBase64>" + base64(script) + "</plovane:scriptBase64>\n";
+        xmp += "<plovane:scriptBase64>" + base64(script) + "</plovane:scriptBase64>";
     }
-    xmp += "</rdf:Description>\n</rdf:RDF>\n</x:xmpmeta>\n<?xpacket end=\"w\"?>";
+    xmp += "</rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end=\"w\"?>";
     return xmp;
 }
 

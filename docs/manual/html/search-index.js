@@ -512,8 +512,20 @@ window.plovaneSearch = [
 },
 {
 "kind": "message",
-"title": "Option Error. --format takes bmp or png : value",
+"title": "Option Error. --format takes bmp, png, jpg or webp : value",
 "text": "--format with another format.",
+"href": "messages.html#files"
+},
+{
+"kind": "message",
+"title": "Option Error. --quality takes a whole number from 1 to 100 : value",
+"text": "--quality out of range or not a number.",
+"href": "messages.html#files"
+},
+{
+"kind": "message",
+"title": "Option Error. --lossless is for WebP output only : name",
+"text": "--lossless with a BMP, PNG or JPEG output.",
 "href": "messages.html#files"
 },
 {
@@ -524,7 +536,7 @@ window.plovaneSearch = [
 },
 {
 "kind": "message",
-"title": "Option Error. the output name must end in .bmp or .png : name",
+"title": "Option Error. the output name must end in .bmp, .png, .jpg, .jpeg or .webp : name",
 "text": "-o with a name of another extension, or none.",
 "href": "messages.html#files"
 },
@@ -603,7 +615,7 @@ window.plovaneSearch = [
 {
 "kind": "message",
 "title": "Output file would overwrite the input BMP : name",
-"text": "The output name is the input picture (a script named after the picture, in the same folder).",
+"text": "The output name is the input picture (a script named after the picture, in the same folder); PNG or JPEG in place of BMP for an input of that format.",
 "href": "messages.html#files"
 },
 {
@@ -627,7 +639,31 @@ window.plovaneSearch = [
 {
 "kind": "message",
 "title": "Picture too large here (w,h).",
-"text": "A PNG output of more than 357,913,941 pixels (3 bytes each, 1 GiB), which would have to be held in memory whole; followed by \"A PNG is held in memory whole, 1 GiB at most: write a picture this large as BMP.\". Also from a program that uses Plovane as a library (the playground, for one) and limits the size of a picture.",
+"text": "A PNG, JPEG or WebP output of more than 357,913,941 pixels (3 bytes each, 1 GiB), which would have to be held in memory whole; followed by \"A PNG is held in memory whole, 1 GiB at most: write a picture this large as BMP.\" (for a JPEG or WebP: \"A JPEG or WebP is made from the picture held in memory whole, 1 GiB at most: write a picture this large as BMP.\"). Also from a program that uses Plovane as a library (the playground, for one) and limits the size of a picture.",
+"href": "messages.html#files"
+},
+{
+"kind": "message",
+"title": "A WebP picture is at most 16383 pixels wide and high: write this one as PNG or BMP.",
+"text": "A WebP output wider or higher than WebP allows, refused when the render begins to write it; then \"File writing error.(or Disk full)\" and exit code 1.",
+"href": "messages.html#files"
+},
+{
+"kind": "message",
+"title": "plovane: picture holds no script",
+"text": "On standard error, from --recipe: the picture is no PNG, JPEG or WebP that this program wrote, or its script was removed. Exit code 1.",
+"href": "messages.html#files"
+},
+{
+"kind": "message",
+"title": "plovane: cannot read the picture name",
+"text": "On standard error, from --recipe: the picture cannot be opened as a regular file. Exit code 1.",
+"href": "messages.html#files"
+},
+{
+"kind": "message",
+"title": "plovane: the script could not be written",
+"text": "On standard error, from --recipe: standard output refused the script's bytes. Exit code 1.",
 "href": "messages.html#files"
 },
 {
