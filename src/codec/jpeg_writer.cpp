@@ -12,7 +12,6 @@
 #include <jpeglib.h>
 
 #include "codec/picture.h"
-#include "codec/png_codec.h"
 
 namespace plovane {
 
@@ -89,14 +88,13 @@ int compressRows(JpegWriteJob* job, const JpegInput* in) {
     }
     if (in->icc != nullptr)
         jpeg_write_icc_profile(&info, in->icc, static_cast<unsigned>(in->iccSize));
-    // The script in comments led by the keyword and its end, as many as it needs.
-    const size_t keyword = kScriptKeyword.size() + 1;
-    const size_t part = kMarkerData - keyword;
+    // The script in comments each led by the label, as many as it needs.
+    const size_t label = kScriptCommentLabel.size();
+    const size_t part = kMarkerData - label;
     for (size_t at = 0; at == 0 || at < in->scriptSize; at += part) {
         const size_t size = in->scriptSize - at < part ? in->scriptSize - at : part;
-        jpeg_write_m_header(&info, JPEG_COM, static_cast<unsigned>(keyword + size));
-        for (size_t i = 0; i < keyword - 1; ++i) jpeg_write_m_byte(&info, kScriptKeyword[i]);
-        jpeg_write_m_byte(&info, 0);
+        jpeg_write_m_header(&info, JPEG_COM, static_cast<unsigned>(label + size));
+        for (const char c : kScriptCommentLabel) jpeg_write_m_byte(&info, static_cast<uint8_t>(c));
         for (size_t i = 0; i < size; ++i) {
             jpeg_write_m_byte(&info, static_cast<uint8_t>(in->script[at + i]));
         }

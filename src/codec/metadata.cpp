@@ -141,16 +141,13 @@ void walkJpeg(std::span<const uint8_t> file, Found& found) {
                 continue;
             }
             iccParts[size_t(sequence - 1)] = data.subspan(14);
-        } else if (marker == 0xFE) {
-            const size_t keyword = kScriptKeyword.size();
-            if (data.size() > keyword &&
-                std::memcmp(data.data(), kScriptKeyword.data(), keyword) == 0 &&
-                data[keyword] == 0) {
-                // A long script takes several comments, in order.
-                found.script.append(reinterpret_cast<const char*>(data.data()) + keyword + 1,
-                                    data.size() - keyword - 1);
-                found.scriptFound = true;
-            }
+        } else if (marker == 0xFE &&
+                   startsWith(data, kScriptCommentLabel.data(), kScriptCommentLabel.size())) {
+            // A long script takes several comments, in order.
+            const size_t label = kScriptCommentLabel.size();
+            found.script.append(reinterpret_cast<const char*>(data.data()) + label,
+                                data.size() - label);
+            found.scriptFound = true;
         }
     }
     bool whole = iccCount > 0 && !iccDamaged;

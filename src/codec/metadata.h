@@ -46,6 +46,10 @@ std::vector<ExifEntry> exifDirectory(std::span<const uint8_t> tiff, uint32_t off
 /// The offset of the directory after the one at \a offset (0: none).
 uint32_t nextExifDirectory(std::span<const uint8_t> tiff, uint32_t offset);
 
+/// A JPEG's comment markers carry the script after this line, so that a viewer that shows the
+/// comment shows what it is.
+inline constexpr std::string_view kScriptCommentLabel = "Plovane script\n";
+
 /// The XMP packet that carries \a script: its bytes as text where XML can hold them exactly,
 /// else in base64.
 std::string scriptXmp(std::string_view script);

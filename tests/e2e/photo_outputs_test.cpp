@@ -279,10 +279,12 @@ TEST_F(CarriedMetadata, ProfileAndExifUprightWithoutLocationOrThumbnail) {
         EXPECT_THAT(tagsOf(exif, first[2].value), testing::ElementsAre(0x9000));
         EXPECT_EQ(nextExifDirectory(exif, 8), 0u);  // no thumbnail
     }
-    // The pixels were turned: 6 wide, 8 high.
-    const Rgb turned = readJpeg(readFileBytes(dir_.file("c.jpg")));
-    EXPECT_EQ(turned.width, 6);
-    EXPECT_EQ(turned.height, 8);
+    // The pixels were turned (6 wide, 8 high), and each library reads its file.
+    for (const Rgb& turned : {readJpeg(readFileBytes(dir_.file("c.jpg"))),
+                              readWebp(readFileBytes(dir_.file("c.webp")))}) {
+        EXPECT_EQ(turned.width, 6);
+        EXPECT_EQ(turned.height, 8);
+    }
 }
 
 TEST_F(CarriedMetadata, LocationKeptWhenAskedAndNothingWhenStripped) {
