@@ -19,6 +19,8 @@ namespace {
 
 constexpr int kWholeChromaQuality = 90;  // from here up, 4:4:4; below, 4:2:0
 constexpr size_t kMarkerData = 65533;    // the most data bytes of one marker
+constexpr size_t kMostProfileMarkers = 255;
+constexpr size_t kProfileMarkerData = kMarkerData - 14;  // after "ICC_PROFILE\0", number, count
 
 struct WriteErrors {
     jpeg_error_mgr manager;  // first, so that the library's pointer to it is a pointer to this
@@ -122,7 +124,9 @@ int encodeJpeg(const uint8_t* rgb, int32_t width, int32_t height, size_t stride,
         exif = {'E', 'x', 'i', 'f', 0, 0};
         exif.insert(exif.end(), carried->exif.begin(), carried->exif.end());
     }
-    const bool icc = carried != nullptr && !carried->icc.empty();
+    // A profile takes at most 255 APP2 markers of 65519 bytes each; a larger one is left out.
+    const bool icc = carried != nullptr && !carried->icc.empty() &&
+                     carried->icc.size() <= kMostProfileMarkers * kProfileMarkerData;
     const JpegInput in{rgb,
                        width,
                        height,

@@ -16,9 +16,6 @@ namespace {
 // small chunk could inflate to far more.
 constexpr size_t kInflatedLimit = size_t{1} << 24;
 
-// The most directories a rebuilt EXIF block follows below the first: EXIF, then interoperability.
-constexpr int kDirectoryDepth = 2;
-
 constexpr uint8_t kExifHeader[6] = {'E', 'x', 'i', 'f', 0, 0};
 constexpr uint8_t kIccHeader[12] = {'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0};
 constexpr std::string_view kXmpNamespace = "urn:x-plovane:1.0:";
@@ -247,6 +244,13 @@ bool isDirectoryTag(uint16_t tag) {
     return tag == kExifDirectoryTag || tag == kGpsDirectoryTag || tag == kInteropDirectoryTag;
 }
 
+// The directories a directory may point to: EXIF and GPS from the first, interoperability from
+// EXIF's. Each is followed once, so that a block cannot make itself read over and over.
+bool mayPointTo(int depth, uint16_t tag) {
+    if (depth == 0) return tag == kExifDirectoryTag || tag == kGpsDirectoryTag;
+    return depth == 1 && tag == kInteropDirectoryTag;
+}
+
 // Reads the directory at \a offset into \a all (and those below it), returning its index or -1.
 int readDirectory(const Tiff& tiff, uint32_t offset, int depth, bool keepLocation,
                   std::vector<Directory>& all) {
@@ -255,6 +259,7 @@ int readDirectory(const Tiff& tiff, uint32_t offset, int depth, bool keepLocatio
     if (!tiff.holds(offset + 2, uint64_t{12} * count)) return -1;
     const int index = static_cast<int>(all.size());
     all.emplace_back();
+    uint32_t followed = 0;  // the directory tags taken, one bit each
     for (uint32_t i = 0; i < count; ++i) {
         const uint64_t at = offset + 2 + uint64_t{12} * i;
         Directory::Entry entry;
@@ -268,7 +273,11 @@ int readDirectory(const Tiff& tiff, uint32_t offset, int depth, bool keepLocatio
         if (!tiff.holds(valueAt, bytes)) continue;
         if (entry.tag == kGpsDirectoryTag && !keepLocation) continue;
         if (isDirectoryTag(entry.tag)) {
-            if (depth >= kDirectoryDepth || entry.count != 1 || size != 4) continue;
+            if (!mayPointTo(depth, entry.tag) || (followed & (1u << (entry.tag & 15))) != 0 ||
+                entry.count != 1 || size != 4) {
+                continue;
+            }
+            followed |= 1u << (entry.tag & 15);
             const int child =
                 readDirectory(tiff, tiff.load(at + 8, 4), depth + 1, keepLocation, all);
             if (child < 0) continue;
@@ -318,7 +327,9 @@ void writeDirectory(const std::vector<Directory>& all, int index, TiffWriter& w)
     for (size_t i = 0; i < directory.entries.size(); ++i) {
         const Directory::Entry& entry = directory.entries[i];
         if (entry.value.size() <= 4) {
-            std::memcpy(w.out.data() + valueFields[i], entry.value.data(), entry.value.size());
+            if (!entry.value.empty()) {
+                std::memcpy(w.out.data() + valueFields[i], entry.value.data(), entry.value.size());
+            }
             continue;
         }
         if (w.out.size() % 2 != 0) w.out.push_back(0);

@@ -133,6 +133,25 @@ TEST(PictureMetadata, FoundAgainInEveryFormat) {
     }
 }
 
+// What a JPEG's markers cannot hold is left out rather than failing the picture: a profile above
+// 255 markers, an EXIF block above one.
+TEST(PictureMetadata, TooLargeForJpegMarkersIsLeftOut) {
+    const std::vector<uint8_t> rgb = tinyRgb();
+    PictureMetadata carried{std::vector<uint8_t>(255 * 65519 + 1, 7),
+                            std::vector<uint8_t>(65528, 0)};
+    carried.exif[0] = 'I';
+    std::vector<uint8_t> jpeg;
+    ASSERT_EQ(encodeJpeg(rgb.data(), 6, 5, 18, 92, "", &carried, jpeg), 0);
+    const PictureMetadata found = readPictureMetadata(jpeg);
+    EXPECT_TRUE(found.icc.empty());
+    EXPECT_TRUE(found.exif.empty());
+    carried.icc.pop_back();
+    carried.exif.pop_back();
+    ASSERT_EQ(encodeJpeg(rgb.data(), 6, 5, 18, 92, "", &carried, jpeg), 0);
+    EXPECT_EQ(readPictureMetadata(jpeg).icc.size(), carried.icc.size());
+    EXPECT_EQ(readPictureMetadata(jpeg).exif.size(), carried.exif.size());
+}
+
 // Offset of the chunk \a type in \a png.
 size_t chunkAt(const std::vector<uint8_t>& png, const char* type) {
     const std::string text(png.begin(), png.end());

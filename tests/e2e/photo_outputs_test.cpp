@@ -156,6 +156,29 @@ TEST_F(PhotoOutputs, SameBytesAtOneAndSevenThreads) {
     }
 }
 
+TEST_F(PhotoOutputs, StandardOutputTakesTheSameFile) {
+    for (const char* format : {"jpg", "webp"}) {
+        SCOPED_TRACE(format);
+        const std::string name = std::string("s.") + format;
+        ASSERT_EQ(render({"-q", "-o", name}).exitCode, 0);
+        const RunResult piped = render({"-o", "-", "--format", format});
+        EXPECT_EQ(piped.exitCode, 0);
+        EXPECT_EQ(piped.output, file(name));
+    }
+}
+
+// The refusal names the input's format.
+TEST_F(PhotoOutputs, OverwriteRefusalNamesTheInputFormat) {
+    std::vector<uint8_t> rgb(4 * 3 * 3, 90);
+    std::vector<uint8_t> jpeg;
+    ASSERT_EQ(encodeJpeg(rgb.data(), 4, 3, 12, 92, "", nullptr, jpeg), 0);
+    dir_.write("in.jpg", std::string(jpeg.begin(), jpeg.end()));
+    const RunResult result = runPlovane({"glows.txt", "in.jpg", "-o", "in.jpg"}, dir_.path());
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_THAT(result.output,
+                HasSubstr("\nOutput file would overwrite the input JPEG : in.jpg\n"));
+}
+
 TEST_F(PhotoOutputs, RecipeGivesTheScriptBackAndRendersTheSamePicture) {
     const std::string script = file("glows.txt");
     for (const char* name : {"r.png", "r.jpg", "r.webp"}) {
