@@ -12,6 +12,9 @@
 
 namespace plovane {
 
+/// JPEG's widest and tallest picture.
+inline constexpr int32_t kJpegLargestSide = 65500;
+
 /// Encodes \a height rows of \a width RGB pixels (3 bytes each, top row first, each row \a stride
 /// bytes after the one before) as a baseline JPEG of \a quality (1 to 100) with optimised Huffman
 /// tables, its chroma kept whole at quality 90 and above (the smooth gradients of light band when

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <string_view>
@@ -233,6 +234,7 @@ int OutputFile::encodeHeld(std::string_view text, std::vector<unsigned char>& en
                              &carried);
             break;
     }
+    if (code != 0) consolePrintf("\nCannot encode the picture : %s\n", reason.c_str());
     return code == 0 ? 0 : -1;
 }
 
@@ -260,12 +262,14 @@ int OutputFile::write(const unsigned char* bytes, size_t size) {
     if (png) {
         if (picture.feed(bytes, size) != 0) return -1;
         // Refused as soon as its size is known, not after the whole render.
-        if (format == OutputFormat::kWebp &&
-            (picture.width > kWebpLargestSide || picture.height > kWebpLargestSide)) {
+        const int32_t largest = format == OutputFormat::kWebp   ? kWebpLargestSide
+                                : format == OutputFormat::kJpeg ? kJpegLargestSide
+                                                                : INT32_MAX;
+        if (picture.width > largest || picture.height > largest) {
             consolePrintf(
-                "\nA WebP picture is at most %d pixels wide and high: write this one "
-                "as PNG or BMP.\n",
-                static_cast<int>(kWebpLargestSide));
+                "\nA %s picture is at most %d pixels wide and high: write this one as "
+                "PNG or BMP.\n",
+                format == OutputFormat::kWebp ? "WebP" : "JPEG", static_cast<int>(largest));
             return -1;
         }
     } else if (std::fwrite(bytes, 1, size, stream) != size) {

@@ -167,6 +167,33 @@ TEST_F(PhotoOutputs, StandardOutputTakesTheSameFile) {
     }
 }
 
+// A side above the format's limit is refused as the first rows arrive, and nothing is left behind.
+TEST_F(PhotoOutputs, SidesAboveTheFormatsLimitAreRefused) {
+    struct Case {
+        const char* script;
+        const char* name;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"S 16384,1\n", "w.webp",
+         "\nA WebP picture is at most 16383 pixels wide and high: write this one as PNG or BMP.\n"},
+        {"S 1,65501\n", "w.jpg",
+         "\nA JPEG picture is at most 65500 pixels wide and high: write this one as PNG or BMP.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir_.write("wide.txt", c.script);
+        const RunResult result = runPlovane({"wide.txt", "-o", c.name}, dir_.path());
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_THAT(result.output, HasSubstr(c.message));
+        int left = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+            left += entry.path().filename().string().rfind("w.", 0) == 0;
+        }
+        EXPECT_EQ(left, 0);
+    }
+}
+
 // The refusal names the input's format.
 TEST_F(PhotoOutputs, OverwriteRefusalNamesTheInputFormat) {
     std::vector<uint8_t> rgb(4 * 3 * 3, 90);

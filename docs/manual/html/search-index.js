@@ -644,8 +644,14 @@ window.plovaneSearch = [
 },
 {
 "kind": "message",
-"title": "A WebP picture is at most 16383 pixels wide and high: write this one as PNG or BMP.",
-"text": "A WebP output wider or higher than WebP allows, refused when the render begins to write it; then \"File writing error.(or Disk full)\" and exit code 1.",
+"title": "A format picture is at most n pixels wide and high: write this one as PNG or BMP.",
+"text": "A WebP output wider or higher than 16383 pixels, or a JPEG one than 65500, refused when the render begins to write it; then \"File writing error.(or Disk full)\" and exit code 1.",
+"href": "messages.html#files"
+},
+{
+"kind": "message",
+"title": "Cannot encode the picture : reason",
+"text": "The PNG, JPEG or WebP encoder failed at the end of the render (the encoder's reason, most often memory); then \"File writing error.(or Disk full)\" and exit code 1, and the old file stays as it was.",
 "href": "messages.html#files"
 },
 {
