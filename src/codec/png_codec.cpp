@@ -57,7 +57,7 @@ uint64_t compressedBytes(std::span<const uint8_t> file) {
 }
 
 // A critical chunk (IHDR, PLTE, IDAT, IEND: an upper-case first letter) whose checksum is wrong
-// refuses the file, as it would in the reference decoder: libspng does not check the last image
+// refuses the file, as strict decoders refuse it: libspng does not check the last image
 // data chunk before the picture ends. Walks the whole chunks up to IEND; a chunk cut short is left
 // to the decoder. An ancillary chunk's checksum is the decoder's, which then skips the chunk.
 bool criticalChecksumsHold(std::span<const uint8_t> file, std::string* reason) {

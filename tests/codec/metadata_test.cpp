@@ -246,6 +246,22 @@ TEST(PictureMetadata, FirstExifMarkerCounts) {
     }
 }
 
+// Baseline (SOF0), the first component's sampling 1 x 1 from quality 90 up, else 2 x 2.
+TEST(JpegEncoder, BaselineWithChromaWholeFromQuality90) {
+    const std::vector<uint8_t> rgb = tinyRgb();
+    for (const auto& [quality, sampling] : {std::pair{92, 0x11}, {90, 0x11}, {89, 0x22}}) {
+        SCOPED_TRACE(quality);
+        std::vector<uint8_t> jpeg;
+        ASSERT_EQ(encodeJpeg(rgb.data(), 6, 5, 18, quality, "", nullptr, jpeg), 0);
+        const std::string text(jpeg.begin(), jpeg.end());
+        const size_t frame = text.find("\xFF\xC0");
+        ASSERT_NE(frame, std::string::npos);
+        // Marker, length, precision, height, width, components, then id and sampling.
+        EXPECT_EQ(uint8_t(text[frame + 11]), sampling);
+        EXPECT_EQ(text.find("\xFF\xC2"), std::string::npos);
+    }
+}
+
 TEST(WebpEncoder, RefusesASideAboveItsLimit) {
     std::vector<uint8_t> row(3 * 16384);
     std::vector<uint8_t> webp;
