@@ -179,6 +179,9 @@ TEST_F(PhotoOutputs, SidesAboveTheFormatsLimitAreRefused) {
          "\nA WebP picture is at most 16383 pixels wide and high: write this one as PNG or BMP.\n"},
         {"S 1,65501\n", "w.jpg",
          "\nA JPEG picture is at most 65500 pixels wide and high: write this one as PNG or BMP.\n"},
+        {"S 20000,20000\n", "w.jpg",
+         "A JPEG or WebP is made from the picture held in memory whole, 1 GiB at most: write a "
+         "picture this large as BMP."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
