@@ -116,6 +116,15 @@ commands+=(-n "plovane, 2560 x 1600, 1 thread, PNG"
     "$plovane -q -o glows_2560.png three_glows_2560.txt")
 commands+=(-n "plovane, 2560 x 1600, $threads threads, PNG"
     "$plovane -q -o glows_2560.png three_glows_2560.txt")
+# The same at one thread as JPEG and WebP (quality 92), and as lossless WebP: the encoding's time
+# beside BMP's and PNG's.
+for format in jpg webp; do
+    commands+=(-n "plovane, 640 x 400, 1 thread, $format" "$plovane -q -o glows.$format three_glows.txt")
+    commands+=(-n "plovane, 2560 x 1600, 1 thread, $format"
+        "$plovane -q -o glows_2560.$format three_glows_2560.txt")
+done
+commands+=(-n "plovane, 640 x 400, 1 thread, lossless webp"
+    "$plovane -q --lossless -o glows.webp three_glows.txt")
 # hyperfine -N runs no shell: the thread count goes in through env.
 for ((i = 0; i < ${#commands[@]}; i += 3)); do
     case "${commands[i + 1]}" in
@@ -136,6 +145,10 @@ hyperfine -N --style basic --warmup 2 --runs "$runs" --export-json "$work/times.
     "${im[*]} $small_gradients im_gradients.png" \
     -n "ImageMagick radial gradients, 2560 x 1600, PNG" \
     "${im[*]} $large_gradients im_gradients_2560.png" \
+    -n "ImageMagick radial gradients, 640 x 400, JPEG quality 92" \
+    "${im[*]} $small_gradients -quality 92 im_gradients.jpg" \
+    -n "ImageMagick radial gradients, 640 x 400, WebP quality 92" \
+    "${im[*]} $small_gradients -quality 92 im_gradients.webp" \
     >"$work/hyperfine.log" || fail
 fx_commands=(-n "ImageMagick -fx, 640 x 400"
     "${im[*]} -size 640x400 xc:black -fx '$small_fx' im_fx.bmp")

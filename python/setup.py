@@ -31,7 +31,7 @@ setup(
             include_dirs=include_dirs,
             extra_compile_args=["-std=c++20", "-fvisibility=hidden"],
             extra_objects=[library],
-            libraries=["spng", "jpeg", "z"],
+            libraries=["spng", "webp", "jpeg", "z"],
             language="c++",
         )
     ],

@@ -55,11 +55,16 @@ uint32_t load(const uint8_t* p, bool bigEndian, int bytes) {
     return value;
 }
 
+// The first APP1 marker that holds EXIF counts, as it does in other readers; a later one (a
+// second EXIF block an editor added) is not looked at.
 int orientationOfMarkers(const jpeg_decompress_struct& info) {
+    constexpr uint8_t kExifHeader[6] = {'E', 'x', 'i', 'f', 0, 0};
     for (jpeg_saved_marker_ptr m = info.marker_list; m != nullptr; m = m->next) {
-        if (m->marker != kExifMarker) continue;
-        const int orientation = exifOrientation({m->data, m->data_length});
-        if (orientation != 1) return orientation;
+        if (m->marker != kExifMarker || m->data_length < sizeof kExifHeader ||
+            std::memcmp(m->data, kExifHeader, sizeof kExifHeader) != 0) {
+            continue;
+        }
+        return exifOrientation({m->data, m->data_length});
     }
     return 1;
 }
@@ -169,6 +174,7 @@ int exifOrientation(std::span<const uint8_t> exif) {
     constexpr uint8_t kExifHeader[6] = {'E', 'x', 'i', 'f', 0, 0};
     constexpr uint16_t kOrientationTag = 0x0112;
     constexpr uint16_t kShortType = 3;
+    constexpr uint16_t kLongType = 4;  // not what the standard says, but some writers use it
     if (exif.size() < 6 + 8 || std::memcmp(exif.data(), kExifHeader, 6) != 0) return 1;
     const std::span<const uint8_t> tiff = exif.subspan(6);
     bool bigEndian;
@@ -188,8 +194,9 @@ int exifOrientation(std::span<const uint8_t> exif) {
         if (at + 12 > tiff.size()) break;
         const uint8_t* entry = tiff.data() + at;
         if (load(entry, bigEndian, 2) != kOrientationTag) continue;
-        if (load(entry + 2, bigEndian, 2) != kShortType) return 1;
-        const uint32_t value = load(entry + 8, bigEndian, 2);
+        const uint32_t type = load(entry + 2, bigEndian, 2);
+        if (type != kShortType && type != kLongType) return 1;
+        const uint32_t value = load(entry + 8, bigEndian, type == kShortType ? 2 : 4);
         return value >= 1 && value <= 8 ? static_cast<int>(value) : 1;
     }
     return 1;

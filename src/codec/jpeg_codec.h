@@ -11,8 +11,8 @@
 
 namespace plovane {
 
-/// The orientation (1 to 8) of an APP1 marker's data \a exif ("Exif\0\0" and a TIFF structure);
-/// 1, upright, where it holds none or an orientation out of range.
+/// The orientation (1 to 8, a SHORT or a LONG) of an APP1 marker's data \a exif ("Exif\0\0" and a
+/// TIFF structure); 1, upright, where it holds none or an orientation out of range.
 int exifOrientation(std::span<const uint8_t> exif);
 
 /// Decodes the JPEG \a file, turned as its EXIF orientation says: 0 or kJpegCorrupt (also for a

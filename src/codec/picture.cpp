@@ -10,8 +10,12 @@ namespace plovane {
 
 PictureFormat pictureFormatOf(std::span<const uint8_t> file) {
     constexpr uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (file.size() >= sizeof kPng && std::memcmp(file.data(), kPng, sizeof kPng) == 0) {
-        return PictureFormat::kPng;
+    // A signature with one or two bytes changed (a line-end conversion, a bit flipped) is a
+    // damaged PNG, for the PNG decoder to refuse, not a BMP: a BMP begins with "BM".
+    if (file.size() >= sizeof kPng) {
+        int changed = 0;
+        for (size_t i = 0; i < sizeof kPng; ++i) changed += file[i] != kPng[i];
+        if (changed <= 2) return PictureFormat::kPng;
     }
     // Start of image, then the 0xFF of the next marker.
     if (file.size() >= 3 && file[0] == 0xFF && file[1] == 0xD8 && file[2] == 0xFF) {

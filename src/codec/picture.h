@@ -11,25 +11,29 @@
 
 namespace plovane {
 
-// Codes of the picture decoders and the PNG encoder. They clash with none of the BMP reader's
+// Codes of the picture decoders and encoders. They clash with none of the BMP reader's
 // (-2, -1, 1 to 32), so the driver prints every one of them the same way ("ErrCode=%d").
-inline constexpr int kPngCorrupt = 40;       // the PNG decoder refused the file (reason given)
-inline constexpr int kPngTooLarge = 41;      // the decoded picture would pass kPictureBudget
-inline constexpr int kPngDataTooShort = 42;  // the header claims more than its data can hold
-inline constexpr int kPngEncodeFailed = 45;  // the PNG encoder failed (reason given)
-inline constexpr int kPictureNoMemory = 49;  // the memory for the decoded picture was refused
-inline constexpr int kJpegCorrupt = 50;      // the JPEG decoder refused the file, or it is cut
-inline constexpr int kJpegTooLarge = 51;     // the decoded picture would pass kPictureBudget
-inline constexpr int kJpegCmyk = 52;         // a CMYK (or YCCK) JPEG: no colour conversion
+inline constexpr int kPngCorrupt = 40;        // the PNG decoder refused the file (reason given)
+inline constexpr int kPngTooLarge = 41;       // the decoded picture would pass kPictureBudget
+inline constexpr int kPngDataTooShort = 42;   // the header claims more than its data can hold
+inline constexpr int kPngEncodeFailed = 45;   // the PNG encoder failed (reason given)
+inline constexpr int kJpegEncodeFailed = 46;  // the JPEG encoder failed (reason given)
+inline constexpr int kWebpEncodeFailed = 47;  // the WebP encoder failed (reason given)
+inline constexpr int kWebpTooLarge = 48;      // a side above WebP's 16383 pixels
+inline constexpr int kPictureNoMemory = 49;   // the memory for the decoded picture was refused
+inline constexpr int kJpegCorrupt = 50;       // the JPEG decoder refused the file, or it is cut
+inline constexpr int kJpegTooLarge = 51;      // the decoded picture would pass kPictureBudget
+inline constexpr int kJpegCmyk = 52;          // a CMYK (or YCCK) JPEG: no colour conversion
 
 /// The most bytes a decoded picture (or a PNG held for writing) may take: 1 GiB.
 inline constexpr uint64_t kPictureBudget = uint64_t{1} << 30;
 
 enum class PictureFormat { kOther, kPng, kJpeg };
 
-/// The format that the first bytes of \a file announce: the 8-byte PNG signature, or a JPEG's
-/// start-of-image marker followed by the start of another marker. Anything else is kOther,
-/// which the BMP reader takes as it always has.
+/// The format that the first bytes of \a file announce: the 8-byte PNG signature (also with one
+/// or two of its bytes damaged, which the PNG decoder then refuses), or a JPEG's start-of-image
+/// marker followed by the start of another marker. Anything else is kOther, which the BMP reader
+/// takes as it always has.
 PictureFormat pictureFormatOf(std::span<const uint8_t> file);
 
 /// A decoded picture: R, G, B, A for every pixel, rows top row first, 8 or 16 bits a channel.

@@ -56,6 +56,34 @@ uint64_t compressedBytes(std::span<const uint8_t> file) {
     return total;
 }
 
+// A critical chunk (IHDR, PLTE, IDAT, IEND: an upper-case first letter) whose checksum is wrong
+// refuses the file, as strict decoders refuse it: libspng does not check the last image
+// data chunk before the picture ends. Walks the whole chunks up to IEND; a chunk cut short is left
+// to the decoder. An ancillary chunk's checksum is the decoder's, which then skips the chunk.
+bool criticalChecksumsHold(std::span<const uint8_t> file, std::string* reason) {
+    size_t at = sizeof kPngSignature;
+    while (at + 12 <= file.size()) {
+        const uint64_t length = loadBig32(file.data() + at);
+        if (length > file.size() - at - 12) break;
+        const uint8_t* type = file.data() + at + 4;
+        const bool critical = (type[0] & 0x20) == 0;
+        if (critical) {
+            const uLong crc = crc32(0, type, static_cast<uInt>(4 + length));
+            if (static_cast<uint32_t>(crc) != loadBig32(type + 4 + length)) {
+                if (reason) {
+                    *reason = "the checksum of the " +
+                              std::string(reinterpret_cast<const char*>(type), 4) +
+                              " chunk is wrong";
+                }
+                return false;
+            }
+        }
+        if (std::memcmp(type, "IEND", 4) == 0) break;
+        at += static_cast<size_t>(12 + length);
+    }
+    return true;
+}
+
 int bitsPerPixelOf(const spng_ihdr& ihdr) {
     switch (ihdr.color_type) {
         case SPNG_COLOR_TYPE_GRAYSCALE:
@@ -84,18 +112,40 @@ int failWith(int code, int error, std::string* reason) {
     return code;
 }
 
-void appendTextChunk(std::vector<uint8_t>& out, std::string_view keyword, std::string_view text) {
+void appendChunk(std::vector<uint8_t>& out, const char* type, std::string_view head,
+                 std::span<const uint8_t> data) {
     const size_t start = out.size();
-    const size_t length = keyword.size() + 1 + text.size();
+    const size_t length = head.size() + data.size();
     out.resize(start + 8 + length + 4);
     uint8_t* p = out.data() + start;
     storeBig32(p, static_cast<uint32_t>(length));
-    std::memcpy(p + 4, "tEXt", 4);
-    std::memcpy(p + 8, keyword.data(), keyword.size());
-    p[8 + keyword.size()] = 0;  // ends the keyword
-    if (!text.empty()) std::memcpy(p + 8 + keyword.size() + 1, text.data(), text.size());
+    std::memcpy(p + 4, type, 4);
+    if (!head.empty()) std::memcpy(p + 8, head.data(), head.size());
+    if (!data.empty()) std::memcpy(p + 8 + head.size(), data.data(), data.size());
     uLong crc = crc32(0, p + 4, static_cast<uInt>(4 + length));
     storeBig32(p + 8 + length, static_cast<uint32_t>(crc));
+}
+
+std::span<const uint8_t> bytesOf(std::string_view text) {
+    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
+void appendTextChunk(std::vector<uint8_t>& out, std::string_view keyword, std::string_view text) {
+    std::string head(keyword);
+    head += '\0';  // ends the keyword
+    appendChunk(out, "tEXt", head, bytesOf(text));
+}
+
+// The profile under a name of its own, compressed (method 0, zlib): 0, or -1 when zlib failed.
+int appendProfileChunk(std::vector<uint8_t>& out, std::span<const uint8_t> icc) {
+    uLongf size = compressBound(static_cast<uLong>(icc.size()));
+    std::vector<uint8_t> packed(size);
+    if (compress2(packed.data(), &size, icc.data(), static_cast<uLong>(icc.size()), 9) != Z_OK) {
+        return -1;
+    }
+    packed.resize(size);
+    appendChunk(out, "iCCP", std::string_view("ICC profile\0\0", 13), packed);
+    return 0;
 }
 
 }  // namespace
@@ -130,6 +180,7 @@ int decodePng(std::span<const uint8_t> file, DecodedPicture& picture, std::strin
     spng_ctx* ctx = context.ctx;
     if (ctx == nullptr) return kPictureNoMemory;
     spng_set_chunk_limits(ctx, kChunkSizeLimit, kChunkCacheLimit);
+    spng_set_crc_action(ctx, SPNG_CRC_ERROR, SPNG_CRC_DISCARD);
     int error = spng_set_png_buffer(ctx, file.data(), file.size());
     if (error != 0) return failWith(kPngCorrupt, error, reason);
     spng_ihdr ihdr{};
@@ -142,10 +193,16 @@ int decodePng(std::span<const uint8_t> file, DecodedPicture& picture, std::strin
         if (reason) *reason = budgetReason(budget);
         return kPngTooLarge;
     }
+    if (!criticalChecksumsHold(file, reason)) return kPngCorrupt;
+    const uint64_t compressed = compressedBytes(file);
+    if (compressed == 0) {
+        if (reason) *reason = "the file holds no image data (IDAT)";
+        return kPngCorrupt;
+    }
     const int bitsPerPixel = bitsPerPixelOf(ihdr);
     const uint64_t filtered =
         pngFilteredBytes(ihdr.width, ihdr.height, bitsPerPixel, ihdr.interlace_method != 0);
-    if (filtered > compressedBytes(file) * kInflateRatioLimit) {
+    if (filtered > compressed * kInflateRatioLimit) {
         if (reason) *reason = "the header claims more pixels than the compressed data can hold";
         return kPngDataTooShort;
     }
@@ -170,7 +227,8 @@ int decodePng(std::span<const uint8_t> file, DecodedPicture& picture, std::strin
 }
 
 int encodePng(const uint8_t* rgb, int32_t width, int32_t height, size_t stride,
-              std::string_view script, std::vector<uint8_t>& png, std::string* reason) {
+              std::string_view script, std::vector<uint8_t>& png, std::string* reason,
+              const PictureMetadata* carried) {
     SpngContext context(SPNG_CTX_ENCODER);
     spng_ctx* ctx = context.ctx;
     if (ctx == nullptr) return failWith(kPngEncodeFailed, SPNG_EMEM, reason);
@@ -209,8 +267,16 @@ int encodePng(const uint8_t* rgb, int32_t width, int32_t height, size_t stride,
     constexpr size_t kHeadBytes = 33;
     const uint8_t* bytes = static_cast<const uint8_t*>(encoded);
     png.assign(bytes, bytes + kHeadBytes);
+    if (carried != nullptr && !carried->icc.empty() && appendProfileChunk(png, carried->icc) != 0) {
+        return failWith(kPngEncodeFailed, SPNG_EZLIB, reason);
+    }
+    if (carried != nullptr && !carried->exif.empty()) appendChunk(png, "eXIf", {}, carried->exif);
     appendTextChunk(png, "Software", kSoftwareName);
-    appendTextChunk(png, kScriptKeyword, script);
+    if (script.find('\0') == std::string_view::npos) {
+        appendTextChunk(png, kScriptKeyword, script);
+    } else {
+        appendChunk(png, kScriptChunk.data(), {}, bytesOf(script));
+    }
     png.insert(png.end(), bytes + kHeadBytes, bytes + size);
     return 0;
 }

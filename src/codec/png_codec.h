@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "codec/metadata.h"
 #include "codec/picture.h"
 
 namespace plovane {
@@ -30,11 +31,16 @@ int decodePng(std::span<const uint8_t> file, DecodedPicture& picture, std::strin
 /// The text chunks the writer adds: the script under this keyword, the version under "Software".
 inline constexpr std::string_view kScriptKeyword = "Plovane script";
 inline constexpr std::string_view kSoftwareName = "Plovaner V1.93a";
+/// A script that holds a NUL byte, which a text chunk cannot, goes whole into this private
+/// ancillary chunk instead (not safe to copy: it describes these pixels).
+inline constexpr std::string_view kScriptChunk = "plSC";
 
 /// Encodes \a height rows of \a width RGB pixels, 3 bytes each, top row first, each row
-/// \a stride bytes after the one before, into \a png, with \a script in a text chunk. 0 or
-/// kPngEncodeFailed (with the encoder's words in \a reason).
+/// \a stride bytes after the one before, into \a png, with \a script in a text chunk, and
+/// \a carried's profile (iCCP) and EXIF block (eXIf) where it has them. 0 or kPngEncodeFailed
+/// (with the encoder's words in \a reason).
 int encodePng(const uint8_t* rgb, int32_t width, int32_t height, size_t stride,
-              std::string_view script, std::vector<uint8_t>& png, std::string* reason = nullptr);
+              std::string_view script, std::vector<uint8_t>& png, std::string* reason = nullptr,
+              const PictureMetadata* carried = nullptr);
 
 }  // namespace plovane

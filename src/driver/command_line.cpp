@@ -21,14 +21,26 @@ bool isOptionGroup(const std::string& argument) {
 }
 
 bool isInputPictureName(const std::string& argument) {
-    // The extensions are compared as written: "photo.Png" is a script, as "photo.Bmp" always was.
-    constexpr const char* kPictureExtensions[] = {".bmp", ".BMP", ".png",  ".PNG",
-                                                  ".jpg", ".JPG", ".jpeg", ".JPEG"};
+    // ".bmp" is compared as written, as it always was ("photo.Bmp" is a script); the others in
+    // any case ("photo.Jpg", "Photo.PnG").
     const std::string extension = splitName(argument).extension;
-    for (const char* picture : kPictureExtensions) {
-        if (extension == picture) return true;
+    if (extension == ".bmp" || extension == ".BMP") return true;
+    std::string lower = extension;
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
-    return false;
+    return lower == ".png" || lower == ".jpg" || lower == ".jpeg";
+}
+
+const char* inputFormatWord(const std::string& inputName) {
+    if (!isInputPictureName(inputName)) return "BMP";
+    std::string lower = splitName(inputName).extension;
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    if (lower == ".png") return "PNG";
+    if (lower == ".jpg" || lower == ".jpeg") return "JPEG";
+    return "BMP";
 }
 
 void takeFileName(const std::string& argument, RunNames& names) {

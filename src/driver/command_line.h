@@ -19,9 +19,13 @@ struct RunNames {
 /// followed later by another "/") is a file name.
 bool isOptionGroup(const std::string& argument);
 
-/// True for a name ending in .bmp, .png, .jpg or .jpeg, all in lower or all in upper case: an
-/// input picture, whose format its bytes tell.
+/// True for a name ending in .bmp or .BMP, or in .png, .jpg or .jpeg in any case: an input
+/// picture, whose format its bytes tell.
 bool isInputPictureName(const std::string& argument);
+
+/// "PNG" or "JPEG" for an input picture named so, else "BMP": the word the messages about the
+/// input use before its bytes are read.
+const char* inputFormatWord(const std::string& inputName);
 
 /// Takes a file name argument by its extension into \a names: an input picture, or a script.
 void takeFileName(const std::string& argument, RunNames& names);

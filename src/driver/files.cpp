@@ -7,14 +7,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <string_view>
 
 #include "base/console.h"
 #include "base/platform.h"
+#include "codec/jpeg_writer.h"
 #include "codec/picture.h"
 #include "codec/png_codec.h"
+#include "codec/webp_codec.h"
 
 namespace plovane {
 
@@ -31,6 +34,21 @@ mode_t currentUmask() {
 bool sameFile(const struct stat& file, const ReadFile* other) {
     return other != nullptr && other->read && file.st_dev == other->device &&
            file.st_ino == other->inode;
+}
+
+// The refusal of an output that is the script or the input picture, which its format names.
+void sayOverwrite(bool overScript, const ReadFile* input, const std::string& name) {
+    if (overScript) {
+        consolePrintf("\nOutput file would overwrite the script : %s\n", name.c_str());
+        return;
+    }
+    const PictureFormat format = input != nullptr
+                                     ? pictureFormatOf({input->bytes.data(), input->bytes.size()})
+                                     : PictureFormat::kOther;
+    const char* word = format == PictureFormat::kPng    ? "PNG"
+                       : format == PictureFormat::kJpeg ? "JPEG"
+                                                        : "BMP";
+    consolePrintf("\nOutput file would overwrite the input %s : %s\n", word, name.c_str());
 }
 
 }  // namespace
@@ -74,9 +92,7 @@ int OutputFile::open() {
     // The names were compared before the compile; a link made since then is caught here.
     if (sameFile(file, script) || sameFile(file, input)) {
         ::close(fd);
-        consolePrintf(sameFile(file, script) ? "\nOutput file would overwrite the script : %s\n"
-                                             : "\nOutput file would overwrite the input BMP : %s\n",
-                      name.c_str());
+        sayOverwrite(sameFile(file, script), input, name);
         return -2;
     }
     if (S_ISREG(file.st_mode)) {
@@ -109,9 +125,7 @@ int OutputFile::open() {
 int OutputFile::openTemporary() {
     struct stat file;
     if (stat(name.c_str(), &file) == 0 && (sameFile(file, script) || sameFile(file, input))) {
-        consolePrintf(sameFile(file, script) ? "\nOutput file would overwrite the script : %s\n"
-                                             : "\nOutput file would overwrite the input BMP : %s\n",
-                      name.c_str());
+        sayOverwrite(sameFile(file, script), input, name);
         return -2;
     }
     if (stat(name.c_str(), &file) == 0 && !S_ISREG(file.st_mode)) return -1;
@@ -137,13 +151,9 @@ int OutputFile::completePng() {
             ? std::string_view(reinterpret_cast<const char*>(script->bytes.data()),
                                script->bytes.size())
             : std::string_view();
-    const int32_t width = picture.width;
     int result = picture.rgb.empty() ? -1 : 0;
     if (result == 0) {
-        result = encodePng(picture.rgb.data(), width, picture.height, 3 * size_t(width), text,
-                           encoded) == 0
-                     ? 0
-                     : -1;
+        result = encodeHeld(text, encoded);
     }
     if (result == 0 && std::fwrite(encoded.data(), 1, encoded.size(), stream) != encoded.size()) {
         result = -1;
@@ -156,6 +166,30 @@ int OutputFile::completePng() {
         temporaryName.clear();
     }
     return result;
+}
+
+// The held picture in its format, with the script and what the copy carries: 0 or -1.
+int OutputFile::encodeHeld(std::string_view text, std::vector<unsigned char>& encoded) const {
+    const uint8_t* rgb = picture.rgb.data();
+    const size_t stride = 3 * size_t(picture.width);
+    std::string reason;
+    int code = 0;
+    switch (format) {
+        case OutputFormat::kJpeg:
+            code = encodeJpeg(rgb, picture.width, picture.height, stride, quality, text, &carried,
+                              encoded, &reason);
+            break;
+        case OutputFormat::kWebp:
+            code = encodeWebp(rgb, picture.width, picture.height, stride, quality, lossless, text,
+                              &carried, encoded, &reason);
+            break;
+        default:
+            code = encodePng(rgb, picture.width, picture.height, stride, text, encoded, &reason,
+                             &carried);
+            break;
+    }
+    if (code != 0) consolePrintf("\nCannot encode the picture : %s\n", reason.c_str());
+    return code == 0 ? 0 : -1;
 }
 
 int OutputFile::commit() {
@@ -181,6 +215,17 @@ int OutputFile::write(const unsigned char* bytes, size_t size) {
     }
     if (png) {
         if (picture.feed(bytes, size) != 0) return -1;
+        // Refused as soon as its size is known, not after the whole render.
+        const int32_t largest = format == OutputFormat::kWebp   ? kWebpLargestSide
+                                : format == OutputFormat::kJpeg ? kJpegLargestSide
+                                                                : INT32_MAX;
+        if (picture.width > largest || picture.height > largest) {
+            consolePrintf(
+                "\nA %s picture is at most %d pixels wide and high: write this one as "
+                "PNG or BMP.\n",
+                format == OutputFormat::kWebp ? "WebP" : "JPEG", static_cast<int>(largest));
+            return -1;
+        }
     } else if (std::fwrite(bytes, 1, size, stream) != size) {
         return -1;
     }

@@ -7,8 +7,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "codec/metadata.h"
+#include "driver/options.h"
 #include "library/pixels.h"
 
 namespace plovane {
@@ -34,8 +37,12 @@ struct OutputFile {
     const ReadFile* script = nullptr;  // the files it must not replace (nullptr: none)
     const ReadFile* input = nullptr;
     std::FILE* stream = nullptr;
-    bool stopOnEscape = true;   // ESC between rows stops the render
-    bool png = false;           // written as PNG, the script in a text chunk
+    bool stopOnEscape = true;  // ESC between rows stops the render
+    bool png = false;          // held in memory and encoded when complete, as `format` says
+    OutputFormat format = OutputFormat::kPng;  // PNG, JPEG or WebP, when held
+    int quality = kQualityByDefault;           // JPEG's and lossy WebP's
+    bool lossless = false;                     // a lossless WebP
+    PictureMetadata carried;    // the input's profile and EXIF block, as the copy carries them
     bool replaceWhole = false;  // a BMP, too, written beside the target and renamed over it
     bool toStandardOutput = false;
     PictureCollector picture;
@@ -58,6 +65,7 @@ struct OutputFile {
    private:
     int openTemporary();
     int completePng();
+    int encodeHeld(std::string_view text, std::vector<unsigned char>& encoded) const;
 };
 
 }  // namespace plovane

@@ -11,7 +11,20 @@ namespace plovane {
 
 namespace {
 
-enum class LongOption { kOutput, kFormat, kThreads, kHelp, kVersion, kQuiet, kWatch };
+enum class LongOption {
+    kOutput,
+    kFormat,
+    kThreads,
+    kHelp,
+    kVersion,
+    kQuiet,
+    kWatch,
+    kQuality,
+    kLossless,
+    kStrip,
+    kKeepLocation,
+    kRecipe,
+};
 
 struct LongOptionEntry {
     std::string_view name;
@@ -20,10 +33,18 @@ struct LongOptionEntry {
 };
 
 constexpr LongOptionEntry kLongOptions[] = {
-    {"output", LongOption::kOutput, true},    {"format", LongOption::kFormat, true},
-    {"threads", LongOption::kThreads, true},  {"help", LongOption::kHelp, false},
-    {"version", LongOption::kVersion, false}, {"quiet", LongOption::kQuiet, false},
+    {"output", LongOption::kOutput, true},
+    {"format", LongOption::kFormat, true},
+    {"threads", LongOption::kThreads, true},
+    {"help", LongOption::kHelp, false},
+    {"version", LongOption::kVersion, false},
+    {"quiet", LongOption::kQuiet, false},
     {"watch", LongOption::kWatch, false},
+    {"quality", LongOption::kQuality, true},
+    {"lossless", LongOption::kLossless, false},
+    {"strip", LongOption::kStrip, false},
+    {"keep-location", LongOption::kKeepLocation, false},
+    {"recipe", LongOption::kRecipe, true},
 };
 
 const LongOptionEntry* findLongOption(std::string_view name) {
@@ -45,19 +66,46 @@ std::string lowerCase(std::string text) {
     return text;
 }
 
-// ".bmp" or ".png" in any case.
-bool formatOfExtension(const std::string& extension, OutputFormat& format) {
-    const std::string lower = lowerCase(extension);
-    if (lower == ".bmp") {
-        format = OutputFormat::kBmp;
-        return true;
-    }
-    if (lower == ".png") {
-        format = OutputFormat::kPng;
-        return true;
+// The formats by their names: an extension without its dot, or --format's value, in any case.
+struct FormatName {
+    std::string_view name;
+    OutputFormat format;
+};
+constexpr FormatName kFormatNames[] = {
+    {"bmp", OutputFormat::kBmp},   {"png", OutputFormat::kPng},   {"jpg", OutputFormat::kJpeg},
+    {"jpeg", OutputFormat::kJpeg}, {"webp", OutputFormat::kWebp},
+};
+
+bool formatOfName(const std::string& name, OutputFormat& format) {
+    const std::string lower = lowerCase(name);
+    for (const FormatName& entry : kFormatNames) {
+        if (entry.name == lower) {
+            format = entry.format;
+            return true;
+        }
     }
     return false;
 }
+
+bool formatOfExtension(const std::string& extension, OutputFormat& format) {
+    return extension.size() > 1 && extension[0] == '.' && formatOfName(extension.substr(1), format);
+}
+
+const char* extensionOf(OutputFormat format) {
+    switch (format) {
+        case OutputFormat::kPng:
+            return ".png";
+        case OutputFormat::kJpeg:
+            return ".jpg";
+        case OutputFormat::kWebp:
+            return ".webp";
+        case OutputFormat::kBmp:
+            break;
+    }
+    return ".bmp";
+}
+
+const char* formatWord(OutputFormat format) { return extensionOf(format) + 1; }
 
 int takeValue(LongOption option, const std::string& written, const std::string& value,
               CommandLine& line, std::string* error) {
@@ -67,15 +115,29 @@ int takeValue(LongOption option, const std::string& written, const std::string& 
             line.outputGiven = true;
             line.output = value;
             return 0;
-        case LongOption::kFormat: {
-            const std::string lower = lowerCase(value);
-            if (lower != "png" && lower != "bmp") {
-                return fail(error, written + " takes bmp or png : " + value);
+        case LongOption::kFormat:
+            if (!formatOfName(value, line.format)) {
+                return fail(error, written + " takes bmp, png, jpg or webp : " + value);
             }
             line.formatGiven = true;
-            line.format = lower == "png" ? OutputFormat::kPng : OutputFormat::kBmp;
+            return 0;
+        case LongOption::kQuality: {
+            char* end = nullptr;
+            errno = 0;
+            const long quality = std::strtol(value.c_str(), &end, 10);
+            const bool whole =
+                !value.empty() && *end == '\0' && errno == 0 && value[0] >= '0' && value[0] <= '9';
+            if (!whole || quality < 1 || quality > 100) {
+                return fail(error, written + " takes a whole number from 1 to 100 : " + value);
+            }
+            line.quality = static_cast<int>(quality);
             return 0;
         }
+        case LongOption::kRecipe:
+            if (value.empty()) return fail(error, written + " needs a picture's name");
+            line.recipeGiven = true;
+            line.recipe = value;
+            return 0;
         case LongOption::kThreads: {
             char* end = nullptr;
             errno = 0;
@@ -107,6 +169,15 @@ void takeFlag(LongOption option, CommandLine& line) {
             break;
         case LongOption::kWatch:
             line.watch = true;
+            break;
+        case LongOption::kLossless:
+            line.lossless = true;
+            break;
+        case LongOption::kStrip:
+            line.strip = true;
+            break;
+        case LongOption::kKeepLocation:
+            line.keepLocation = true;
             break;
         default:
             break;
@@ -155,9 +226,15 @@ const std::vector<const char*>& optionHelpLines() {
         "Options ",
         "   PICTURE                 The input picture: a BMP, PNG or JPEG file (.bmp, .png, .jpg, "
         ".jpeg) ",
-        "   -o FILE, --output FILE  Write the picture to FILE: .bmp or .png; - for standard "
-        "output ",
-        "   --format png|bmp        Output format, keeping the name made from the script ",
+        "   -o FILE, --output FILE  Write the picture to FILE: .bmp, .png, .jpg or .webp; - for "
+        "standard output ",
+        "   --format FORMAT         bmp, png, jpg or webp, keeping the name made from the script ",
+        "   --quality N             JPEG and WebP quality from 1 to 100 (92 unless given) ",
+        "   --lossless              A lossless WebP: its pixels exactly the BMP's ",
+        "   --strip                 A conversion keeps neither the input's colour profile nor its "
+        "EXIF ",
+        "   --keep-location         A conversion keeps the GPS block of the input's EXIF ",
+        "   --recipe PICTURE        Print the script that made PICTURE (PNG, JPEG or WebP) ",
         "   -q, --quiet             Print nothing on standard output when the run succeeds ",
         "   --threads N             Render with N threads (as PLOVANE_THREADS; the option wins) ",
         "   --watch                 Render again whenever the script or the input picture changes ",
@@ -209,27 +286,28 @@ int readCommandLine(int argc, const char* const* argv, CommandLine& line, std::s
 
 int resolveOutput(const CommandLine& line, const std::string& derivedName, std::string& name,
                   OutputFormat& format, std::string* error) {
-    if (!line.outputGiven) {
-        format = line.formatGiven ? line.format : OutputFormat::kBmp;
-        name = derivedName;
-        if (format == OutputFormat::kPng) {
-            const NameParts parts = splitName(derivedName);
-            name = parts.prefix() + parts.base + ".png";
-        }
-        return 0;
-    }
     name = line.output;
-    if (line.output == "-") {
+    if (!line.outputGiven || line.output == "-") {
         format = line.formatGiven ? line.format : OutputFormat::kBmp;
-        return 0;
+        if (!line.outputGiven) {
+            name = derivedName;
+            if (format != OutputFormat::kBmp) {
+                const NameParts parts = splitName(derivedName);
+                name = parts.prefix() + parts.base + extensionOf(format);
+            }
+        }
+    } else {
+        if (!formatOfExtension(splitName(line.output).extension, format)) {
+            return fail(error, "the output name must end in .bmp, .png, .jpg, .jpeg or .webp : " +
+                                   line.output);
+        }
+        if (line.formatGiven && line.format != format) {
+            return fail(error, "--format " + std::string(formatWord(line.format)) +
+                                   " does not match the output name : " + line.output);
+        }
     }
-    if (!formatOfExtension(splitName(line.output).extension, format)) {
-        return fail(error, "the output name must end in .bmp or .png : " + line.output);
-    }
-    if (line.formatGiven && line.format != format) {
-        return fail(error, "--format " +
-                               std::string(line.format == OutputFormat::kPng ? "png" : "bmp") +
-                               " does not match the output name : " + line.output);
+    if (line.lossless && format != OutputFormat::kWebp) {
+        return fail(error, "--lossless is for WebP output only : " + name);
     }
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "base/console.h"
 #include "base/platform.h"
 #include "base/terminate.h"
+#include "codec/metadata.h"
 #include "codec/picture.h"
 #include "driver/command_line.h"
 #include "driver/files.h"
@@ -73,6 +74,9 @@ struct RenderUser {
 
 // A PNG is made from the whole picture held in memory, 3 bytes a pixel.
 constexpr unsigned long long kMostPngPixels = kMostHeldPixels;
+constexpr const char kHeldTooLargeAdvice[] =
+    "A JPEG or WebP is made from the picture held in memory whole, 1 GiB at most: write a "
+    "picture this large as BMP.";
 
 constinit uint64_t gPictureLimit = 0;  // 0: none
 
@@ -175,7 +179,21 @@ plovane_result renderFiles(ProgramRun& program, const RunNames& names, const Com
     output.name = names.outputName;
     output.script = &script;
     output.input = input;
-    output.png = format == OutputFormat::kPng;
+    output.png = format != OutputFormat::kBmp;
+    output.format = format;
+    output.quality = line.quality;
+    output.lossless = line.lossless;
+    if (input != nullptr && input->read && output.png && !line.strip) {
+        const std::span<const uint8_t> bytes(input->bytes.data(), input->bytes.size());
+        const PictureMetadata found = readPictureMetadata(bytes);
+        output.carried.icc = found.icc;
+        // The JPEG decoder turned the pixels upright as the orientation said; a PNG's stay as
+        // they are stored, so its orientation still holds for the copy.
+        const bool turned = pictureFormatOf(bytes) == PictureFormat::kJpeg;
+        if (!found.exif.empty()) {
+            output.carried.exif = carriedExif(found.exif, line.keepLocation, turned);
+        }
+    }
     output.toStandardOutput = line.outputGiven && line.output == "-";
     output.replaceWhole = program.watching;
     RenderUser user{&output, &program.console};
@@ -199,7 +217,8 @@ plovane_result renderFiles(ProgramRun& program, const RunNames& names, const Com
     request.max_pixels = gPictureLimit;
     if (output.png && (gPictureLimit == 0 || gPictureLimit > kMostPngPixels)) {
         request.max_pixels = kMostPngPixels;
-        request.max_pixels_advice = kPngTooLargeAdvice;
+        request.max_pixels_advice =
+            format == OutputFormat::kPng ? kPngTooLargeAdvice : kHeldTooLargeAdvice;
     }
     request.user = &user;
     request.on_console = [](void* callbackUser, const char* bytes, size_t size) {
@@ -222,6 +241,27 @@ plovane_result renderFiles(ProgramRun& program, const RunNames& names, const Com
     return result;
 }
 
+// --recipe: the script a picture holds, its bytes alone on standard output, without the banner
+// or a prompt.
+int printRecipe(const std::string& pictureName) {
+    const ReadFile picture = readWholeFile(pictureName);
+    if (!picture.read) {
+        warningPrintf("plovane: cannot read the picture %s\n", pictureName.c_str());
+        return 1;
+    }
+    std::string script;
+    if (!readRecipe({picture.bytes.data(), picture.bytes.size()}, script)) {
+        warningPrintf("plovane: %s holds no script\n", pictureName.c_str());
+        return 1;
+    }
+    if (std::fwrite(script.data(), 1, script.size(), stdout) != script.size() ||
+        std::fflush(stdout) != 0) {
+        warningPrintf("plovane: the script could not be written\n");
+        return 1;
+    }
+    return 0;
+}
+
 int runProgram(ProgramRun& program) {
     const int argc = program.argc;
     char** argv = program.argv;
@@ -231,6 +271,7 @@ int runProgram(ProgramRun& program) {
     const bool optionsRead = readCommandLine(argc, argv, line, &optionError) == 0;
     if (optionsRead && line.outputGiven && line.output == "-") program.console.stream = stderr;
     program.console.quiet = optionsRead && line.quiet && !line.help && !line.version;
+    if (optionsRead && line.recipeGiven) return printRecipe(line.recipe);
     consolePrintf("%s\n", plovane_version());
     if (argc < 2) {
         for (const char* text : kUsage) consolePrintf("%s\n", text);
@@ -263,8 +304,8 @@ int runProgram(ProgramRun& program) {
     if (conversion) {
         // The output must never replace the picture it is made from.
         if (denotesSameFile(names.outputName, names.inputBmpName)) {
-            consolePrintf("\nOutput file would overwrite the input BMP : %s\n",
-                          names.outputName.c_str());
+            consolePrintf("\nOutput file would overwrite the input %s : %s\n",
+                          inputFormatWord(names.inputBmpName), names.outputName.c_str());
             terminateProgram(1);
         }
     }
@@ -335,7 +376,7 @@ int run(int argc, char** argv) {
     program.argv = argv;
     CommandLine line;
     program.watching = readCommandLine(argc, argv, line, nullptr) == 0 && line.watch &&
-                       !line.help && !line.version;
+                       !line.help && !line.version && !line.recipeGiven;
     if (!program.watching) return runOnce(program);
     // The first run finds the files to watch; a run that ends before it has found them (an option
     // error) ends the watch.

@@ -29,8 +29,12 @@ std::vector<uint8_t> exif(bool bigEndian, uint16_t tag, uint16_t type, uint16_t 
     put(tag, 2);
     put(type, 2);
     put(1, 4);
-    put(value, 2);
-    put(0, 2);
+    if (type == 4) {
+        put(value, 4);
+    } else {
+        put(value, 2);
+        put(0, 2);
+    }
     return out;
 }
 
@@ -51,7 +55,9 @@ TEST(ExifOrientation, ReadsTheTagOrFallsBackToUpright) {
         {"out of range", exif(true, 0x0112, 3, 9), 1},
         {"zero", exif(false, 0x0112, 3, 0), 1},
         {"other tag", exif(false, 0x0110, 3, 6), 1},
-        {"not a short", exif(false, 0x0112, 4, 6), 1},
+        {"little-endian long 6", exif(false, 0x0112, 4, 6), 6},
+        {"big-endian long 8", exif(true, 0x0112, 4, 8), 8},
+        {"neither short nor long", exif(false, 0x0112, 9, 6), 1},
         {"unknown byte order", badOrder, 1},
         {"entry cut short", cut, 1},
         {"more entries than bytes", exif(false, 0x0110, 3, 6, 4000), 1},

@@ -55,7 +55,10 @@ TEST(CommandLine, FileNamesAreTakenByTheirExtension) {
         {"photo.JPG", "", "", "photo.JPG"},
         {"photo.jpeg", "", "", "photo.jpeg"},
         {"photo.JPEG", "", "", "photo.JPEG"},
-        {"photo.Png", "photo.Png", "photo.bmp", ""},
+        {"photo.Png", "", "", "photo.Png"},
+        {"Photo.PnG", "", "", "Photo.PnG"},
+        {"photo.Jpg", "", "", "photo.Jpg"},
+        {"photo.jPeG", "", "", "photo.jPeG"},
         {"photo.gif", "photo.gif", "photo.bmp", ""},
         {"d/x.y/pic", "d/x.y/pic.txt", "d/x.y/pic.bmp", ""},
     };

@@ -94,7 +94,12 @@ TEST(Options, ErrorsSayWhich) {
         {{"-o"}, "\nOption Error. -o needs a file name\n"},
         {{"--output"}, "\nOption Error. --output needs a value\n"},
         {{"--output="}, "\nOption Error. --output needs a file name\n"},
-        {{"--format", "gif"}, "\nOption Error. --format takes bmp or png : gif\n"},
+        {{"--format", "gif"}, "\nOption Error. --format takes bmp, png, jpg or webp : gif\n"},
+        {{"--quality", "0"}, "\nOption Error. --quality takes a whole number from 1 to 100 : 0\n"},
+        {{"--quality=101"}, "\nOption Error. --quality takes a whole number from 1 to 100 : 101\n"},
+        {{"--quality", "9x"},
+         "\nOption Error. --quality takes a whole number from 1 to 100 : 9x\n"},
+        {{"--lossless=1"}, "\nOption Error. --lossless takes no value\n"},
         {{"--format"}, "\nOption Error. --format needs a value\n"},
         {{"--threads", "0"}, "\nOption Error. --threads takes a whole number from 1 to 256 : 0\n"},
         {{"--threads=257"}, "\nOption Error. --threads takes a whole number from 1 to 256 : 257\n"},
@@ -132,6 +137,12 @@ TEST(Options, OutputNameAndFormat) {
         {{"-o", "x.png", "--format", "png"}, "glow.bmp", "x.png", OutputFormat::kPng},
         {{"-o", "-"}, "glow.bmp", "-", OutputFormat::kBmp},
         {{"-o", "-", "--format", "png"}, "glow.bmp", "-", OutputFormat::kPng},
+        {{"-o", "x.Jpg"}, "glow.bmp", "x.Jpg", OutputFormat::kJpeg},
+        {{"-o", "x.JPEG", "--format", "jpg"}, "glow.bmp", "x.JPEG", OutputFormat::kJpeg},
+        {{"-o", "x.WebP", "--lossless"}, "glow.bmp", "x.WebP", OutputFormat::kWebp},
+        {{"--format", "jpeg"}, "dir/glow.bmp", "dir/glow.jpg", OutputFormat::kJpeg},
+        {{"--format", "WEBP"}, "photo-cnv.bmp", "photo-cnv.webp", OutputFormat::kWebp},
+        {{"-o", "-", "--format", "webp"}, "glow.bmp", "-", OutputFormat::kWebp},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));
@@ -152,8 +163,16 @@ TEST(Options, OutputErrors) {
         const char* message;
     };
     const Case cases[] = {
-        {{"-o", "x.jpg"}, "\nOption Error. the output name must end in .bmp or .png : x.jpg\n"},
-        {{"-o", "x"}, "\nOption Error. the output name must end in .bmp or .png : x\n"},
+        {{"-o", "x.gif"},
+         "\nOption Error. the output name must end in .bmp, .png, .jpg, .jpeg or .webp : x.gif\n"},
+        {{"-o", "x"},
+         "\nOption Error. the output name must end in .bmp, .png, .jpg, .jpeg or .webp : x\n"},
+        {{"-o", "x.jpg", "--format", "webp"},
+         "\nOption Error. --format webp does not match the output name : x.jpg\n"},
+        {{"-o", "x.jpg", "--lossless"},
+         "\nOption Error. --lossless is for WebP output only : x.jpg\n"},
+        {{"--format", "png", "--lossless"},
+         "\nOption Error. --lossless is for WebP output only : glow.png\n"},
         {{"-o", "x.png", "--format", "bmp"},
          "\nOption Error. --format bmp does not match the output name : x.png\n"},
     };

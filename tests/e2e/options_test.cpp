@@ -88,8 +88,9 @@ TEST_F(CommandLineOptions, HelpAndVersion) {
         EXPECT_EQ(result.exitCode, 0);
         EXPECT_THAT(result.output, StartsWith("Plovaner V1.93a\nUsage \n"));
         for (const char* line :
-             {"   -o FILE, --output FILE", "   --format png|bmp", "   -q, --quiet",
-              "   --threads N", "   --watch", "   -h, --help", "   --version", "   -k, /K"}) {
+             {"   -o FILE, --output FILE", "   --format FORMAT", "   --quality N",
+              "   --recipe PICTURE", "   -q, --quiet", "   --threads N", "   --watch",
+              "   -h, --help", "   --version", "   -k, /K"}) {
             EXPECT_THAT(result.output, HasSubstr(std::string("\n") + line));
         }
         EXPECT_THAT(result.output, testing::Not(HasSubstr(kPrompt)));
@@ -189,11 +190,16 @@ TEST_F(CommandLineOptions, ErrorsSayWhichAndWriteNothing) {
         const char* message;
     };
     const Case cases[] = {
-        {{"-o", "x.jpg", "glow.txt"},
-         "\nOption Error. the output name must end in .bmp or .png : x.jpg\n"},
+        {{"-o", "x.gif", "glow.txt"},
+         "\nOption Error. the output name must end in .bmp, .png, .jpg, .jpeg or .webp : x.gif\n"},
+        {{"-o", "x.jpg", "--lossless", "glow.txt"},
+         "\nOption Error. --lossless is for WebP output only : x.jpg\n"},
+        {{"--quality", "0", "-o", "x.jpg", "glow.txt"},
+         "\nOption Error. --quality takes a whole number from 1 to 100 : 0\n"},
         {{"-o", "x.png", "--format=bmp", "glow.txt"},
          "\nOption Error. --format bmp does not match the output name : x.png\n"},
-        {{"--format", "gif", "glow.txt"}, "\nOption Error. --format takes bmp or png : gif\n"},
+        {{"--format", "gif", "glow.txt"},
+         "\nOption Error. --format takes bmp, png, jpg or webp : gif\n"},
         {{"--threads", "0", "glow.txt"},
          "\nOption Error. --threads takes a whole number from 1 to 256 : 0\n"},
         {{"glow.txt", "-o"}, "\nOption Error. -o needs a file name\n"},

@@ -207,10 +207,13 @@ TEST_F(PictureInputs, FormatBySignatureNotByName) {
     result = convert("text.jpeg", "QL 0 FI\n");
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_THAT(result.output, HasSubstr("\nErrCode=1\n"));
-    // "Png" in mixed case is no input picture: it is taken as the script.
-    result = runPlovane({"in.Png"}, dir_.path());
+    // The picture extensions but BMP's are recognised in any case; "Bmp" stays a script's.
+    result = convert("in.Jpg", fixture("rgb-8.png"));
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_THAT(result.output, HasSubstr("PNG Type\n"));
+    result = runPlovane({"in.Bmp"}, dir_.path());
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_THAT(result.output, HasSubstr("in.Png \n"));
+    EXPECT_THAT(result.output, HasSubstr("in.Bmp \n"));
 }
 
 }  // namespace
