@@ -1,12 +1,16 @@
 // PNG files: the libspng decoder behind the budget and the compressed-data test, and the
-// encoder with the text chunks of the script and the version.
+// writer of the chunks around the image data that png_deflate compresses.
 #include "codec/png_codec.h"
 
 #include <spng.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <new>
+
+#include "codec/png_deflate.h"
 
 namespace plovane {
 
@@ -19,15 +23,8 @@ constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n
 constexpr size_t kChunkSizeLimit = size_t{1} << 24;
 constexpr size_t kChunkCacheLimit = size_t{1} << 26;
 
-// Chosen by measurement on the three-glow picture at 640 x 400, whose error diffusion leaves
-// every row noisy (one core; ImageMagick's file of it: 140053 bytes). The filter decides the size
-// more than the level: "sub" with level 4 and the zlib strategy for filtered data gives 123580
-// bytes in 11 ms; "up", "average", "Paeth" or a choice per row (all five) at the same level
-// give 150000 to 185000 bytes, and the per-row choice takes 30 ms. Level 5 saves 5% more for 50%
-// more time, level 6 (zlib's default) 11% more for three times the time.
-constexpr int kCompressionLevel = 4;
-constexpr int kFilterChoice = SPNG_FILTER_CHOICE_SUB;
-constexpr int kCompressionStrategy = Z_FILTERED;
+// The image data goes in chunks of this many bytes (the last one shorter).
+constexpr size_t kImageChunkBytes = 8192;
 
 uint32_t loadBig32(const uint8_t* p) {
     return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | uint32_t{p[3]};
@@ -82,6 +79,19 @@ struct SpngContext {
 int failWith(int code, int error, std::string* reason) {
     if (reason) *reason = spng_strerror(error);
     return code;
+}
+
+// One chunk: its length, its type, \a size bytes of data and the CRC of type and data.
+void appendChunk(std::vector<uint8_t>& out, const char (&type)[5], const uint8_t* data,
+                 size_t size) {
+    const size_t start = out.size();
+    out.resize(start + 8 + size + 4);
+    uint8_t* p = out.data() + start;
+    storeBig32(p, static_cast<uint32_t>(size));
+    std::memcpy(p + 4, type, 4);
+    if (size > 0) std::memcpy(p + 8, data, size);
+    const uLong crc = crc32(0, p + 4, static_cast<uInt>(4 + size));
+    storeBig32(p + 8 + size, static_cast<uint32_t>(crc));
 }
 
 void appendTextChunk(std::vector<uint8_t>& out, std::string_view keyword, std::string_view text) {
@@ -170,48 +180,33 @@ int decodePng(std::span<const uint8_t> file, DecodedPicture& picture, std::strin
 }
 
 int encodePng(const uint8_t* rgb, int32_t width, int32_t height, size_t stride,
-              std::string_view script, std::vector<uint8_t>& png, std::string* reason) {
-    SpngContext context(SPNG_CTX_ENCODER);
-    spng_ctx* ctx = context.ctx;
-    if (ctx == nullptr) return failWith(kPngEncodeFailed, SPNG_EMEM, reason);
-    spng_set_option(ctx, SPNG_ENCODE_TO_BUFFER, 1);
-    spng_set_option(ctx, SPNG_IMG_COMPRESSION_LEVEL, kCompressionLevel);
-    spng_set_option(ctx, SPNG_FILTER_CHOICE, kFilterChoice);
-    spng_set_option(ctx, SPNG_IMG_COMPRESSION_STRATEGY, kCompressionStrategy);
-    spng_ihdr ihdr{};
-    ihdr.width = static_cast<uint32_t>(width);
-    ihdr.height = static_cast<uint32_t>(height);
-    ihdr.bit_depth = 8;
-    ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR;
-    int error = spng_set_ihdr(ctx, &ihdr);
-    const size_t rowBytes = static_cast<size_t>(width) * 3;
-    if (error == 0 && stride == rowBytes) {
-        // The encoder reads the picture and never writes it.
-        error = spng_encode_image(ctx, const_cast<uint8_t*>(rgb), rowBytes * size_t(height),
-                                  SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE);
-    } else if (error == 0) {
-        error = spng_encode_image(ctx, nullptr, 0, SPNG_FMT_PNG,
-                                  SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE);
-    }
-    for (int32_t y = 0; error == 0 && stride != rowBytes && y < height; ++y) {
-        error = spng_encode_row(ctx, const_cast<uint8_t*>(rgb + static_cast<size_t>(y) * stride),
-                                rowBytes);
-    }
-    if (error == SPNG_EOI) error = 0;
-    if (error != 0) return failWith(kPngEncodeFailed, error, reason);
-    size_t size = 0;
-    void* encoded = spng_get_png_buffer(ctx, &size, &error);
-    if (encoded == nullptr) return failWith(kPngEncodeFailed, error, reason);
-    const std::unique_ptr<void, void (*)(void*)> owned(encoded, std::free);
+              std::string_view script, std::vector<uint8_t>& png, std::string* reason,
+              int threads) {
+    if (width <= 0) return failWith(kPngEncodeFailed, SPNG_EWIDTH, reason);
+    if (height <= 0) return failWith(kPngEncodeFailed, SPNG_EHEIGHT, reason);
+    std::vector<uint8_t> stream;
+    const int deflated = deflatePngRows(rgb, width, height, stride, threads, stream, reason);
+    if (deflated != 0) return deflated;
 
-    // The text chunks go after the signature and IHDR (8 + 25 bytes), before the image data, so
-    // that a reader of the headers alone finds them.
-    constexpr size_t kHeadBytes = 33;
-    const uint8_t* bytes = static_cast<const uint8_t*>(encoded);
-    png.assign(bytes, bytes + kHeadBytes);
+    png.assign(kPngSignature, kPngSignature + sizeof kPngSignature);
+    uint8_t header[13];
+    storeBig32(header, static_cast<uint32_t>(width));
+    storeBig32(header + 4, static_cast<uint32_t>(height));
+    header[8] = 8;   // bit depth
+    header[9] = 2;   // colour type: RGB
+    header[10] = 0;  // compression: deflate
+    header[11] = 0;  // filter method: the five filters
+    header[12] = 0;  // no interlace
+    appendChunk(png, "IHDR", header, sizeof header);
+    // The text chunks go after the header, before the image data, so that a reader of the
+    // headers alone finds them.
     appendTextChunk(png, "Software", kSoftwareName);
     appendTextChunk(png, kScriptKeyword, script);
-    png.insert(png.end(), bytes + kHeadBytes, bytes + size);
+    for (size_t at = 0; at < stream.size(); at += kImageChunkBytes) {
+        appendChunk(png, "IDAT", stream.data() + at,
+                    std::min(kImageChunkBytes, stream.size() - at));
+    }
+    appendChunk(png, "IEND", nullptr, 0);
     return 0;
 }
 

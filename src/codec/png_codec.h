@@ -32,9 +32,11 @@ inline constexpr std::string_view kScriptKeyword = "Plovane script";
 inline constexpr std::string_view kSoftwareName = "Plovaner V1.93a";
 
 /// Encodes \a height rows of \a width RGB pixels, 3 bytes each, top row first, each row
-/// \a stride bytes after the one before, into \a png, with \a script in a text chunk. 0 or
+/// \a stride bytes after the one before, into \a png, with \a script in a text chunk, the
+/// image data compressed on up to \a threads threads (the same bytes at every count). 0 or
 /// kPngEncodeFailed (with the encoder's words in \a reason).
 int encodePng(const uint8_t* rgb, int32_t width, int32_t height, size_t stride,
-              std::string_view script, std::vector<uint8_t>& png, std::string* reason = nullptr);
+              std::string_view script, std::vector<uint8_t>& png, std::string* reason = nullptr,
+              int threads = 1);
 
 }  // namespace plovane

@@ -187,7 +187,7 @@ int OutputFile::completePng() {
     int result = picture.rgb.empty() ? -1 : 0;
     if (result == 0) {
         result = encodePng(picture.rgb.data(), width, picture.height, 3 * size_t(width), text,
-                           encoded) == 0
+                           encoded, nullptr, threads) == 0
                      ? 0
                      : -1;
     }

@@ -53,6 +53,7 @@ struct OutputFile {
     bool png = false;           // written as PNG, the script in a text chunk
     bool replaceWhole = false;  // a BMP, too, written beside the target and renamed over it
     bool toStandardOutput = false;
+    int32_t threads = 1;  // the threads that compress a PNG: the render's
     PictureCollector picture;
     std::string temporaryName;  // a PNG's file before it is renamed; empty: none
 

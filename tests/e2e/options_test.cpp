@@ -211,7 +211,8 @@ TEST_F(CommandLineOptions, OldOptionGroupsStillChangeNothing) {
     EXPECT_EQ(file("glow.bmp"), bmp);
 }
 
-// Every example at one thread and at seven: the PNG holds exactly the BMP's pixels.
+// Every example at one thread and at seven: the PNG holds exactly the BMP's pixels, and its
+// bytes are the same at both counts.
 TEST(ExamplesAsPng, PixelIdenticalToTheBmp) {
     const std::filesystem::path examples = std::filesystem::path(PLOVANE_SOURCE_DIR) / "examples";
     int count = 0;
@@ -219,6 +220,7 @@ TEST(ExamplesAsPng, PixelIdenticalToTheBmp) {
         if (entry.path().extension() != ".txt") continue;
         ++count;
         const std::string name = entry.path().filename().string();
+        std::string oneThread;
         for (const char* threads : {"1", "7"}) {
             SCOPED_TRACE(name + " at " + threads);
             TempDir dir;
@@ -230,9 +232,12 @@ TEST(ExamplesAsPng, PixelIdenticalToTheBmp) {
             int width = 0;
             int height = 0;
             const std::string bmp = readFileBytes(dir.file("p.bmp"));
-            EXPECT_EQ(pngPixels(readFileBytes(dir.file("p.png")), &width, &height), bmpPixels(bmp));
+            const std::string png = readFileBytes(dir.file("p.png"));
+            EXPECT_EQ(pngPixels(png, &width, &height), bmpPixels(bmp));
             EXPECT_EQ(uint32_t(width), u32At(bmp, 18));
             EXPECT_EQ(uint32_t(height), u32At(bmp, 22));
+            if (oneThread.empty()) oneThread = png;
+            EXPECT_TRUE(png == oneThread) << "the PNG differs from the one of one thread";
         }
     }
     EXPECT_GE(count, 10);

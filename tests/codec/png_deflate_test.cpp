@@ -1,0 +1,118 @@
+// Tests of the image data compressed in groups: the same stream at every thread count, whole
+// rows filtered by "sub", and nearly the size of one stream over the same bytes.
+#include "codec/png_deflate.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace plovane {
+namespace {
+
+// A picture with smooth glows under noise, as error diffusion leaves them, rows \a stride bytes
+// apart (the fill bytes 0xEE).
+std::vector<uint8_t> noisyPicture(int32_t width, int32_t height, size_t stride) {
+    std::vector<uint8_t> rgb(stride * size_t(height), 0xEE);
+    std::mt19937 random(7);
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            uint8_t* p = rgb.data() + size_t(y) * stride + size_t(x) * 3;
+            for (int c = 0; c < 3; ++c) {
+                const int base = (x * (c + 1) + y * (3 - c)) / 8 % 200;
+                p[c] = static_cast<uint8_t>(base + int(random() % 4));
+            }
+        }
+    }
+    return rgb;
+}
+
+// The rows each behind filter byte 1, as "sub" leaves them.
+std::vector<uint8_t> subFiltered(const std::vector<uint8_t>& rgb, int32_t width, int32_t height,
+                                 size_t stride) {
+    std::vector<uint8_t> filtered;
+    for (int32_t y = 0; y < height; ++y) {
+        const uint8_t* row = rgb.data() + size_t(y) * stride;
+        filtered.push_back(1);
+        for (size_t i = 0; i < size_t(width) * 3; ++i)
+            filtered.push_back(static_cast<uint8_t>(row[i] - (i >= 3 ? row[i - 3] : 0)));
+    }
+    return filtered;
+}
+
+// The stream inflated; empty when zlib finds it broken (its Adler-32 included).
+std::vector<uint8_t> inflated(const std::vector<uint8_t>& stream, size_t size) {
+    std::vector<uint8_t> out(size + 1);
+    uLongf length = static_cast<uLongf>(out.size());
+    if (uncompress(out.data(), &length, stream.data(), static_cast<uLong>(stream.size())) != Z_OK)
+        return {};
+    out.resize(length);
+    return out;
+}
+
+struct PictureCase {
+    int32_t width;
+    int32_t height;
+    size_t stride;
+};
+
+TEST(PngDeflate, SameStreamAtEveryThreadCountThatInflatesToTheFilteredRows) {
+    // Many groups with a row fill; one row wider than a group; a single pixel.
+    for (const PictureCase& c :
+         {PictureCase{700, 600, 2104}, PictureCase{100000, 3, 300000}, PictureCase{1, 1, 3}}) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        const std::vector<uint8_t> rgb = noisyPicture(c.width, c.height, c.stride);
+        const std::vector<uint8_t> filtered = subFiltered(rgb, c.width, c.height, c.stride);
+        std::vector<uint8_t> one;
+        std::string reason;
+        ASSERT_EQ(deflatePngRows(rgb.data(), c.width, c.height, c.stride, 1, one, &reason), 0)
+            << reason;
+        EXPECT_EQ(inflated(one, filtered.size()), filtered);
+        for (int threads : {2, 3, 16}) {
+            SCOPED_TRACE(threads);
+            std::vector<uint8_t> many;
+            ASSERT_EQ(deflatePngRows(rgb.data(), c.width, c.height, c.stride, threads, many), 0);
+            EXPECT_TRUE(many == one);
+        }
+    }
+}
+
+// Each group starts from the bytes before it, so the cuts cost little against one stream.
+TEST(PngDeflate, WithinOnePercentOfOneStream) {
+    const int32_t width = 700;
+    const int32_t height = 600;
+    const std::vector<uint8_t> rgb = noisyPicture(width, height, size_t(width) * 3);
+    const std::vector<uint8_t> filtered = subFiltered(rgb, width, height, size_t(width) * 3);
+    ASSERT_GT(filtered.size(), 4 * kDeflateGroupBytes);
+    std::vector<uint8_t> grouped;
+    ASSERT_EQ(deflatePngRows(rgb.data(), width, height, size_t(width) * 3, 4, grouped), 0);
+
+    z_stream whole{};
+    ASSERT_EQ(deflateInit2(&whole, 4, Z_DEFLATED, 15, 8, Z_FILTERED), Z_OK);
+    std::vector<uint8_t> single(deflateBound(&whole, uLong(filtered.size())));
+    whole.next_in = const_cast<Bytef*>(filtered.data());
+    whole.avail_in = static_cast<uInt>(filtered.size());
+    whole.next_out = single.data();
+    whole.avail_out = static_cast<uInt>(single.size());
+    ASSERT_EQ(deflate(&whole, Z_FINISH), Z_STREAM_END);
+    const size_t singleSize = whole.total_out;
+    deflateEnd(&whole);
+    // The header bytes are the same: deflate, the 32 KiB window, level 4's class.
+    EXPECT_EQ(grouped[0], single[0]);
+    EXPECT_EQ(grouped[1], single[1]);
+    EXPECT_LE(grouped.size(), singleSize + singleSize / 100);
+}
+
+TEST(PngDeflate, APictureWithoutPixelsFails) {
+    std::vector<uint8_t> stream;
+    std::string reason;
+    const uint8_t pixel[3] = {1, 2, 3};
+    EXPECT_NE(deflatePngRows(pixel, 0, 1, 3, 1, stream, &reason), 0);
+    EXPECT_EQ(reason, "the picture has no pixels");
+}
+
+}  // namespace
+}  // namespace plovane
