@@ -34,9 +34,10 @@ fi
 
 # The library: every source of src/ but the program's driver and main, compiled twice: once
 # single-threaded, once with threads (shared memory, WebAssembly atomics). The PNG and JPEG
-# decoders stay out: the page decodes those pictures in the browser and hands the engine a BMP.
+# codecs stay out: the page decodes those pictures in the browser and hands the engine a BMP, and
+# makes its PNG itself.
 mapfile -t sources < <(ls src/*/*.cpp | grep -v -e '^src/driver/' -e '^src/codec/png_codec.cpp' \
-    -e '^src/codec/jpeg_codec.cpp' | sort)
+    -e '^src/codec/png_deflate.cpp' -e '^src/codec/jpeg_codec.cpp' | sort)
 sources+=(web/src/engine_entry.cpp web/src/page_decoded_pictures.cpp)
 compile() { # folder, flags...
     local folder=$1

@@ -184,29 +184,40 @@ int encodePng(const uint8_t* rgb, int32_t width, int32_t height, size_t stride,
               int threads) {
     if (width <= 0) return failWith(kPngEncodeFailed, SPNG_EWIDTH, reason);
     if (height <= 0) return failWith(kPngEncodeFailed, SPNG_EHEIGHT, reason);
-    std::vector<uint8_t> stream;
-    const int deflated = deflatePngRows(rgb, width, height, stride, threads, stream, reason);
+    std::vector<uint8_t> imageData;
+    const int deflated = deflatePngRows(rgb, width, height, stride, threads, imageData, reason);
     if (deflated != 0) return deflated;
+    return assemblePng(width, height, script, imageData, png, reason);
+}
 
-    png.assign(kPngSignature, kPngSignature + sizeof kPngSignature);
-    uint8_t header[13];
-    storeBig32(header, static_cast<uint32_t>(width));
-    storeBig32(header + 4, static_cast<uint32_t>(height));
-    header[8] = 8;   // bit depth
-    header[9] = 2;   // colour type: RGB
-    header[10] = 0;  // compression: deflate
-    header[11] = 0;  // filter method: the five filters
-    header[12] = 0;  // no interlace
-    appendChunk(png, "IHDR", header, sizeof header);
-    // The text chunks go after the header, before the image data, so that a reader of the
-    // headers alone finds them.
-    appendTextChunk(png, "Software", kSoftwareName);
-    appendTextChunk(png, kScriptKeyword, script);
-    for (size_t at = 0; at < stream.size(); at += kImageChunkBytes) {
-        appendChunk(png, "IDAT", stream.data() + at,
-                    std::min(kImageChunkBytes, stream.size() - at));
+int assemblePng(int32_t width, int32_t height, std::string_view script,
+                std::span<const uint8_t> imageData, std::vector<uint8_t>& png,
+                std::string* reason) {
+    if (width <= 0) return failWith(kPngEncodeFailed, SPNG_EWIDTH, reason);
+    if (height <= 0) return failWith(kPngEncodeFailed, SPNG_EHEIGHT, reason);
+    try {
+        png.assign(kPngSignature, kPngSignature + sizeof kPngSignature);
+        uint8_t header[13];
+        storeBig32(header, static_cast<uint32_t>(width));
+        storeBig32(header + 4, static_cast<uint32_t>(height));
+        header[8] = 8;   // bit depth
+        header[9] = 2;   // colour type: RGB
+        header[10] = 0;  // compression: deflate
+        header[11] = 0;  // filter method: the five filters
+        header[12] = 0;  // no interlace
+        appendChunk(png, "IHDR", header, sizeof header);
+        // The text chunks go after the header, before the image data, so that a reader of the
+        // headers alone finds them.
+        appendTextChunk(png, "Software", kSoftwareName);
+        appendTextChunk(png, kScriptKeyword, script);
+        for (size_t at = 0; at < imageData.size(); at += kImageChunkBytes) {
+            appendChunk(png, "IDAT", imageData.data() + at,
+                        std::min(kImageChunkBytes, imageData.size() - at));
+        }
+        appendChunk(png, "IEND", nullptr, 0);
+    } catch (const std::bad_alloc&) {
+        return failWith(kPngEncodeFailed, SPNG_EMEM, reason);
     }
-    appendChunk(png, "IEND", nullptr, 0);
     return 0;
 }
 

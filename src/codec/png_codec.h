@@ -39,4 +39,11 @@ int encodePng(const uint8_t* rgb, int32_t width, int32_t height, size_t stride,
               std::string_view script, std::vector<uint8_t>& png, std::string* reason = nullptr,
               int threads = 1);
 
+/// The PNG of a \a width by \a height RGB picture whose zlib stream of image data is
+/// \a imageData (made by PngRowDeflater), with \a script in a text chunk, into \a png: 0 or
+/// kPngEncodeFailed.
+int assemblePng(int32_t width, int32_t height, std::string_view script,
+                std::span<const uint8_t> imageData, std::vector<uint8_t>& png,
+                std::string* reason = nullptr);
+
 }  // namespace plovane

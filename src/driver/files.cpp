@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string_view>
 
@@ -82,23 +84,29 @@ int PictureCollector::feed(const unsigned char* bytes, size_t size) {
             rowBytes = (3 * uint64_t(width > 0 ? width : 0) + 3) / 4 * 4;
             const uint64_t total = 3 * uint64_t(width) * uint64_t(height);
             if (width <= 0 || height <= 0 || total > kPictureBudget) return -1;
+            // Zeroed pages from the system: black rows that cost nothing until they arrive.
+            rows.reset(static_cast<unsigned char*>(std::calloc(rowBytes * uint64_t(height), 1)));
+            if (!rows) return -1;
+            const ptrdiff_t stride = static_cast<ptrdiff_t>(rowBytes);
             try {
-                rgb.assign(total, 0);
+                deflater = std::make_unique<PngRowDeflater>(
+                    topDown ? rows.get() : rows.get() + (height - 1) * stride,
+                    topDown ? stride : -stride, width, height, PixelOrder::kBgr, threads,
+                    threads / 2);
             } catch (const std::bad_alloc&) {
                 return -1;
             }
         }
     }
-    const uint64_t pixelBytes = 3 * uint64_t(width);
-    for (; size > 0; --size, ++bytes, ++pixelBytesSeen) {
-        const uint64_t row = pixelBytesSeen / rowBytes;
-        const uint64_t column = pixelBytesSeen % rowBytes;
-        if (row >= uint64_t(height) || column >= pixelBytes) continue;
-        const uint64_t y = topDown ? row : uint64_t(height) - 1 - row;
-        // Stored blue, green, red; held red, green, blue.
-        const uint64_t channel = 2 - column % 3;
-        rgb[(y * uint64_t(width) + column / 3) * 3 + channel] = *bytes;
+    if (size == 0 || !rows) return 0;
+    const uint64_t total = rowBytes * uint64_t(height);
+    if (pixelBytesSeen < total) {
+        const uint64_t taken = std::min<uint64_t>(size, total - pixelBytesSeen);
+        std::memcpy(rows.get() + pixelBytesSeen, bytes, taken);
     }
+    pixelBytesSeen += size;
+    deflater->rowsArrived(
+        static_cast<int32_t>(std::min<uint64_t>(pixelBytesSeen / rowBytes, uint64_t(height))));
     return 0;
 }
 
@@ -183,13 +191,10 @@ int OutputFile::completePng() {
             ? std::string_view(reinterpret_cast<const char*>(script->bytes.data()),
                                script->bytes.size())
             : std::string_view();
-    const int32_t width = picture.width;
-    int result = picture.rgb.empty() ? -1 : 0;
+    std::vector<unsigned char> imageData;
+    int result = picture.deflater && picture.deflater->finish(imageData) == 0 ? 0 : -1;
     if (result == 0) {
-        result = encodePng(picture.rgb.data(), width, picture.height, 3 * size_t(width), text,
-                           encoded, nullptr, threads) == 0
-                     ? 0
-                     : -1;
+        result = assemblePng(picture.width, picture.height, text, imageData, encoded) == 0 ? 0 : -1;
     }
     if (result == 0 && std::fwrite(encoded.data(), 1, encoded.size(), stream) != encoded.size()) {
         result = -1;

@@ -6,8 +6,12 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "codec/png_deflate.h"
 
 namespace plovane {
 
@@ -23,8 +27,8 @@ struct ReadFile {
 /// FIFO, a device) counts as one that does not exist; its open never blocks.
 ReadFile readWholeFile(const std::string& name);
 
-/// A BMP stream turned into 8-bit RGB rows, top row first, as its bytes arrive: the picture a PNG
-/// holds. Rows that never arrive stay black.
+/// A BMP stream held as it is stored, its rows compressed as a PNG's image data while they
+/// arrive: the picture a PNG holds. Rows that never arrive stay black.
 struct PictureCollector {
     std::vector<unsigned char> header;  // the bytes before the pixel rows
     uint32_t dataOffset = 0;            // 0 until the file header has arrived
@@ -33,7 +37,13 @@ struct PictureCollector {
     bool topDown = false;
     uint64_t rowBytes = 0;
     uint64_t pixelBytesSeen = 0;
-    std::vector<unsigned char> rgb;  // width * height * 3, once the header is complete
+    // The threads that compress. While the rows arrive, half of them: the render needs the
+    // rest, and more made three glows at 2560 x 1600 on eight threads slower, not faster.
+    int32_t threads = 1;
+    // The stored rows (blue, green, red; bottom row first unless topDown), once the header is
+    // complete.
+    std::unique_ptr<unsigned char, void (*)(void*)> rows{nullptr, std::free};
+    std::unique_ptr<PngRowDeflater> deflater;
 
     /// Takes the next \a size bytes of the stream: 0, or -1 when the picture would pass the
     /// memory budget or its memory could not be had.
@@ -53,8 +63,7 @@ struct OutputFile {
     bool png = false;           // written as PNG, the script in a text chunk
     bool replaceWhole = false;  // a BMP, too, written beside the target and renamed over it
     bool toStandardOutput = false;
-    int32_t threads = 1;  // the threads that compress a PNG: the render's
-    PictureCollector picture;
+    PictureCollector picture;   // a PNG's picture; its threads are the render's
     std::string temporaryName;  // a PNG's file before it is renamed; empty: none
 
     /// Makes the file: 0; -1 when it cannot be made (another run holds it, a FIFO without a

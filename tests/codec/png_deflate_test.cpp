@@ -106,6 +106,48 @@ TEST(PngDeflate, WithinOnePercentOfOneStream) {
     EXPECT_LE(grouped.size(), singleSize + singleSize / 100);
 }
 
+// Stored rows, blue first and bottom row first, as a BMP holds them, given their rows one at a
+// time: every group must wait for its rows and its dictionary's, so the rows not yet in are
+// filled with bytes that would show in the stream. A run that ends early keeps what it has.
+TEST(PngRowDeflater, RowsComingInBottomFirstGiveTheStreamOfTheWholePicture) {
+    const int32_t width = 500;
+    const int32_t height = 700;
+    const size_t storedRowBytes = 1500 + 4;  // a fill to a multiple of four
+    const std::vector<uint8_t> rgb = noisyPicture(width, height, size_t(width) * 3);
+    for (int32_t arrived : {height, height / 3}) {
+        SCOPED_TRACE(arrived);
+        std::vector<uint8_t> stored(storedRowBytes * size_t(height), 0xA5);
+        std::vector<uint8_t> picture(size_t(width) * 3 * size_t(height));
+        for (int32_t y = 0; y < height; ++y) {
+            const bool in = height - 1 - y < arrived;
+            for (size_t i = 0; i < size_t(width) * 3; ++i) {
+                const uint8_t byte = rgb[size_t(y) * size_t(width) * 3 + i];
+                picture[size_t(y) * size_t(width) * 3 + i] = in ? byte : 0xA5;
+            }
+        }
+        std::vector<uint8_t> expected;
+        ASSERT_EQ(deflatePngRows(picture.data(), width, height, size_t(width) * 3, 1, expected), 0);
+
+        const ptrdiff_t stride = -static_cast<ptrdiff_t>(storedRowBytes);
+        PngRowDeflater deflater(stored.data() + size_t(height - 1) * storedRowBytes, stride, width,
+                                height, PixelOrder::kBgr, 4, 3);
+        for (int32_t row = 0; row < arrived; ++row) {
+            const int32_t y = height - 1 - row;
+            uint8_t* out = stored.data() + size_t(row) * storedRowBytes;
+            for (int32_t x = 0; x < width; ++x) {
+                const uint8_t* p = rgb.data() + (size_t(y) * size_t(width) + size_t(x)) * 3;
+                out[x * 3] = p[2];
+                out[x * 3 + 1] = p[1];
+                out[x * 3 + 2] = p[0];
+            }
+            deflater.rowsArrived(row + 1);
+        }
+        std::vector<uint8_t> stream;
+        ASSERT_EQ(deflater.finish(stream), 0);
+        EXPECT_TRUE(stream == expected);
+    }
+}
+
 TEST(PngDeflate, APictureWithoutPixelsFails) {
     std::vector<uint8_t> stream;
     std::string reason;
