@@ -43,7 +43,7 @@ struct PictureCollector {
     // The stored rows (blue, green, red; bottom row first unless topDown), once the header is
     // complete.
     std::unique_ptr<unsigned char, void (*)(void*)> rows{nullptr, std::free};
-    std::unique_ptr<PngRowDeflater> deflater;
+    std::unique_ptr<PngRowDeflater> deflater;  // declared after the rows: joined before they go
 
     /// Takes the next \a size bytes of the stream: 0, or -1 when the picture would pass the
     /// memory budget or its memory could not be had.
