@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -106,45 +107,48 @@ TEST(PngDeflate, WithinOnePercentOfOneStream) {
     EXPECT_LE(grouped.size(), singleSize + singleSize / 100);
 }
 
-// Stored rows, blue first and bottom row first, as a BMP holds them, given their rows one at a
-// time: every group must wait for its rows and its dictionary's, so the rows not yet in are
-// filled with bytes that would show in the stream. A run that ends early keeps what it has.
-TEST(PngRowDeflater, RowsComingInBottomFirstGiveTheStreamOfTheWholePicture) {
+// Stored rows, blue first, as a BMP holds them (bottom row first, or top row first), given one
+// row at a time: every group must wait for its rows and its dictionary's, so the rows not yet in
+// hold bytes that would show in the stream. A run that ends early keeps what it has.
+TEST(PngRowDeflater, RowsComingInOneByOneGiveTheStreamOfTheWholePicture) {
     const int32_t width = 500;
     const int32_t height = 700;
-    const size_t storedRowBytes = 1500 + 4;  // a fill to a multiple of four
-    const std::vector<uint8_t> rgb = noisyPicture(width, height, size_t(width) * 3);
-    for (int32_t arrived : {height, height / 3}) {
-        SCOPED_TRACE(arrived);
-        std::vector<uint8_t> stored(storedRowBytes * size_t(height), 0xA5);
-        std::vector<uint8_t> picture(size_t(width) * 3 * size_t(height));
-        for (int32_t y = 0; y < height; ++y) {
-            const bool in = height - 1 - y < arrived;
-            for (size_t i = 0; i < size_t(width) * 3; ++i) {
-                const uint8_t byte = rgb[size_t(y) * size_t(width) * 3 + i];
-                picture[size_t(y) * size_t(width) * 3 + i] = in ? byte : 0xA5;
+    const size_t rowBytes = size_t(width) * 3;
+    const size_t storedRowBytes = rowBytes + 4;  // a fill to a multiple of four
+    const std::vector<uint8_t> rgb = noisyPicture(width, height, rowBytes);
+    for (bool bottomUp : {true, false}) {
+        for (int32_t arrived : {height, height / 3}) {
+            SCOPED_TRACE(std::string(bottomUp ? "bottom up, " : "top down, ") +
+                         std::to_string(arrived) + " rows");
+            // Storage row r holds picture row y.
+            auto pictureRow = [&](int32_t r) { return bottomUp ? height - 1 - r : r; };
+            std::vector<uint8_t> picture(rowBytes * size_t(height), 0xA5);
+            for (int32_t r = 0; r < arrived; ++r) {
+                const size_t at = size_t(pictureRow(r)) * rowBytes;
+                std::copy_n(rgb.begin() + long(at), rowBytes, picture.begin() + long(at));
             }
-        }
-        std::vector<uint8_t> expected;
-        ASSERT_EQ(deflatePngRows(picture.data(), width, height, size_t(width) * 3, 1, expected), 0);
+            std::vector<uint8_t> expected;
+            ASSERT_EQ(deflatePngRows(picture.data(), width, height, rowBytes, 1, expected), 0);
 
-        const ptrdiff_t stride = -static_cast<ptrdiff_t>(storedRowBytes);
-        PngRowDeflater deflater(stored.data() + size_t(height - 1) * storedRowBytes, stride, width,
-                                height, PixelOrder::kBgr, 4, 3);
-        for (int32_t row = 0; row < arrived; ++row) {
-            const int32_t y = height - 1 - row;
-            uint8_t* out = stored.data() + size_t(row) * storedRowBytes;
-            for (int32_t x = 0; x < width; ++x) {
-                const uint8_t* p = rgb.data() + (size_t(y) * size_t(width) + size_t(x)) * 3;
-                out[x * 3] = p[2];
-                out[x * 3 + 1] = p[1];
-                out[x * 3 + 2] = p[0];
+            std::vector<uint8_t> stored(storedRowBytes * size_t(height), 0xA5);
+            const ptrdiff_t stride = static_cast<ptrdiff_t>(storedRowBytes);
+            PngRowDeflater deflater(
+                bottomUp ? stored.data() + size_t(height - 1) * storedRowBytes : stored.data(),
+                bottomUp ? -stride : stride, width, height, PixelOrder::kBgr, 4, 3);
+            for (int32_t r = 0; r < arrived; ++r) {
+                uint8_t* out = stored.data() + size_t(r) * storedRowBytes;
+                const uint8_t* in = rgb.data() + size_t(pictureRow(r)) * rowBytes;
+                for (size_t x = 0; x < size_t(width); ++x) {
+                    out[x * 3] = in[x * 3 + 2];
+                    out[x * 3 + 1] = in[x * 3 + 1];
+                    out[x * 3 + 2] = in[x * 3];
+                }
+                deflater.rowsArrived(r + 1);
             }
-            deflater.rowsArrived(row + 1);
+            std::vector<uint8_t> stream;
+            ASSERT_EQ(deflater.finish(stream), 0);
+            EXPECT_TRUE(stream == expected);
         }
-        std::vector<uint8_t> stream;
-        ASSERT_EQ(deflater.finish(stream), 0);
-        EXPECT_TRUE(stream == expected);
     }
 }
 
