@@ -196,6 +196,9 @@ int assemblePng(int32_t width, int32_t height, std::string_view script,
     if (width <= 0) return failWith(kPngEncodeFailed, SPNG_EWIDTH, reason);
     if (height <= 0) return failWith(kPngEncodeFailed, SPNG_EHEIGHT, reason);
     try {
+        // Each chunk adds 12 bytes to its data; the text chunks and the header fit in the 256.
+        png.reserve(imageData.size() + (imageData.size() / kImageChunkBytes + 1) * 12 +
+                    script.size() + 256);
         png.assign(kPngSignature, kPngSignature + sizeof kPngSignature);
         uint8_t header[13];
         storeBig32(header, static_cast<uint32_t>(width));
