@@ -44,14 +44,16 @@ uint32_t u32At(const std::string& bytes, size_t at) {
     return v;
 }
 
-// The pixels of a bottom-up 24-bit BMP with a 40-byte header as RGB, top row first.
+// The pixels of a 24-bit BMP with a 40-byte header as RGB, top row first (a negative height:
+// stored top row first).
 std::string bmpPixels(const std::string& bmp) {
     const uint32_t width = u32At(bmp, 18);
-    const uint32_t height = u32At(bmp, 22);
+    const int32_t storedHeight = static_cast<int32_t>(u32At(bmp, 22));
+    const uint32_t height = static_cast<uint32_t>(storedHeight < 0 ? -storedHeight : storedHeight);
     const size_t rowBytes = (3 * size_t(width) + 3) / 4 * 4;
     std::string rgb;
     for (uint32_t y = 0; y < height; ++y) {
-        const size_t row = 54 + size_t(height - 1 - y) * rowBytes;
+        const size_t row = 54 + size_t(storedHeight < 0 ? y : height - 1 - y) * rowBytes;
         for (uint32_t x = 0; x < width; ++x) {
             const size_t at = row + 3 * size_t(x);
             rgb += {bmp[at + 2], bmp[at + 1], bmp[at]};
@@ -241,6 +243,45 @@ TEST(ExamplesAsPng, PixelIdenticalToTheBmp) {
         }
     }
     EXPECT_GE(count, 10);
+}
+
+// A converted copy of a picture stored top row first is written top row first, and its rows come
+// to the PNG writer in that order: the PNG holds the BMP's pixels, the same bytes at every
+// thread count.
+TEST(ExamplesAsPng, ConversionOfAPictureStoredTopRowFirst) {
+    const std::string sample = readFileBytes(
+        (std::filesystem::path(PLOVANE_SOURCE_DIR) / "examples" / "convert" / "sample.bmp")
+            .string());
+    const uint32_t width = u32At(sample, 18);
+    const uint32_t height = u32At(sample, 22);
+    ASSERT_EQ(u32At(sample, 10), 54u);
+    const size_t rowBytes = (3 * size_t(width) + 3) / 4 * 4;
+    std::string topDown = sample.substr(0, 54);
+    const uint32_t negative = ~height + 1;
+    for (int i = 0; i < 4; ++i) topDown[size_t(22 + i)] = char(negative >> (8 * i));
+    for (uint32_t r = 0; r < height; ++r)
+        topDown += sample.substr(54 + size_t(height - 1 - r) * rowBytes, rowBytes);
+    TempDir dir;
+    dir.write("tint.txt", "FI\nCC 255,215,170\n");
+    dir.write("down.bmp", topDown);
+    std::string oneThread;
+    for (const char* threads : {"1", "7"}) {
+        SCOPED_TRACE(threads);
+        ASSERT_EQ(
+            runPlovane({"--threads", threads, "-o", "p.bmp", "tint.txt", "down.bmp"}, dir.path())
+                .exitCode,
+            0);
+        ASSERT_EQ(
+            runPlovane({"--threads", threads, "-o", "p.png", "tint.txt", "down.bmp"}, dir.path())
+                .exitCode,
+            0);
+        const std::string bmp = readFileBytes(dir.file("p.bmp"));
+        EXPECT_EQ(static_cast<int32_t>(u32At(bmp, 22)), -static_cast<int32_t>(height));
+        const std::string png = readFileBytes(dir.file("p.png"));
+        EXPECT_TRUE(pngPixels(png) == bmpPixels(bmp)) << "the PNG's pixels differ from the BMP's";
+        if (oneThread.empty()) oneThread = png;
+        EXPECT_TRUE(png == oneThread) << "the PNG differs from the one of one thread";
+    }
 }
 
 // --watch renders again after each change of the script, shows an error and goes on; the run is
