@@ -85,9 +85,9 @@ int PictureCollector::feed(const unsigned char* bytes, size_t size) {
             const uint64_t total = 3 * uint64_t(width) * uint64_t(height);
             if (width <= 0 || height <= 0 || total > kPictureBudget) return -1;
             // Zeroed pages from the system: black rows that cost nothing until they arrive.
-            rows.reset(static_cast<unsigned char*>(std::calloc(rowBytes * uint64_t(height), 1)));
+            rows.reset(static_cast<unsigned char*>(std::calloc(total, 1)));
             if (!rows) return -1;
-            const ptrdiff_t stride = static_cast<ptrdiff_t>(rowBytes);
+            const ptrdiff_t stride = static_cast<ptrdiff_t>(3 * width);
             try {
                 deflater = std::make_unique<PngRowDeflater>(
                     topDown ? rows.get() : rows.get() + (height - 1) * stride,
@@ -99,12 +99,20 @@ int PictureCollector::feed(const unsigned char* bytes, size_t size) {
         }
     }
     if (size == 0 || !rows) return 0;
-    const uint64_t total = rowBytes * uint64_t(height);
-    if (pixelBytesSeen < total) {
-        const uint64_t taken = std::min<uint64_t>(size, total - pixelBytesSeen);
-        std::memcpy(rows.get() + pixelBytesSeen, bytes, taken);
+    // The rows are held without the fill that takes a stored row to a multiple of four bytes.
+    const uint64_t pixelBytes = 3 * uint64_t(width);
+    while (size > 0) {
+        const uint64_t row = pixelBytesSeen / rowBytes;
+        const uint64_t column = pixelBytesSeen % rowBytes;
+        const size_t piece = static_cast<size_t>(std::min<uint64_t>(size, rowBytes - column));
+        if (row < uint64_t(height) && column < pixelBytes) {
+            std::memcpy(rows.get() + row * pixelBytes + column, bytes,
+                        static_cast<size_t>(std::min<uint64_t>(piece, pixelBytes - column)));
+        }
+        bytes += piece;
+        size -= piece;
+        pixelBytesSeen += piece;
     }
-    pixelBytesSeen += size;
     deflater->rowsArrived(
         static_cast<int32_t>(std::min<uint64_t>(pixelBytesSeen / rowBytes, uint64_t(height))));
     return 0;

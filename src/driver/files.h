@@ -40,8 +40,8 @@ struct PictureCollector {
     // The threads that compress. While the rows arrive, half of them: the render needs the
     // rest, and more made three glows at 2560 x 1600 on eight threads slower, not faster.
     int32_t threads = 1;
-    // The stored rows (blue, green, red; bottom row first unless topDown), once the header is
-    // complete.
+    // The stored rows without their fill (blue, green, red; bottom row first unless topDown),
+    // once the header is complete.
     std::unique_ptr<unsigned char, void (*)(void*)> rows{nullptr, std::free};
     std::unique_ptr<PngRowDeflater> deflater;  // declared after the rows: joined before they go
 

@@ -245,6 +245,21 @@ TEST(ExamplesAsPng, PixelIdenticalToTheBmp) {
     EXPECT_GE(count, 10);
 }
 
+// Stored rows of 641 pixels end in a byte of fill, which the PNG leaves out.
+TEST(ExamplesAsPng, RowsWithFillHoldTheBmpsPixels) {
+    TempDir dir;
+    dir.write("odd.txt", "S 641,401\nBC 10,20,40\nLC 255,120,40 D G2C,10%\n");
+    for (const char* threads : {"1", "7"}) {
+        SCOPED_TRACE(threads);
+        ASSERT_EQ(runPlovane({"--threads", threads, "odd.txt"}, dir.path()).exitCode, 0);
+        ASSERT_EQ(
+            runPlovane({"--threads", threads, "-o", "odd.png", "odd.txt"}, dir.path()).exitCode, 0);
+        EXPECT_TRUE(pngPixels(readFileBytes(dir.file("odd.png"))) ==
+                    bmpPixels(readFileBytes(dir.file("odd.bmp"))))
+            << "the PNG's pixels differ from the BMP's";
+    }
+}
+
 // A converted copy of a picture stored top row first is written top row first, and its rows come
 // to the PNG writer in that order: the PNG holds the BMP's pixels, the same bytes at every
 // thread count.
