@@ -123,8 +123,12 @@ class GroupDeflater {
         }
         const uint8_t* input = filtered_.data() + dictionaryBytes;
         group.adler = adler32(0, Z_NULL, 0);
-        std::vector<uint8_t>& out = group.deflated;
-        out.resize(deflateBound(&stream_, uLong(std::min(groupBytes, kLargestPiece))) + 64);
+        // The thread's own buffer, of the most a group can take, and then the group's bytes
+        // exactly: the picture's groups keep no more than their compressed size.
+        std::vector<uint8_t>& out = deflated_;
+        const size_t bound =
+            deflateBound(&stream_, uLong(std::min(groupBytes, kLargestPiece))) + 64;
+        if (out.size() < bound) out.resize(bound);
         size_t produced = 0;
         for (size_t at = 0; at < groupBytes;) {
             const size_t piece = std::min(groupBytes - at, kLargestPiece);
@@ -144,7 +148,7 @@ class GroupDeflater {
                 produced += room - stream_.avail_out;
             } while (stream_.avail_out == 0);
         }
-        out.resize(produced);
+        group.deflated.assign(out.begin(), out.begin() + ptrdiff_t(produced));
         return nullptr;
     }
 
@@ -152,6 +156,7 @@ class GroupDeflater {
     z_stream stream_{};
     bool ready_ = false;
     std::vector<uint8_t> filtered_;
+    std::vector<uint8_t> deflated_;
 };
 
 }  // namespace
