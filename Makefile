@@ -76,10 +76,10 @@ test-sanitize: packages
 	$(BUILD_ASAN)/e2e_tests --gtest_shuffle --gtest_brief=1
 
 # The row pipeline (the strip ring with its late workers and refused threads), renders side by
-# side and the engine under ThreadSanitizer, on small pictures: from unit_tests and, whole runs at
-# several thread counts, from e2e_tests.
-TSAN_UNIT_TESTS = Library.RendersSideBySide*:Embedding.Cancel*:RowLoop*:RowRing*:Convert*:OutputStage*:StripDiffusion.Lanes*:PixelEngine*
-TSAN_E2E_TESTS = RowThreads.Generated*:RowThreads.RunsThatStopEarly*:RowThreads.ACount*
+# side, the engine and the PNG compressor under ThreadSanitizer, on small pictures: from
+# unit_tests and, whole runs at several thread counts, from e2e_tests.
+TSAN_UNIT_TESTS = Library.RendersSideBySide*:Embedding.Cancel*:RowLoop*:RowRing*:Convert*:OutputStage*:StripDiffusion.Lanes*:PixelEngine*:PngDeflate*:PngRowDeflater*
+TSAN_E2E_TESTS = RowThreads.Generated*:RowThreads.RunsThatStopEarly*:RowThreads.ACount*:ExamplesAsPng*
 test-tsan: packages
 	cmake -S . -B $(BUILD_TSAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOVANE_TSAN=ON
 	cmake --build $(BUILD_TSAN) -j $(JOBS)

@@ -109,22 +109,22 @@ add "2560 x 1600, $threads threads" three_glows_2560.txt
 add "nested, 1 thread" nested_lights.txt
 add "transformed, 1 thread" transformed_lights.txt
 add "conversion, 1 thread" convert_glows.txt photo.bmp
-# The same pictures written as PNG (the program as it was writes only BMP).
-commands+=(-n "plovane, 640 x 400, 1 thread, PNG" "$plovane -q -o glows.png three_glows.txt")
-commands+=(-n "plovane, 640 x 400, $threads threads, PNG" "$plovane -q -o glows.png three_glows.txt")
-commands+=(-n "plovane, 2560 x 1600, 1 thread, PNG"
-    "$plovane -q -o glows_2560.png three_glows_2560.txt")
+# The same pictures written as PNG (the program as it was writes only BMP), with the same
+# console as the BMP rows, so that the two differ only in the file.
+commands+=(-n "plovane, 640 x 400, 1 thread, PNG" "$plovane -o glows.png three_glows.txt")
+commands+=(-n "plovane, 640 x 400, $threads threads, PNG" "$plovane -o glows.png three_glows.txt")
+commands+=(-n "plovane, 2560 x 1600, 1 thread, PNG" "$plovane -o glows_2560.png three_glows_2560.txt")
 commands+=(-n "plovane, 2560 x 1600, $threads threads, PNG"
-    "$plovane -q -o glows_2560.png three_glows_2560.txt")
+    "$plovane -o glows_2560.png three_glows_2560.txt")
 # The same at one thread as JPEG and WebP (quality 92), and as lossless WebP: the encoding's time
 # beside BMP's and PNG's.
 for format in jpg webp; do
-    commands+=(-n "plovane, 640 x 400, 1 thread, $format" "$plovane -q -o glows.$format three_glows.txt")
+    commands+=(-n "plovane, 640 x 400, 1 thread, $format" "$plovane -o glows.$format three_glows.txt")
     commands+=(-n "plovane, 2560 x 1600, 1 thread, $format"
-        "$plovane -q -o glows_2560.$format three_glows_2560.txt")
+        "$plovane -o glows_2560.$format three_glows_2560.txt")
 done
 commands+=(-n "plovane, 640 x 400, 1 thread, lossless webp"
-    "$plovane -q --lossless -o glows.webp three_glows.txt")
+    "$plovane --lossless -o glows.webp three_glows.txt")
 # hyperfine -N runs no shell: the thread count goes in through env.
 for ((i = 0; i < ${#commands[@]}; i += 3)); do
     case "${commands[i + 1]}" in
@@ -187,6 +187,15 @@ if [ -n "$baseline" ]; then
             "$(median "baseline, $name")") | ${goal#*|} |"
     done
 fi
+# PNG against BMP: the rows are compressed on the threads while they come in.
+for size in "640 x 400" "2560 x 1600"; do
+    for count in "1 thread" "$threads threads"; do
+        target=
+        [ "$size, $count" = "2560 x 1600, 8 threads" ] && target=1.3
+        echo "| PNG over BMP, $size, $count | $(ratio "$(median "plovane, $size, $count, PNG")" \
+            "$(median "plovane, $size, $count")") | $target |"
+    done
+done
 echo "| conversion over a new picture, 640 x 400, 1 thread | $(ratio \
     "$(median "plovane, conversion, 1 thread")" "$(median "plovane, 640 x 400, 1 thread")") | 1.1 |"
 # The playground's engine in node (WebAssembly), when the page and node are here.

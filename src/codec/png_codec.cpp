@@ -1,12 +1,16 @@
 // PNG files: the libspng decoder behind the budget and the compressed-data test, and the
-// encoder with the text chunks of the script and the version.
+// writer of the chunks around the image data that png_deflate compresses.
 #include "codec/png_codec.h"
 
 #include <spng.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <new>
+
+#include "codec/png_deflate.h"
 
 namespace plovane {
 
@@ -19,15 +23,8 @@ constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n
 constexpr size_t kChunkSizeLimit = size_t{1} << 24;
 constexpr size_t kChunkCacheLimit = size_t{1} << 26;
 
-// Chosen by measurement on the three-glow picture at 640 x 400, whose error diffusion leaves
-// every row noisy (one core; ImageMagick's file of it: 140053 bytes). The filter decides the size
-// more than the level: "sub" with level 4 and the zlib strategy for filtered data gives 123580
-// bytes in 11 ms; "up", "average", "Paeth" or a choice per row (all five) at the same level
-// give 150000 to 185000 bytes, and the per-row choice takes 30 ms. Level 5 saves 5% more for 50%
-// more time, level 6 (zlib's default) 11% more for three times the time.
-constexpr int kCompressionLevel = 4;
-constexpr int kFilterChoice = SPNG_FILTER_CHOICE_SUB;
-constexpr int kCompressionStrategy = Z_FILTERED;
+// The image data goes in chunks of this many bytes (the last one shorter).
+constexpr size_t kImageChunkBytes = 8192;
 
 uint32_t loadBig32(const uint8_t* p) {
     return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | uint32_t{p[3]};
@@ -112,6 +109,8 @@ int failWith(int code, int error, std::string* reason) {
     return code;
 }
 
+// One chunk: its length, its type, the bytes of \a head and then of \a data, and the CRC of
+// type and data.
 void appendChunk(std::vector<uint8_t>& out, const char* type, std::string_view head,
                  std::span<const uint8_t> data) {
     const size_t start = out.size();
@@ -228,56 +227,59 @@ int decodePng(std::span<const uint8_t> file, DecodedPicture& picture, std::strin
 
 int encodePng(const uint8_t* rgb, int32_t width, int32_t height, size_t stride,
               std::string_view script, std::vector<uint8_t>& png, std::string* reason,
-              const PictureMetadata* carried) {
-    SpngContext context(SPNG_CTX_ENCODER);
-    spng_ctx* ctx = context.ctx;
-    if (ctx == nullptr) return failWith(kPngEncodeFailed, SPNG_EMEM, reason);
-    spng_set_option(ctx, SPNG_ENCODE_TO_BUFFER, 1);
-    spng_set_option(ctx, SPNG_IMG_COMPRESSION_LEVEL, kCompressionLevel);
-    spng_set_option(ctx, SPNG_FILTER_CHOICE, kFilterChoice);
-    spng_set_option(ctx, SPNG_IMG_COMPRESSION_STRATEGY, kCompressionStrategy);
-    spng_ihdr ihdr{};
-    ihdr.width = static_cast<uint32_t>(width);
-    ihdr.height = static_cast<uint32_t>(height);
-    ihdr.bit_depth = 8;
-    ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR;
-    int error = spng_set_ihdr(ctx, &ihdr);
-    const size_t rowBytes = static_cast<size_t>(width) * 3;
-    if (error == 0 && stride == rowBytes) {
-        // The encoder reads the picture and never writes it.
-        error = spng_encode_image(ctx, const_cast<uint8_t*>(rgb), rowBytes * size_t(height),
-                                  SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE);
-    } else if (error == 0) {
-        error = spng_encode_image(ctx, nullptr, 0, SPNG_FMT_PNG,
-                                  SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE);
-    }
-    for (int32_t y = 0; error == 0 && stride != rowBytes && y < height; ++y) {
-        error = spng_encode_row(ctx, const_cast<uint8_t*>(rgb + static_cast<size_t>(y) * stride),
-                                rowBytes);
-    }
-    if (error == SPNG_EOI) error = 0;
-    if (error != 0) return failWith(kPngEncodeFailed, error, reason);
-    size_t size = 0;
-    void* encoded = spng_get_png_buffer(ctx, &size, &error);
-    if (encoded == nullptr) return failWith(kPngEncodeFailed, error, reason);
-    const std::unique_ptr<void, void (*)(void*)> owned(encoded, std::free);
+              const PictureMetadata* carried, int threads) {
+    if (width <= 0) return failWith(kPngEncodeFailed, SPNG_EWIDTH, reason);
+    if (height <= 0) return failWith(kPngEncodeFailed, SPNG_EHEIGHT, reason);
+    std::vector<uint8_t> imageData;
+    const int deflated = deflatePngRows(rgb, width, height, stride, threads, imageData, reason);
+    if (deflated != 0) return deflated;
+    return assemblePng(width, height, script, imageData, png, reason, carried);
+}
 
-    // The text chunks go after the signature and IHDR (8 + 25 bytes), before the image data, so
-    // that a reader of the headers alone finds them.
-    constexpr size_t kHeadBytes = 33;
-    const uint8_t* bytes = static_cast<const uint8_t*>(encoded);
-    png.assign(bytes, bytes + kHeadBytes);
-    if (carried != nullptr && !carried->icc.empty() && appendProfileChunk(png, carried->icc) != 0) {
-        return failWith(kPngEncodeFailed, SPNG_EZLIB, reason);
+int assemblePng(int32_t width, int32_t height, std::string_view script,
+                std::span<const uint8_t> imageData, std::vector<uint8_t>& png,
+                std::string* reason, const PictureMetadata* carried) {
+    if (width <= 0) return failWith(kPngEncodeFailed, SPNG_EWIDTH, reason);
+    if (height <= 0) return failWith(kPngEncodeFailed, SPNG_EHEIGHT, reason);
+    try {
+        // Each chunk adds 12 bytes to its data; the text chunks and the header fit in the 256.
+        size_t carriedBytes = 0;
+        if (carried != nullptr) carriedBytes = carried->icc.size() + carried->exif.size() + 64;
+        png.reserve(imageData.size() + (imageData.size() / kImageChunkBytes + 1) * 12 +
+                    script.size() + carriedBytes + 256);
+        png.assign(kPngSignature, kPngSignature + sizeof kPngSignature);
+        uint8_t header[13];
+        storeBig32(header, static_cast<uint32_t>(width));
+        storeBig32(header + 4, static_cast<uint32_t>(height));
+        header[8] = 8;   // bit depth
+        header[9] = 2;   // colour type: RGB
+        header[10] = 0;  // compression: deflate
+        header[11] = 0;  // filter method: the five filters
+        header[12] = 0;  // no interlace
+        appendChunk(png, "IHDR", {}, header);
+        // The profile, the EXIF block and the text chunks go after the header, before the image
+        // data, so that a reader of the headers alone finds them.
+        if (carried != nullptr && !carried->icc.empty() &&
+            appendProfileChunk(png, carried->icc) != 0) {
+            return failWith(kPngEncodeFailed, SPNG_EZLIB, reason);
+        }
+        if (carried != nullptr && !carried->exif.empty()) {
+            appendChunk(png, "eXIf", {}, carried->exif);
+        }
+        appendTextChunk(png, "Software", kSoftwareName);
+        if (script.find('\0') == std::string_view::npos) {
+            appendTextChunk(png, kScriptKeyword, script);
+        } else {
+            appendChunk(png, kScriptChunk.data(), {}, bytesOf(script));
+        }
+        for (size_t at = 0; at < imageData.size(); at += kImageChunkBytes) {
+            appendChunk(png, "IDAT", {},
+                        imageData.subspan(at, std::min(kImageChunkBytes, imageData.size() - at)));
+        }
+        appendChunk(png, "IEND", {}, {});
+    } catch (const std::bad_alloc&) {
+        return failWith(kPngEncodeFailed, SPNG_EMEM, reason);
     }
-    if (carried != nullptr && !carried->exif.empty()) appendChunk(png, "eXIf", {}, carried->exif);
-    appendTextChunk(png, "Software", kSoftwareName);
-    if (script.find('\0') == std::string_view::npos) {
-        appendTextChunk(png, kScriptKeyword, script);
-    } else {
-        appendChunk(png, kScriptChunk.data(), {}, bytesOf(script));
-    }
-    png.insert(png.end(), bytes + kHeadBytes, bytes + size);
     return 0;
 }
 

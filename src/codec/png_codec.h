@@ -37,10 +37,18 @@ inline constexpr std::string_view kScriptChunk = "plSC";
 
 /// Encodes \a height rows of \a width RGB pixels, 3 bytes each, top row first, each row
 /// \a stride bytes after the one before, into \a png, with \a script in a text chunk, and
-/// \a carried's profile (iCCP) and EXIF block (eXIf) where it has them. 0 or kPngEncodeFailed
-/// (with the encoder's words in \a reason).
+/// \a carried's profile (iCCP) and EXIF block (eXIf) where it has them, the image data
+/// compressed on up to \a threads threads (the same bytes at every count). 0 or
+/// kPngEncodeFailed (with the encoder's words in \a reason).
 int encodePng(const uint8_t* rgb, int32_t width, int32_t height, size_t stride,
               std::string_view script, std::vector<uint8_t>& png, std::string* reason = nullptr,
-              const PictureMetadata* carried = nullptr);
+              const PictureMetadata* carried = nullptr, int threads = 1);
+
+/// The PNG of a \a width by \a height RGB picture whose zlib stream of image data is
+/// \a imageData (made by PngRowDeflater), with \a script and \a carried as encodePng has them,
+/// into \a png: 0 or kPngEncodeFailed.
+int assemblePng(int32_t width, int32_t height, std::string_view script,
+                std::span<const uint8_t> imageData, std::vector<uint8_t>& png,
+                std::string* reason = nullptr, const PictureMetadata* carried = nullptr);
 
 }  // namespace plovane

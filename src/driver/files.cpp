@@ -6,9 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string_view>
 
@@ -72,6 +74,66 @@ ReadFile readWholeFile(const std::string& name) {
     std::fclose(stream);
     file.read = true;
     return file;
+}
+
+int PngCollector::feed(const unsigned char* bytes, size_t size) {
+    while (size > 0 && (dataOffset == 0 || header.size() < dataOffset)) {
+        header.push_back(*bytes++);
+        --size;
+        if (header.size() == 14) {
+            dataOffset = uint32_t(header[10]) | uint32_t(header[11]) << 8 |
+                         uint32_t(header[12]) << 16 | uint32_t(header[13]) << 24;
+            // The writer's headers are 12 or 40 bytes after the file header.
+            if (dataOffset < 26 || dataOffset > 54) return -1;
+        }
+        if (dataOffset != 0 && header.size() == dataOffset) {
+            const bool os2 = dataOffset == 26;
+            auto field = [this](size_t at, int bytesWide) {
+                uint32_t value = 0;
+                for (int i = bytesWide - 1; i >= 0; --i)
+                    value = value << 8 | header[at + size_t(i)];
+                return value;
+            };
+            width = static_cast<int32_t>(os2 ? field(18, 2) : field(18, 4));
+            const int32_t storedHeight =
+                os2 ? static_cast<int32_t>(field(20, 2)) : static_cast<int32_t>(field(22, 4));
+            topDown = storedHeight < 0;
+            height = topDown ? -storedHeight : storedHeight;
+            rowBytes = (3 * uint64_t(width > 0 ? width : 0) + 3) / 4 * 4;
+            const uint64_t total = 3 * uint64_t(width) * uint64_t(height);
+            if (width <= 0 || height <= 0 || total > kPictureBudget) return -1;
+            // Zeroed pages from the system: black rows that cost nothing until they arrive.
+            rows.reset(static_cast<unsigned char*>(std::calloc(total, 1)));
+            if (!rows) return -1;
+            const ptrdiff_t stride = static_cast<ptrdiff_t>(3 * width);
+            try {
+                deflater = std::make_unique<PngRowDeflater>(
+                    topDown ? rows.get() : rows.get() + (height - 1) * stride,
+                    topDown ? stride : -stride, width, height, PixelOrder::kBgr, threads,
+                    threads / 2);
+            } catch (const std::bad_alloc&) {
+                return -1;
+            }
+        }
+    }
+    if (size == 0 || !rows) return 0;
+    // The rows are held without the fill that takes a stored row to a multiple of four bytes.
+    const uint64_t pixelBytes = 3 * uint64_t(width);
+    while (size > 0) {
+        const uint64_t row = pixelBytesSeen / rowBytes;
+        const uint64_t column = pixelBytesSeen % rowBytes;
+        const size_t piece = static_cast<size_t>(std::min<uint64_t>(size, rowBytes - column));
+        if (row < uint64_t(height) && column < pixelBytes) {
+            std::memcpy(rows.get() + row * pixelBytes + column, bytes,
+                        static_cast<size_t>(std::min<uint64_t>(piece, pixelBytes - column)));
+        }
+        bytes += piece;
+        size -= piece;
+        pixelBytesSeen += piece;
+    }
+    deflater->rowsArrived(
+        static_cast<int32_t>(std::min<uint64_t>(pixelBytesSeen / rowBytes, uint64_t(height))));
+    return 0;
 }
 
 int OutputFile::open() {
@@ -151,9 +213,18 @@ int OutputFile::completePng() {
             ? std::string_view(reinterpret_cast<const char*>(script->bytes.data()),
                                script->bytes.size())
             : std::string_view();
-    int result = picture.rgb.empty() ? -1 : 0;
-    if (result == 0) {
-        result = encodeHeld(text, encoded);
+    std::vector<unsigned char> imageData;
+    int result = 0;
+    if (format == OutputFormat::kPng) {
+        result = pngPicture.deflater && pngPicture.deflater->finish(imageData) == 0 ? 0 : -1;
+        std::string reason;
+        if (result == 0 && assemblePng(pngPicture.width, pngPicture.height, text, imageData,
+                                       encoded, &reason, &carried) != 0) {
+            consolePrintf("\nCannot encode the picture : %s\n", reason.c_str());
+            result = -1;
+        }
+    } else {
+        result = picture.rgb.empty() ? -1 : encodeHeld(text, encoded);
     }
     if (result == 0 && std::fwrite(encoded.data(), 1, encoded.size(), stream) != encoded.size()) {
         result = -1;
@@ -185,7 +256,7 @@ int OutputFile::encodeHeld(std::string_view text, std::vector<unsigned char>& en
             break;
         default:
             code = encodePng(rgb, picture.width, picture.height, stride, text, encoded, &reason,
-                             &carried);
+                             &carried, pngPicture.threads);
             break;
     }
     if (code != 0) consolePrintf("\nCannot encode the picture : %s\n", reason.c_str());
@@ -214,7 +285,9 @@ int OutputFile::write(const unsigned char* bytes, size_t size) {
         return flushed ? 0 : -1;
     }
     if (png) {
-        if (picture.feed(bytes, size) != 0) return -1;
+        const bool held = format == OutputFormat::kPng ? pngPicture.feed(bytes, size) == 0
+                                                       : picture.feed(bytes, size) == 0;
+        if (!held) return -1;
         // Refused as soon as its size is known, not after the whole render.
         const int32_t largest = format == OutputFormat::kWebp   ? kWebpLargestSide
                                 : format == OutputFormat::kJpeg ? kJpegLargestSide

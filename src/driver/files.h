@@ -6,11 +6,14 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "codec/metadata.h"
+#include "codec/png_deflate.h"
 #include "driver/options.h"
 #include "library/pixels.h"
 
@@ -27,6 +30,29 @@ struct ReadFile {
 /// Reads the regular file \a name once, whole. A file that is no regular file (a directory, a
 /// FIFO, a device) counts as one that does not exist; its open never blocks.
 ReadFile readWholeFile(const std::string& name);
+
+/// A BMP stream held as it is stored, its rows compressed as a PNG's image data while they
+/// arrive: the picture a PNG holds (a JPEG's and a WebP's is a PictureCollector). Rows that never arrive stay black.
+struct PngCollector {
+    std::vector<unsigned char> header;  // the bytes before the pixel rows
+    uint32_t dataOffset = 0;            // 0 until the file header has arrived
+    int32_t width = 0;
+    int32_t height = 0;
+    bool topDown = false;
+    uint64_t rowBytes = 0;
+    uint64_t pixelBytesSeen = 0;
+    // The threads that compress. While the rows arrive, half of them: the render needs the
+    // rest, and more made three glows at 2560 x 1600 on eight threads slower, not faster.
+    int32_t threads = 1;
+    // The stored rows without their fill (blue, green, red; bottom row first unless topDown),
+    // once the header is complete.
+    std::unique_ptr<unsigned char, void (*)(void*)> rows{nullptr, std::free};
+    std::unique_ptr<PngRowDeflater> deflater;  // declared after the rows: joined before they go
+
+    /// Takes the next \a size bytes of the stream: 0, or -1 when the picture would pass the
+    /// memory budget or its memory could not be had.
+    int feed(const unsigned char* bytes, size_t size);
+};
 
 /// The output file of a run: made when the render asks for it, never over the files it reads.
 /// A PNG is held in memory until the render completes it (after ESC, with the rows so far), then
@@ -45,7 +71,8 @@ struct OutputFile {
     PictureMetadata carried;    // the input's profile and EXIF block, as the copy carries them
     bool replaceWhole = false;  // a BMP, too, written beside the target and renamed over it
     bool toStandardOutput = false;
-    PictureCollector picture;
+    PngCollector pngPicture;    // a PNG's picture; its threads are the render's
+    PictureCollector picture;   // a JPEG's or WebP's picture
     std::string temporaryName;  // a PNG's file before it is renamed; empty: none
 
     /// Makes the file: 0; -1 when it cannot be made (another run holds it, a FIFO without a

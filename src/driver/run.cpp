@@ -213,6 +213,7 @@ plovane_result renderFiles(ProgramRun& program, const RunNames& names, const Com
     if (request.script == nullptr && script.read) request.script = "";
     request.output_name = names.outputName.c_str();
     request.threads = line.threads > 0 ? line.threads : rowThreads();
+    output.pngPicture.threads = request.threads > 0 ? request.threads : availableCpuCount();
     request.simd = vectorChoice();
     request.max_pixels = gPictureLimit;
     if (output.png && (gPictureLimit == 0 || gPictureLimit > kMostPngPixels)) {

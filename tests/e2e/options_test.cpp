@@ -44,14 +44,16 @@ uint32_t u32At(const std::string& bytes, size_t at) {
     return v;
 }
 
-// The pixels of a bottom-up 24-bit BMP with a 40-byte header as RGB, top row first.
+// The pixels of a 24-bit BMP with a 40-byte header as RGB, top row first (a negative height:
+// stored top row first).
 std::string bmpPixels(const std::string& bmp) {
     const uint32_t width = u32At(bmp, 18);
-    const uint32_t height = u32At(bmp, 22);
+    const int32_t storedHeight = static_cast<int32_t>(u32At(bmp, 22));
+    const uint32_t height = static_cast<uint32_t>(storedHeight < 0 ? -storedHeight : storedHeight);
     const size_t rowBytes = (3 * size_t(width) + 3) / 4 * 4;
     std::string rgb;
     for (uint32_t y = 0; y < height; ++y) {
-        const size_t row = 54 + size_t(height - 1 - y) * rowBytes;
+        const size_t row = 54 + size_t(storedHeight < 0 ? y : height - 1 - y) * rowBytes;
         for (uint32_t x = 0; x < width; ++x) {
             const size_t at = row + 3 * size_t(x);
             rgb += {bmp[at + 2], bmp[at + 1], bmp[at]};
@@ -225,7 +227,8 @@ TEST_F(CommandLineOptions, OldOptionGroupsStillChangeNothing) {
     EXPECT_EQ(file("glow.bmp"), bmp);
 }
 
-// Every example at one thread and at seven: the PNG holds exactly the BMP's pixels.
+// Every example at one thread and at seven: the PNG holds exactly the BMP's pixels, and its
+// bytes are the same at both counts.
 TEST(ExamplesAsPng, PixelIdenticalToTheBmp) {
     const std::filesystem::path examples = std::filesystem::path(PLOVANE_SOURCE_DIR) / "examples";
     int count = 0;
@@ -233,6 +236,7 @@ TEST(ExamplesAsPng, PixelIdenticalToTheBmp) {
         if (entry.path().extension() != ".txt") continue;
         ++count;
         const std::string name = entry.path().filename().string();
+        std::string oneThread;
         for (const char* threads : {"1", "7"}) {
             SCOPED_TRACE(name + " at " + threads);
             TempDir dir;
@@ -244,12 +248,69 @@ TEST(ExamplesAsPng, PixelIdenticalToTheBmp) {
             int width = 0;
             int height = 0;
             const std::string bmp = readFileBytes(dir.file("p.bmp"));
-            EXPECT_EQ(pngPixels(readFileBytes(dir.file("p.png")), &width, &height), bmpPixels(bmp));
+            const std::string png = readFileBytes(dir.file("p.png"));
+            EXPECT_EQ(pngPixels(png, &width, &height), bmpPixels(bmp));
             EXPECT_EQ(uint32_t(width), u32At(bmp, 18));
             EXPECT_EQ(uint32_t(height), u32At(bmp, 22));
+            if (oneThread.empty()) oneThread = png;
+            EXPECT_TRUE(png == oneThread) << "the PNG differs from the one of one thread";
         }
     }
     EXPECT_GE(count, 10);
+}
+
+// Stored rows of 641 pixels end in a byte of fill, which the PNG leaves out.
+TEST(ExamplesAsPng, RowsWithFillHoldTheBmpsPixels) {
+    TempDir dir;
+    dir.write("odd.txt", "S 641,401\nBC 10,20,40\nLC 255,120,40 D G2C,10%\n");
+    for (const char* threads : {"1", "7"}) {
+        SCOPED_TRACE(threads);
+        ASSERT_EQ(runPlovane({"--threads", threads, "odd.txt"}, dir.path()).exitCode, 0);
+        ASSERT_EQ(
+            runPlovane({"--threads", threads, "-o", "odd.png", "odd.txt"}, dir.path()).exitCode, 0);
+        EXPECT_TRUE(pngPixels(readFileBytes(dir.file("odd.png"))) ==
+                    bmpPixels(readFileBytes(dir.file("odd.bmp"))))
+            << "the PNG's pixels differ from the BMP's";
+    }
+}
+
+// A converted copy of a picture stored top row first is written top row first, and its rows come
+// to the PNG writer in that order: the PNG holds the BMP's pixels, the same bytes at every
+// thread count.
+TEST(ExamplesAsPng, ConversionOfAPictureStoredTopRowFirst) {
+    const std::string sample = readFileBytes(
+        (std::filesystem::path(PLOVANE_SOURCE_DIR) / "examples" / "convert" / "sample.bmp")
+            .string());
+    const uint32_t width = u32At(sample, 18);
+    const uint32_t height = u32At(sample, 22);
+    ASSERT_EQ(u32At(sample, 10), 54u);
+    const size_t rowBytes = (3 * size_t(width) + 3) / 4 * 4;
+    std::string topDown = sample.substr(0, 54);
+    const uint32_t negative = ~height + 1;
+    for (int i = 0; i < 4; ++i) topDown[size_t(22 + i)] = char(negative >> (8 * i));
+    for (uint32_t r = 0; r < height; ++r)
+        topDown += sample.substr(54 + size_t(height - 1 - r) * rowBytes, rowBytes);
+    TempDir dir;
+    dir.write("tint.txt", "FI\nCC 255,215,170\n");
+    dir.write("down.bmp", topDown);
+    std::string oneThread;
+    for (const char* threads : {"1", "7"}) {
+        SCOPED_TRACE(threads);
+        ASSERT_EQ(
+            runPlovane({"--threads", threads, "-o", "p.bmp", "tint.txt", "down.bmp"}, dir.path())
+                .exitCode,
+            0);
+        ASSERT_EQ(
+            runPlovane({"--threads", threads, "-o", "p.png", "tint.txt", "down.bmp"}, dir.path())
+                .exitCode,
+            0);
+        const std::string bmp = readFileBytes(dir.file("p.bmp"));
+        EXPECT_EQ(static_cast<int32_t>(u32At(bmp, 22)), -static_cast<int32_t>(height));
+        const std::string png = readFileBytes(dir.file("p.png"));
+        EXPECT_TRUE(pngPixels(png) == bmpPixels(bmp)) << "the PNG's pixels differ from the BMP's";
+        if (oneThread.empty()) oneThread = png;
+        EXPECT_TRUE(png == oneThread) << "the PNG differs from the one of one thread";
+    }
 }
 
 // --watch renders again after each change of the script, shows an error and goes on; the run is
