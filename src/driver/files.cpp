@@ -35,7 +35,7 @@ bool sameFile(const struct stat& file, const ReadFile* other) {
 
 }  // namespace
 
-ReadFile readWholeFile(const std::string& name) {
+ReadFile readWholeFile(const std::string& name, uint64_t mostBytes) {
     ReadFile file;
     std::FILE* stream = openRegularFileForReading(name.c_str());
     if (stream == nullptr) return file;
@@ -43,15 +43,32 @@ ReadFile readWholeFile(const std::string& name) {
     if (fstat(fileno(stream), &status) == 0) {
         file.device = status.st_dev;
         file.inode = status.st_ino;
-        if (status.st_size > 0) file.bytes.reserve(static_cast<size_t>(status.st_size));
+        if (status.st_size > 0 && uint64_t(status.st_size) > mostBytes) {
+            std::fclose(stream);
+            file.tooLarge = true;
+            return file;
+        }
     }
-    unsigned char buffer[65536];
-    for (;;) {
-        const size_t got = std::fread(buffer, 1, sizeof(buffer), stream);
-        file.bytes.insert(file.bytes.end(), buffer, buffer + got);
-        if (got < sizeof(buffer)) break;
+    try {
+        if (status.st_size > 0) file.bytes.reserve(static_cast<size_t>(status.st_size));
+        unsigned char buffer[65536];
+        for (;;) {
+            const size_t got = std::fread(buffer, 1, sizeof(buffer), stream);
+            if (file.bytes.size() + got > mostBytes) {
+                file.tooLarge = true;
+                break;
+            }
+            file.bytes.insert(file.bytes.end(), buffer, buffer + got);
+            if (got < sizeof(buffer)) break;
+        }
+    } catch (const std::bad_alloc&) {
+        file.noMemory = true;
     }
     std::fclose(stream);
+    if (file.tooLarge || file.noMemory) {
+        std::vector<unsigned char>().swap(file.bytes);
+        return file;
+    }
     file.read = true;
     return file;
 }

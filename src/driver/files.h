@@ -13,15 +13,23 @@ namespace plovane {
 
 /// A file read whole, and which file it was.
 struct ReadFile {
-    bool read = false;  // false: it could not be opened as a regular file
+    bool read = false;      // false: it could not be opened as a regular file, or was not read
+    bool tooLarge = false;  // it holds more than the most bytes it may have; nothing was read
+    bool noMemory = false;  // the memory for its bytes was refused; nothing is kept
     std::vector<unsigned char> bytes;
     dev_t device = 0;
     ino_t inode = 0;
 };
 
+/// The most bytes a script may have: 64 MiB, far more than any script a person writes, so that a
+/// wrong file named as the script costs no more than that.
+inline constexpr uint64_t kMostScriptBytes = uint64_t{64} << 20;
+
 /// Reads the regular file \a name once, whole. A file that is no regular file (a directory, a
-/// FIFO, a device) counts as one that does not exist; its open never blocks.
-ReadFile readWholeFile(const std::string& name);
+/// FIFO, a device) counts as one that does not exist; its open never blocks. A file of more than
+/// \a mostBytes bytes is sized before it is read and left unread (tooLarge); one that grows past
+/// them while it is read is refused the same way.
+ReadFile readWholeFile(const std::string& name, uint64_t mostBytes);
 
 /// A BMP stream turned into 8-bit RGB rows, top row first, as its bytes arrive: the picture a PNG
 /// holds. Rows that never arrive stay black.

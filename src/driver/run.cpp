@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 
 #include "base/console.h"
@@ -121,6 +122,24 @@ int32_t rowThreads() {
     return 0;
 }
 
+// Reads the script or the input picture (\a picture): a file above its most bytes, or one whose
+// memory was refused, ends the run with a message before anything is made.
+ReadFile readInputFile(const std::string& name, bool picture) {
+    const uint64_t mostBytes = picture ? kPictureBudget : kMostScriptBytes;
+    ReadFile file = readWholeFile(name, mostBytes);
+    if (file.tooLarge) {
+        consolePrintf(picture ? "\nPicture file too large (more than %llu MiB) : %s\n"
+                              : "\nSource file too large (more than %llu MiB) : %s\n",
+                      static_cast<unsigned long long>(mostBytes >> 20), name.c_str());
+        terminateProgram(1);
+    }
+    if (file.noMemory) {
+        consolePrintf("\nMemory getting failed.\n");
+        terminateProgram(1);
+    }
+    return file;
+}
+
 // The output must never replace the script it is made by.
 void refuseOutputOverScript(const RunNames& names) {
     if (!names.scriptName.empty() && denotesSameFile(names.outputName, names.scriptName)) {
@@ -133,11 +152,11 @@ void refuseOutputOverScript(const RunNames& names) {
 // program, stands in; the converted copy then goes beside the input picture.
 ReadFile substituteScript(RunNames& names, const char* argument0) {
     names.scriptName = splitName(names.inputBmpName).prefix() + "plovane.txt";
-    ReadFile script = readWholeFile(names.scriptName);
+    ReadFile script = readInputFile(names.scriptName, false);
     if (!script.read) {
         consolePrintf("\nCannot open source file (RD) : %s\n", names.scriptName.c_str());
         names.scriptName = programDirectory(argument0) + "plovane.ini";
-        script = readWholeFile(names.scriptName);
+        script = readInputFile(names.scriptName, false);
         if (!script.read) {
             consolePrintf("\nCannot open source file (RD) : %s\n", names.scriptName.c_str());
             consolePrintf("No Source Script (PLOVANER.TXT/.INI) Found.\n");
@@ -263,9 +282,9 @@ int runProgram(ProgramRun& program) {
         }
     }
     refuseOutputOverScript(names);
-    if (!script.read) script = readWholeFile(names.scriptName);
+    if (!script.read) script = readInputFile(names.scriptName, false);
     ReadFile input;
-    if (conversion) input = readWholeFile(names.inputBmpName);
+    if (conversion) input = readInputFile(names.inputBmpName, true);
     program.watchedFiles = {names.scriptName};
     if (conversion) program.watchedFiles.push_back(names.inputBmpName);
 
@@ -287,7 +306,13 @@ int runOnce(ProgramRun& program) {
     int code = 0;
     bool keyPrompt = false;
     try {
-        code = runProgram(program);
+        try {
+            code = runProgram(program);
+        } catch (const std::bad_alloc&) {
+            // Memory that the program's own steps could not get (a name, the console held back).
+            consolePrintf("\nMemory getting failed.\n");
+            terminateProgram(1);
+        }
     } catch (const RunEnd& end) {
         code = end.code;
         keyPrompt = end.keyPrompt;

@@ -235,5 +235,29 @@ TEST_F(Sturdiness, PictureWiderThanTheMemoryBudgetIsRefused) {
     }
 }
 
+// A script or an input picture above its most bytes (64 MiB, 1 GiB) is refused from its size,
+// before a byte of it is read: sparse files of 8 GB and 1 TB once took minutes or ended the
+// program with an uncaught allocation failure.
+TEST_F(Sturdiness, FilesTooLargeToReadAreRefusedFromTheirSize) {
+    auto sparse = [this](const std::string& name, off_t size) {
+        const int fd = ::open(dir_.file(name).c_str(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(ftruncate(fd, size), 0);
+        ::close(fd);
+    };
+    sparse("big.txt", off_t{8} << 30);
+    sparse("huge.bmp", off_t{1} << 40);
+    dir_.write("s.txt", "FI\n");
+    RunResult result = run({"big.txt"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_THAT(result.output,
+                EndsWith("\nSource file too large (more than 64 MiB) : big.txt\n" + kPrompt));
+    result = run({"s.txt", "huge.bmp"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_THAT(result.output,
+                EndsWith("\nPicture file too large (more than 1024 MiB) : huge.bmp\n" + kPrompt));
+    EXPECT_FALSE(fileExists(dir_.file("s.bmp")));
+}
+
 }  // namespace
 }  // namespace plovane
