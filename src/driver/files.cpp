@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string_view>
 
@@ -22,6 +24,19 @@ namespace {
 
 constexpr size_t kWriteBuffer = 4096;  // one system write per 4096 bytes of the picture
 
+// The temporary file of the output being made, for the handlers of the signals that end the
+// program (Ctrl-C during a PNG's write, a full file-size limit): they remove it before the signal
+// takes its course. The name is written only while no file is recorded, and the handler reads it
+// only while one is.
+constinit char gTemporaryPath[4096] = {};
+constinit std::atomic<bool> gTemporaryRecorded{false};
+
+void recordTemporary(const std::string& name) {
+    if (name.size() >= sizeof gTemporaryPath) return;
+    std::memcpy(gTemporaryPath, name.c_str(), name.size() + 1);
+    gTemporaryRecorded.store(true);
+}
+
 mode_t currentUmask() {
     const mode_t mask = umask(0);
     umask(mask);
@@ -34,6 +49,10 @@ bool sameFile(const struct stat& file, const ReadFile* other) {
 }
 
 }  // namespace
+
+void removeTemporaryOnSignal() {
+    if (gTemporaryRecorded.load()) unlink(gTemporaryPath);
+}
 
 ReadFile readWholeFile(const std::string& name, uint64_t mostBytes) {
     ReadFile file;
@@ -121,6 +140,8 @@ int PictureCollector::feed(const unsigned char* bytes, size_t size) {
 
 int OutputFile::open() {
     if (toStandardOutput) {
+        // The /dev/null that stands in for a closed standard output would swallow the picture.
+        if (standardOutputClosed) return -1;
         stream = stdout;
         return 0;
     }
@@ -189,6 +210,7 @@ int OutputFile::openTemporary() {
         return -1;
     }
     temporaryName = pattern;
+    recordTemporary(temporaryName);
     return 0;
 }
 
@@ -214,10 +236,7 @@ int OutputFile::completePng() {
     if (toStandardOutput) return std::fflush(stream) == 0 ? result : -1;
     if (std::fclose(stream) != 0) result = -1;
     stream = nullptr;
-    if (result != 0) {
-        unlink(temporaryName.c_str());
-        temporaryName.clear();
-    }
+    if (result != 0) removeTemporary();
     return result;
 }
 
@@ -225,7 +244,7 @@ int OutputFile::commit() {
     if (temporaryName.empty() || stream != nullptr) return 0;
     const int renamed = std::rename(temporaryName.c_str(), name.c_str());
     if (renamed != 0) unlink(temporaryName.c_str());
-    temporaryName.clear();
+    forgetTemporary();
     return renamed == 0 ? 0 : -1;
 }
 
@@ -236,10 +255,7 @@ int OutputFile::write(const unsigned char* bytes, size_t size) {
     if (size == 0) {
         const bool flushed = std::fclose(stream) == 0;
         stream = nullptr;
-        if (!flushed && !temporaryName.empty()) {
-            unlink(temporaryName.c_str());
-            temporaryName.clear();
-        }
+        if (!flushed) removeTemporary();
         return flushed ? 0 : -1;
     }
     if (png) {
@@ -259,8 +275,19 @@ void OutputFile::abandon() {
     }
     if (stream != nullptr) std::fclose(stream);
     stream = nullptr;
-    if (!temporaryName.empty()) unlink(temporaryName.c_str());
+    removeTemporary();
+}
+
+void OutputFile::removeTemporary() {
+    if (temporaryName.empty()) return;
+    unlink(temporaryName.c_str());
+    forgetTemporary();
+}
+
+// After the rename or the removal: the name is no longer the program's to remove.
+void OutputFile::forgetTemporary() {
     temporaryName.clear();
+    gTemporaryRecorded.store(false);
 }
 
 }  // namespace plovane

@@ -31,6 +31,10 @@ inline constexpr uint64_t kMostScriptBytes = uint64_t{64} << 20;
 /// them while it is read is refused the same way.
 ReadFile readWholeFile(const std::string& name, uint64_t mostBytes);
 
+/// For the handlers of the signals that end the program: removes the temporary file of the output
+/// being made, if there is one (async-signal-safe).
+void removeTemporaryOnSignal();
+
 /// A BMP stream turned into 8-bit RGB rows, top row first, as its bytes arrive: the picture a PNG
 /// holds. Rows that never arrive stay black.
 struct PictureCollector {
@@ -61,6 +65,7 @@ struct OutputFile {
     bool png = false;           // written as PNG, the script in a text chunk
     bool replaceWhole = false;  // a BMP, too, written beside the target and renamed over it
     bool toStandardOutput = false;
+    bool standardOutputClosed = false;  // it was closed when the program started: not written
     PictureCollector picture;
     std::string temporaryName;  // a PNG's file before it is renamed; empty: none
 
@@ -81,6 +86,8 @@ struct OutputFile {
    private:
     int openTemporary();
     int completePng();
+    void removeTemporary();
+    void forgetTemporary();
 };
 
 }  // namespace plovane

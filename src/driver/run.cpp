@@ -2,6 +2,7 @@
 #include "driver/run.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -57,6 +58,7 @@ struct ProgramRun {
     DriverConsole console;
     bool watching = false;
     std::vector<std::string> watchedFiles;
+    bool standardOutputClosed = false;  // closed when the program started: no picture goes there
 };
 
 // What the library's callbacks reach: the output file and the console.
@@ -191,6 +193,7 @@ plovane_result renderFiles(ProgramRun& program, const RunNames& names, const Com
     output.input = input;
     output.png = format == OutputFormat::kPng;
     output.toStandardOutput = line.outputGiven && line.output == "-";
+    output.standardOutputClosed = program.standardOutputClosed;
     output.replaceWhole = program.watching;
     RenderUser user{&output, &program.console};
     plovane_request request{};
@@ -347,10 +350,13 @@ void setPictureLimit(uint64_t pixels) { gPictureLimit = pixels; }
 
 int run(int argc, char** argv) {
     // A closed standard output would be taken by the picture's file: /dev/null stands in.
-    openMissingStandardDescriptors();
+    const int closedAtStart = openMissingStandardDescriptors();
+    // A signal that ends the program leaves no temporary file of an output behind.
+    setEndingSignalCleanup(removeTemporaryOnSignal);
     ProgramRun program;
     program.argc = argc;
     program.argv = argv;
+    program.standardOutputClosed = (closedAtStart & (1 << STDOUT_FILENO)) != 0;
     CommandLine line;
     program.watching = readCommandLine(argc, argv, line, nullptr) == 0 && line.watch &&
                        !line.help && !line.version;
