@@ -23,11 +23,53 @@ namespace {
 
 constexpr int32_t kMostThreads = 256;  // more workers than this only wait
 
+// The file's bytes kept for the result, in memory of malloc's that the result takes over as it
+// is: the picture is never held twice. Large blocks grow in place (mremap), without a copy.
+class HeldBytes {
+   public:
+    HeldBytes() = default;
+    HeldBytes(const HeldBytes&) = delete;
+    HeldBytes& operator=(const HeldBytes&) = delete;
+    ~HeldBytes() { std::free(data_); }
+
+    // False, keeping what it held, when the memory for \a size more bytes was refused.
+    bool append(const uint8_t* bytes, size_t size) {
+        if (size > capacity_ - size_) {
+            if (size > SIZE_MAX / 2 - size_) return false;
+            const size_t wanted = size_ + size;
+            size_t capacity = capacity_ < 4096 ? 4096 : capacity_;
+            while (capacity < wanted) capacity *= 2;
+            void* grown = std::realloc(data_, capacity);
+            if (grown == nullptr) return false;
+            data_ = static_cast<unsigned char*>(grown);
+            capacity_ = capacity;
+        }
+        std::memcpy(data_ + size_, bytes, size);
+        size_ += size;
+        return true;
+    }
+    size_t size() const { return size_; }
+    // The bytes for the result (nullptr when none), no longer held here.
+    unsigned char* release() {
+        if (size_ == 0) return nullptr;
+        void* fitted = std::realloc(data_, size_);
+        unsigned char* bytes = fitted != nullptr ? static_cast<unsigned char*>(fitted) : data_;
+        data_ = nullptr;
+        size_ = capacity_ = 0;
+        return bytes;
+    }
+
+   private:
+    unsigned char* data_ = nullptr;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+};
+
 // What the render keeps for the result when the caller takes no callback for it.
 struct Collected {
     const plovane_request* request = nullptr;
     std::string console;
-    std::vector<unsigned char> bmp;
+    HeldBytes bmp;
     bool bmpStarted = false;
 };
 
@@ -51,13 +93,8 @@ int openOutput(void* user) {
 }
 
 int keepBytes(void* user, const uint8_t* bytes, size_t size) {
-    auto* collected = static_cast<Collected*>(user);
-    try {
-        collected->bmp.insert(collected->bmp.end(), bytes, bytes + size);
-    } catch (const std::bad_alloc&) {
-        return -1;
-    }
-    return 0;
+    // A refused growth ends the render as a failed write does.
+    return static_cast<Collected*>(user)->bmp.append(bytes, size) ? 0 : -1;
 }
 
 int passBytes(void* user, const uint8_t* bytes, size_t size) {
@@ -185,12 +222,15 @@ extern "C" int plovane_render(const plovane_request* request, plovane_result* re
     result->height = size.height;
     if (request->on_console == nullptr) {
         result->console = copyOut(collected.console.data(), collected.console.size());
-        result->console_size = collected.console.size();
+        result->console_size = result->console != nullptr ? collected.console.size() : 0;
+        // A console that could not be handed over is no success.
+        if (result->console == nullptr && !collected.console.empty() && code == 0) code = 1;
     }
     if (request->on_bytes == nullptr && collected.bmpStarted) {
-        result->bmp = copyOut(collected.bmp.data(), collected.bmp.size());
         result->bmp_size = collected.bmp.size();
+        result->bmp = collected.bmp.release();
     }
+    result->exit_code = code;
     if (!spans.empty()) {
         std::vector<plovane_span> out;
         out.reserve(spans.size());

@@ -2,7 +2,11 @@
 // side by side on several threads.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -281,6 +285,50 @@ TEST(Library, CancelFlagStopsBetweenRowsAndALimitRefusesBeforeAnyRow) {
     r = render(request);
     EXPECT_THAT(r.console,
                 testing::HasSubstr("\nPicture too large here (5,3).\nWrite it as BMP.\n"));
+}
+
+// The address space this process takes now, in bytes (the first field of /proc/self/statm, in
+// pages).
+uint64_t addressSpaceNow() {
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    unsigned long long pages = 0;
+    if (statm != nullptr) {
+        if (std::fscanf(statm, "%llu", &pages) != 1) pages = 0;
+        std::fclose(statm);
+    }
+    return pages * uint64_t(sysconf(_SC_PAGESIZE));
+}
+
+// The file kept for the result is held once: a 108 MB picture renders with 200 MB of address
+// space to spare (holding it twice, as the kept bytes and their copy, needs about 240 MB). And
+// whatever memory is refused, exit code 0 comes with the whole file, and a file refused its memory
+// ends as a failed write: never a NULL file with a size and exit code 0.
+TEST(Library, TheKeptFileIsHeldOnceAndWholeOnSuccess) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' shadow memory does not fit an address-space limit";
+#endif
+    const uint64_t fileBytes = 54 + uint64_t{18000} * 6000;
+    for (const uint64_t spare : {uint64_t{200} << 20, uint64_t{40} << 20}) {
+        SCOPED_TRACE(spare >> 20);
+        const pid_t child = fork();
+        if (child == 0) {
+            const rlim_t most = addressSpaceNow() + spare;
+            const rlimit limit{most, most};
+            setrlimit(RLIMIT_AS, &limit);
+            const std::string script = "S 6000,6000\n";
+            plovane_request request = scriptRequest(script, 1);
+            plovane_result result;
+            const int code = plovane_render(&request, &result);
+            const bool whole = result.bmp != nullptr && result.bmp_size == fileBytes;
+            const bool consistent = (result.bmp == nullptr) == (result.bmp_size == 0);
+            // 0: the whole file; 1: a failed write, with what was written; 2: anything else.
+            _exit(code == 0 && whole ? 0 : code != 0 && consistent ? 1 : 2);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), spare > (uint64_t{100} << 20) ? 0 : 1);
+    }
 }
 
 // The command words as the compiler read them: braces, letters with their lower case, but not
