@@ -188,8 +188,27 @@ int OutputFile::open() {
     return 0;
 }
 
-// A PNG's file: created beside the target, under a name of its own, after the target has passed
-// the checks of open().
+// The file that writing \a name replaces: \a name itself, or for a symbolic link the file it leads
+// to (which need not exist yet), as a BMP written through the link would reach it.
+std::string fileBehind(const std::string& name) {
+    std::string target = name;
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat link;
+        if (lstat(target.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return target;
+        std::string next(static_cast<size_t>(link.st_size > 0 ? link.st_size : 4096) + 1, '\0');
+        const ssize_t length = readlink(target.c_str(), next.data(), next.size());
+        if (length <= 0 || static_cast<size_t>(length) >= next.size()) return target;
+        next.resize(static_cast<size_t>(length));
+        // A relative target is relative to the link's folder.
+        const size_t slash = target.rfind('/');
+        if (next[0] != '/' && slash != std::string::npos) next = target.substr(0, slash + 1) + next;
+        target = next;
+    }
+    return target;
+}
+
+// A PNG's file: created beside the target (the file behind a link), under a name of its own,
+// after the target has passed the checks of open(), with the target's permissions when it exists.
 int OutputFile::openTemporary() {
     struct stat file;
     if (stat(name.c_str(), &file) == 0 && (sameFile(file, script) || sameFile(file, input))) {
@@ -198,11 +217,13 @@ int OutputFile::openTemporary() {
                       name.c_str());
         return -2;
     }
-    if (stat(name.c_str(), &file) == 0 && !S_ISREG(file.st_mode)) return -1;
-    std::string pattern = name + ".XXXXXX";
+    const bool exists = stat(name.c_str(), &file) == 0;
+    if (exists && !S_ISREG(file.st_mode)) return -1;
+    targetName = fileBehind(name);
+    std::string pattern = targetName + ".XXXXXX";
     const int fd = mkstemp(pattern.data());
     if (fd < 0) return -1;
-    fchmod(fd, 0666 & ~currentUmask());
+    fchmod(fd, exists ? (file.st_mode & 07777) : (0666 & ~currentUmask()));
     stream = fdopen(fd, "wb");
     if (stream == nullptr) {
         ::close(fd);
@@ -242,7 +263,7 @@ int OutputFile::completePng() {
 
 int OutputFile::commit() {
     if (temporaryName.empty() || stream != nullptr) return 0;
-    const int renamed = std::rename(temporaryName.c_str(), name.c_str());
+    const int renamed = std::rename(temporaryName.c_str(), targetName.c_str());
     if (renamed != 0) unlink(temporaryName.c_str());
     forgetTemporary();
     return renamed == 0 ? 0 : -1;

@@ -55,7 +55,8 @@ struct PictureCollector {
 /// The output file of a run: made when the render asks for it, never over the files it reads.
 /// A PNG is held in memory until the render completes it (after ESC, with the rows so far), then
 /// written to a temporary file beside the target and renamed over it, so that no run leaves a
-/// broken PNG. The name "-" is standard output.
+/// broken PNG; the target keeps its permissions, and a link named as the output is written
+/// through, as a BMP is. The name "-" is standard output.
 struct OutputFile {
     std::string name;
     const ReadFile* script = nullptr;  // the files it must not replace (nullptr: none)
@@ -68,6 +69,7 @@ struct OutputFile {
     bool standardOutputClosed = false;  // it was closed when the program started: not written
     PictureCollector picture;
     std::string temporaryName;  // a PNG's file before it is renamed; empty: none
+    std::string targetName;     // what it is renamed to: the name, or the file behind its link
 
     /// Makes the file: 0; -1 when it cannot be made (another run holds it, a FIFO without a
     /// reader, no permission); -2 after printing why it is refused (it is one of the files the

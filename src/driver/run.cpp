@@ -111,28 +111,28 @@ bool denotesSameFile(const std::string& output, const std::string& input) {
     return outputStat.st_dev == inputStat.st_dev && outputStat.st_ino == inputStat.st_ino;
 }
 
-// The threads that evaluate rows: PLOVANE_THREADS when it is a positive whole number (at most
-// kMaxRowThreads), else 0 (as many as the process may run on), with one warning line when the
-// variable is set to anything else.
+// The threads that evaluate rows: PLOVANE_THREADS when it is a whole number from 1 to
+// kMaxRowThreads (as --threads takes it), else 0 (as many as the process may run on), with one
+// warning line when the variable is set to anything else.
 int32_t rowThreads() {
     const char* text = std::getenv("PLOVANE_THREADS");
     if (text == nullptr) return 0;
     const int32_t count = parseThreadCount(text, kMaxRowThreads);
     if (count > 0) return count;
-    warningPrintf("plovane: PLOVANE_THREADS=\"%s\" is not a positive whole number; using %d\n",
-                  text, static_cast<int>(availableCpuCount()));
+    warningPrintf("plovane: PLOVANE_THREADS=\"%s\" is not a whole number from 1 to %d; using %d\n",
+                  text, static_cast<int>(kMaxRowThreads), static_cast<int>(availableCpuCount()));
     return 0;
 }
 
 // Reads the script or the input picture (\a picture): a file above its most bytes, or one whose
 // memory was refused, ends the run with a message before anything is made.
 ReadFile readInputFile(const std::string& name, bool picture) {
-    const uint64_t mostBytes = picture ? kPictureBudget : kMostScriptBytes;
-    ReadFile file = readWholeFile(name, mostBytes);
+    static_assert(kPictureBudget >> 20 == 1024 && kMostScriptBytes >> 20 == 64);
+    ReadFile file = readWholeFile(name, picture ? kPictureBudget : kMostScriptBytes);
     if (file.tooLarge) {
-        consolePrintf(picture ? "\nPicture file too large (more than %llu MiB) : %s\n"
-                              : "\nSource file too large (more than %llu MiB) : %s\n",
-                      static_cast<unsigned long long>(mostBytes >> 20), name.c_str());
+        consolePrintf(picture ? "\nPicture file too large (more than 1024 MiB) : %s\n"
+                              : "\nSource file too large (more than 64 MiB) : %s\n",
+                      name.c_str());
         terminateProgram(1);
     }
     if (file.noMemory) {

@@ -139,6 +139,7 @@ RenderJob jobOf(const plovane_request& request) {
         job.outputName = pictureNameForScript(job.scriptName);
     }
     job.maxPixels = request.max_pixels;
+    job.cancel = request.cancel;
     if (request.max_pixels_advice != nullptr) job.maxPixelsAdvice = request.max_pixels_advice;
     job.printBanner = request.skip_banner == 0;
     return job;

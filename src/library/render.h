@@ -19,7 +19,8 @@ struct RenderJob {
     size_t inputSize = 0;
     std::string inputName;
     std::string outputName;
-    uint64_t maxPixels = 0;       // 0: no limit
+    uint64_t maxPixels = 0;                // 0: no limit
+    const volatile int* cancel = nullptr;  // non-zero: stop (also looked at while decoding)
     std::string maxPixelsAdvice;  // a line after the refusal of a larger picture; empty: none
     bool printBanner = true;
 };

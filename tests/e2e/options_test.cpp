@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -270,6 +271,81 @@ TEST(Watch, RendersAgainAfterEachChange) {
     plain.write("glow.txt", changed);
     ASSERT_EQ(runPlovane({"glow.txt"}, plain.path()).exitCode, 0);
     EXPECT_EQ(second, readFileBytes(plain.file("glow.bmp")));
+}
+
+// A script named by a symbolic link is watched where the link leads too: saving it through the
+// link, or at its real place in another folder, renders again.
+TEST(Watch, FollowsAScriptNamedByALink) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("real"));
+    dir.write("real/glow.txt", kGlow);
+    std::filesystem::create_symlink("real/glow.txt", dir.file("link.txt"));
+    RunResult result;
+    std::thread watcher([&] { result = runPlovane({"--watch", "link.txt"}, dir.path(), {}, 4); });
+    auto waitFor = [&](auto condition) {
+        for (int i = 0; i < 300 && !condition(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return condition();
+    };
+    const std::string picture = dir.file("link.bmp");
+    EXPECT_TRUE(waitFor([&] { return fileExists(picture); }));
+    std::string last = readFileBytes(picture);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (const char* through : {"link.txt", "real/glow.txt"}) {
+        SCOPED_TRACE(through);
+        dir.write(through, std::string("BC ") + (through[0] == 'l' ? "40" : "90") + ",10,10\n");
+        EXPECT_TRUE(waitFor([&] { return readFileBytes(picture) != last; }));
+        last = readFileBytes(picture);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    watcher.join();
+    EXPECT_EQ(result.exitCode, 128 + 14);
+}
+
+// Changes made while a render runs wait in the kernel's queue; when more come than it holds (here
+// thousands of other files made in the folder, then the script saved), the queue overflows and
+// says only that: the watch renders again, since the script may be among the lost.
+TEST(Watch, RendersAgainWhenChangesWereLost) {
+    std::ifstream limit("/proc/sys/fs/inotify/max_queued_events");
+    int queued = 0;
+    limit >> queued;
+    if (queued <= 0 || queued > 20000) GTEST_SKIP() << "the queue holds " << queued << " events";
+    TempDir dir;
+    dir.write("glow.txt", "S 8,8\n");
+    RunResult result;
+    std::thread watcher([&] {
+        result = runPlovane({"--watch", "--threads", "1", "glow.txt"}, dir.path(), {}, 6);
+    });
+    auto waitFor = [&](auto condition) {
+        for (int i = 0; i < 1000 && !condition(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return condition();
+    };
+    auto rendering = [&] {
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            if (entry.path().filename().string().rfind("glow.bmp.", 0) == 0) return true;
+        }
+        return false;
+    };
+    const std::string picture = dir.file("glow.bmp");
+    EXPECT_TRUE(waitFor([&] { return fileExists(picture); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    dir.write("glow.txt", "S 6000,6000\nLC 255,200,100\nD G6C,50%,50%\n");
+    EXPECT_TRUE(waitFor(rendering));
+    for (int i = 0; i < queued; ++i) dir.write("other-" + std::to_string(i), "");
+    dir.write("glow.txt", "S 8,8\nBC 200,0,0\n");
+    TempDir plain;
+    plain.write("red.txt", "S 8,8\nBC 200,0,0\n");
+    ASSERT_EQ(runPlovane({"red.txt"}, plain.path()).exitCode, 0);
+    const std::string red = readFileBytes(plain.file("red.bmp"));
+    EXPECT_TRUE(waitFor([&] {
+        std::error_code error;
+        return std::filesystem::file_size(picture, error) == red.size() &&
+               readFileBytes(picture) == red;
+    }));
+    watcher.join();
 }
 
 }  // namespace

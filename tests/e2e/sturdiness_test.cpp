@@ -350,5 +350,32 @@ TEST_F(Sturdiness, FileSizeLimitLeavesNoTemporaryFileBehind) {
     EXPECT_EQ(namesIn(dir_.path()), (std::vector<std::string>{"s.txt"}));
 }
 
+// A PNG is written as a BMP is: an existing file keeps its permissions, and a symbolic link named
+// as the output stays a link, the picture written to the file it leads to (also when that file
+// does not exist yet).
+TEST_F(Sturdiness, PngOutputKeepsThePermissionsAndWritesThroughALink) {
+    dir_.write("s.txt", "S 3,2\n");
+    std::filesystem::create_directory(dir_.file("real"));
+    dir_.write("private.png", "old");
+    ASSERT_EQ(chmod(dir_.file("private.png").c_str(), 0600), 0);
+    dir_.write("real/target.png", "old");
+    link("real/target.png", "link.png");
+    link("real/new.png", "dangling.png");
+    for (const char* output : {"private.png", "link.png", "dangling.png"}) {
+        SCOPED_TRACE(output);
+        EXPECT_EQ(run({"s.txt", "-o", output}).exitCode, 0);
+    }
+    struct stat status;
+    ASSERT_EQ(stat(dir_.file("private.png").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    EXPECT_EQ(file("private.png").substr(1, 3), "PNG");
+    for (const char* linkName : {"link.png", "dangling.png"}) {
+        EXPECT_TRUE(std::filesystem::is_symlink(dir_.file(linkName))) << linkName;
+    }
+    EXPECT_EQ(file("real/target.png"), file("private.png"));
+    EXPECT_EQ(file("real/new.png"), file("private.png"));
+    EXPECT_EQ(namesIn(dir_.file("real")), (std::vector<std::string>{"new.png", "target.png"}));
+}
+
 }  // namespace
 }  // namespace plovane

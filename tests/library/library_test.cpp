@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "plovane.h"
+#include "support/picture_builders.h"
 #include "support/test_support.h"
 
 namespace plovane {
@@ -176,6 +177,41 @@ TEST(Library, ConvertsPngAndJpegHeldInMemory) {
     EXPECT_EQ(refused.code, 1);
     EXPECT_EQ(refused.errorMessage, "ErrCode=42");
     EXPECT_FALSE(refused.hasBmp);
+}
+
+// The limits of a conversion are applied from the picture's header: a picture wider than the
+// widest (40,000,000 x 1, 160 MB decoded from 5 KB) or past max_pixels is refused as before, but
+// without its decode. A cancel already set is seen before the decode.
+TEST(Library, ConversionLimitsComeFromTheHeader) {
+    const std::string wide = blackGreyPng(40000000, 1, 1);
+    const std::string square = blackGreyPng(300, 300, 8);
+    struct Case {
+        const char* name;
+        const std::string& picture;
+        const char* script;
+        unsigned long long maxPixels;
+        bool cancel;
+        int code;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"wider than the widest", wide, "FI\n", 0, false, 1, "Memory getting failed."},
+        {"past max_pixels", square, "FI\n", 89999, false, 1, "Picture too large here (300,300)."},
+        {"cancelled", square, "FI\n", 0, true, 1, "ErrCode=55"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string script = c.script;
+        plovane_request request = scriptRequest(script);
+        request.input = reinterpret_cast<const unsigned char*>(c.picture.data());
+        request.input_size = c.picture.size();
+        request.max_pixels = c.maxPixels;
+        volatile int cancel = c.cancel ? 1 : 0;
+        request.cancel = &cancel;
+        const Rendered r = render(request);
+        EXPECT_EQ(r.code, c.code) << r.console;
+        EXPECT_EQ(r.errorMessage, c.error);
+    }
 }
 
 // The callbacks: the console and the file as they are made (headers, each row, completion),

@@ -13,12 +13,13 @@ namespace {
 constexpr const char kDecodedByThePage[] = "decoded by the page, not by the engine, here";
 }  // namespace
 
-int decodePng(std::span<const uint8_t>, DecodedPicture&, std::string* reason, uint64_t) {
+int decodePng(std::span<const uint8_t>, DecodedPicture&, std::string* reason, const DecodeLimits&) {
     if (reason != nullptr) *reason = kDecodedByThePage;
     return kPngCorrupt;
 }
 
-int decodeJpeg(std::span<const uint8_t>, DecodedPicture&, std::string* reason, uint64_t) {
+int decodeJpeg(std::span<const uint8_t>, DecodedPicture&, std::string* reason,
+               const DecodeLimits&) {
     if (reason != nullptr) *reason = kDecodedByThePage;
     return kJpegCorrupt;
 }
