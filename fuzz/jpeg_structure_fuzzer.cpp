@@ -18,6 +18,15 @@ namespace {
 
 using namespace plovane;
 
+// A cancel check that answers yes once it has been asked \a polls times (never when negative).
+struct CancelAfter {
+    int polls;
+    static bool check(void* user) {
+        auto* cancel = static_cast<CancelAfter*>(user);
+        return cancel->polls >= 0 && cancel->polls-- == 0;
+    }
+};
+
 uint32_t pickSide(FuzzedDataProvider& data) {
     switch (data.ConsumeIntegralInRange<int>(0, 7)) {
         case 0:
@@ -108,7 +117,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
             spec.scans.insert(spec.scans.begin(), sensible.begin(), sensible.end());
         }
     }
+    // A large picture's scans are built for a small one, and the frame then claims the large
+    // size: the decoder must refuse the file from its size, and the build stays quick.
+    const uint32_t claimedWidth = spec.width;
+    const uint32_t claimedHeight = spec.height;
+    const bool large = uint64_t{spec.width} * spec.height > (uint64_t{1} << 22);
+    if (large) spec.width = spec.height = 64;
     std::string file = flatJpeg(spec);
+    if (large) {
+        // The frame follows the start of image and the quantisation table (2 + 69 bytes): its
+        // height and width come after the marker, the length and the precision.
+        constexpr size_t kFrameSize = 2 + 69 + 5;
+        file[kFrameSize] = static_cast<char>(claimedHeight >> 8);
+        file[kFrameSize + 1] = static_cast<char>(claimedHeight);
+        file[kFrameSize + 2] = static_cast<char>(claimedWidth >> 8);
+        file[kFrameSize + 3] = static_cast<char>(claimedWidth);
+    }
     if (data.ConsumeBool()) file.insert(2, exifSegment(data));
     const int changes = data.ConsumeIntegralInRange<int>(0, 3);
     for (int i = 0; i < changes && file.size() > 3; ++i) {
@@ -122,6 +146,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     DecodeLimits limits;  // the program's own budget
     limits.widest = 34636832;
     limits.mostPixels = data.ConsumeBool() ? 0 : data.ConsumeIntegral<uint32_t>();
+    // Now and then a cancel after some polls.
+    CancelAfter cancel{data.ConsumeIntegralInRange<int>(0, 7) == 0 ? data.ConsumeIntegral<uint8_t>()
+                                                                   : -1};
+    limits.cancelled = CancelAfter::check;
+    limits.user = &cancel;
     DecodedPicture picture;
     std::string reason;
     const int code = decodePicture({reinterpret_cast<const uint8_t*>(file.data()), file.size()},

@@ -34,6 +34,7 @@ class HeldBytes {
 
     // False, keeping what it held, when the memory for \a size more bytes was refused.
     bool append(const uint8_t* bytes, size_t size) {
+        if (size == 0) return true;
         if (size > capacity_ - size_) {
             if (size > SIZE_MAX / 2 - size_) return false;
             const size_t wanted = size_ + size;

@@ -1,11 +1,15 @@
 // End-to-end: the options of the command line with the real binary, the PNG it writes read back
 // by libpng (a library other than the writer's), and standard output as the picture's target.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -303,49 +307,48 @@ TEST(Watch, FollowsAScriptNamedByALink) {
     EXPECT_EQ(result.exitCode, 128 + 14);
 }
 
-// Changes made while a render runs wait in the kernel's queue; when more come than it holds (here
-// thousands of other files made in the folder, then the script saved), the queue overflows and
-// says only that: the watch renders again, since the script may be among the lost.
+// Changes wait in the kernel's queue while the program does not read them (here it is stopped);
+// when more come than the queue holds (thousands of other files made in the folder, then the
+// script saved), the queue overflows and says only that: the watch renders again, since the
+// script may be among the changes lost.
 TEST(Watch, RendersAgainWhenChangesWereLost) {
     std::ifstream limit("/proc/sys/fs/inotify/max_queued_events");
     int queued = 0;
     limit >> queued;
-    if (queued <= 0 || queued > 20000) GTEST_SKIP() << "the queue holds " << queued << " events";
+    if (queued <= 0 || queued > 100000) GTEST_SKIP() << "the queue holds " << queued << " events";
     TempDir dir;
     dir.write("glow.txt", "S 8,8\n");
-    RunResult result;
-    std::thread watcher([&] {
-        result = runPlovane({"--watch", "--threads", "1", "glow.txt"}, dir.path(), {}, 6);
-    });
+    const pid_t child = fork();
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        if (chdir(dir.path().c_str()) != 0) _exit(126);
+        alarm(60);
+        execPlovaneAsAJob({"--watch", "glow.txt"});
+    }
+    ASSERT_GT(child, 0);
     auto waitFor = [&](auto condition) {
-        for (int i = 0; i < 1000 && !condition(); ++i) {
+        for (int i = 0; i < 2000 && !condition(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return condition();
     };
-    auto rendering = [&] {
-        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-            if (entry.path().filename().string().rfind("glow.bmp.", 0) == 0) return true;
-        }
-        return false;
-    };
     const std::string picture = dir.file("glow.bmp");
     EXPECT_TRUE(waitFor([&] { return fileExists(picture); }));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    dir.write("glow.txt", "S 6000,6000\nLC 255,200,100\nD G6C,50%,50%\n");
-    EXPECT_TRUE(waitFor(rendering));
+    kill(child, SIGSTOP);
     for (int i = 0; i < queued; ++i) dir.write("other-" + std::to_string(i), "");
     dir.write("glow.txt", "S 8,8\nBC 200,0,0\n");
+    kill(child, SIGCONT);
     TempDir plain;
     plain.write("red.txt", "S 8,8\nBC 200,0,0\n");
     ASSERT_EQ(runPlovane({"red.txt"}, plain.path()).exitCode, 0);
     const std::string red = readFileBytes(plain.file("red.bmp"));
-    EXPECT_TRUE(waitFor([&] {
-        std::error_code error;
-        return std::filesystem::file_size(picture, error) == red.size() &&
-               readFileBytes(picture) == red;
-    }));
-    watcher.join();
+    EXPECT_TRUE(waitFor([&] { return readFileBytes(picture) == red; }));
+    kill(child, SIGTERM);
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, 0), child);
 }
 
 }  // namespace
