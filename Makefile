@@ -18,6 +18,10 @@ FUZZ_CI_RUNS_BMP       ?= 25000
 FUZZ_CI_RUNS_STRUCTURE ?= 6000
 FUZZ_CI_RUNS_DRIVER    ?= 12000
 FUZZ_TARGETS = script bmp bmp_structure driver
+# PNG and JPEG files built from fuzzed fields, markers and scans, through the decoders with the
+# program's own budget.
+PICTURE_FUZZ_TARGETS = png_structure jpeg_structure
+FUZZ_CI_RUNS_PICTURE_STRUCTURE ?= 20000
 BUILD_FUZZ_COVERAGE ?= build-fuzz-coverage
 FUZZ_CI_RUNS_PICTURE   ?= 200000
 EXAMPLE      ?= glow
@@ -107,16 +111,18 @@ gallery: program
 # driver (the whole program on a script and a picture in every form of a run). New inputs go to
 # $(BUILD_FUZZ)/corpus-*, the seeds in fuzz/corpus stay as committed (make fuzz-corpus writes
 # them again), and picture (PNG and JPEG through the decoders, seeded by the fixtures of
-# tests/fixtures/pictures).
+# tests/fixtures/pictures); png_structure and jpeg_structure build their files from the fuzzed
+# bytes (seeds in fuzz/corpus too).
 fuzz-build:
 	@tools/install_packages.sh ci
 	CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOVANE_FUZZ=ON
-	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target $(FUZZ_TARGETS:%=%_fuzzer) picture_fuzzer make_corpus
+	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target $(FUZZ_TARGETS:%=%_fuzzer) picture_fuzzer \
+		$(PICTURE_FUZZ_TARGETS:%=%_fuzzer) make_corpus
 
 FUZZ_FLAGS = -max_len=4096 -timeout=10 -rss_limit_mb=2560 -print_final_stats=1
 
 fuzz: fuzz-build
-	@for target in $(FUZZ_TARGETS); do \
+	@for target in $(FUZZ_TARGETS) $(PICTURE_FUZZ_TARGETS); do \
 		mkdir -p $(BUILD_FUZZ)/corpus-$$target && \
 		$(BUILD_FUZZ)/$${target}_fuzzer $(FUZZ_FLAGS) -max_total_time=$(FUZZ_SECONDS) \
 			$(BUILD_FUZZ)/corpus-$$target fuzz/corpus/$$target || exit 1; \
@@ -144,6 +150,11 @@ fuzz-ci: fuzz-build
 		$(BUILD_FUZZ)/ci-driver fuzz/corpus/driver
 	$(BUILD_FUZZ)/picture_fuzzer $(FUZZ_FLAGS) -seed=1 -runs=$(FUZZ_CI_RUNS_PICTURE) -max_total_time=60 \
 		$(BUILD_FUZZ)/ci-picture tests/fixtures/pictures
+	@for target in $(PICTURE_FUZZ_TARGETS); do \
+		rm -rf $(BUILD_FUZZ)/ci-$$target && mkdir -p $(BUILD_FUZZ)/ci-$$target && \
+		$(BUILD_FUZZ)/$${target}_fuzzer $(FUZZ_FLAGS) -seed=1 -runs=$(FUZZ_CI_RUNS_PICTURE_STRUCTURE) \
+			-max_total_time=60 $(BUILD_FUZZ)/ci-$$target fuzz/corpus/$$target || exit 1; \
+	done
 
 # The line coverage of each file of src/ from replaying the corpora (the committed seeds and what
 # make fuzz added in $(BUILD_FUZZ)/corpus-*) through every target once: clang's coverage mapping
@@ -152,8 +163,10 @@ fuzz-coverage:
 	@tools/install_packages.sh ci
 	CXX=clang++ cmake -S . -B $(BUILD_FUZZ_COVERAGE) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DPLOVANE_FUZZ=ON -DPLOVANE_FUZZ_COVERAGE=ON
-	cmake --build $(BUILD_FUZZ_COVERAGE) -j $(JOBS) --target $(FUZZ_TARGETS:%=%_fuzzer)
-	tools/fuzz_coverage.sh $(BUILD_FUZZ_COVERAGE) $(BUILD_FUZZ) $(FUZZ_TARGETS)
+	cmake --build $(BUILD_FUZZ_COVERAGE) -j $(JOBS) --target $(FUZZ_TARGETS:%=%_fuzzer) \
+		picture_fuzzer $(PICTURE_FUZZ_TARGETS:%=%_fuzzer)
+	tools/fuzz_coverage.sh $(BUILD_FUZZ_COVERAGE) $(BUILD_FUZZ) $(FUZZ_TARGETS) picture \
+		$(PICTURE_FUZZ_TARGETS)
 
 # The manual: the program renders every script of docs/manual/scripts/, ImageMagick turns the
 # pictures into PNG and pandoc the pages into HTML. PLAYGROUND=URL is the address of the playground

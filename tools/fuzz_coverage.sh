@@ -2,8 +2,8 @@
 # Replays the fuzz corpora through the coverage build of each target once and prints the line
 # coverage of each file of src/, then the total.
 # Usage: tools/fuzz_coverage.sh COVERAGE_BUILD FUZZ_BUILD TARGET...
-# The corpora of a target: fuzz/corpus/TARGET (the committed seeds) and FUZZ_BUILD/corpus-TARGET
-# (what make fuzz found), where they exist.
+# The corpora of a target: fuzz/corpus/TARGET (the committed seeds; for picture the fixtures of
+# tests/fixtures/pictures) and FUZZ_BUILD/corpus-TARGET (what make fuzz found), where they exist.
 set -euo pipefail
 build=$1
 fuzzBuild=$2
@@ -21,6 +21,7 @@ mkdir -p "$profiles"
 objects=()
 for target in "$@"; do
     corpora=("$source/fuzz/corpus/$target")
+    [ "$target" = picture ] && corpora=("$source/tests/fixtures/pictures")
     [ -d "$fuzzBuild/corpus-$target" ] && corpora+=("$fuzzBuild/corpus-$target")
     # -runs=0 runs every input of the corpora once and nothing more.
     LLVM_PROFILE_FILE="$profiles/$target-%p.profraw" "$build/${target}_fuzzer" -runs=0 \

@@ -32,8 +32,13 @@ struct TerminalMode {
     std::atomic<bool> active;  // the no-echo, non-canonical mode is set
     std::atomic<bool> wanted;  // the mode is to be set whenever the program is in the foreground
     bool handlersInstalled;
+    bool endingHandlersInstalled;
 };
 constinit TerminalMode gTerminalMode{};
+
+// What the handlers of the ending signals do before the terminal's modes: the program's removal
+// of a temporary file. Set once, before the handlers are installed.
+constinit std::atomic<void (*)()> gEndingCleanup{nullptr};
 
 // True when this process's group owns the terminal: only then may it change the terminal's modes
 // (or read keys) without being stopped by SIGTTOU (or SIGTTIN).
@@ -86,6 +91,9 @@ extern "C" void restoreTerminalAtExit() { restoreTerminal(); }
 extern "C" void restoreTerminalOnSignal(int signalNumber) {
     // Only async-signal-safe calls here. The signal stays blocked until the handler returns, and
     // then ends the program as it would have without the handler.
+    const int savedErrno = errno;
+    if (void (*cleanup)() = gEndingCleanup.load()) cleanup();
+    errno = savedErrno;
     restoreTerminal();
     signal(signalNumber, SIG_DFL);
     raise(signalNumber);
@@ -144,13 +152,19 @@ bool startedIgnored(int signalNumber) {
 // A signal that would end the program restores the terminal first; Ctrl-Z restores it before the
 // stop and SIGCONT takes it again. A signal that the program was started with ignored (nohup, a
 // harness that turns SIGXFSZ into a failed write, a shell without job control) stays ignored.
-void installSignalHandlers() {
-    if (gTerminalMode.handlersInstalled) return;
-    gTerminalMode.handlersInstalled = true;
+void installEndingHandlers() {
+    if (gTerminalMode.endingHandlersInstalled) return;
+    gTerminalMode.endingHandlersInstalled = true;
     std::atexit(restoreTerminalAtExit);
     for (const int signalNumber : kEndingSignals) {
         if (!startedIgnored(signalNumber)) installHandler(signalNumber, restoreTerminalOnSignal);
     }
+}
+
+void installSignalHandlers() {
+    if (gTerminalMode.handlersInstalled) return;
+    gTerminalMode.handlersInstalled = true;
+    installEndingHandlers();
     if (!startedIgnored(SIGTSTP)) installHandler(SIGTSTP, stopOnTerminalStop);
     installHandler(SIGCONT, retakeOnContinue);
 }
@@ -232,9 +246,11 @@ int keyOfBytes(std::string_view bytes) {
 
 bool stdinIsTerminal() { return isatty(STDIN_FILENO) == 1; }
 
-void openMissingStandardDescriptors() {
+int openMissingStandardDescriptors() {
+    int closed = 0;
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
         if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        closed |= 1 << fd;
         // The lowest free descriptor is the one closed, since those below it are open by now.
         const int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
         if (opened >= 0 && opened != fd) {
@@ -242,6 +258,12 @@ void openMissingStandardDescriptors() {
             close(opened);
         }
     }
+    return closed;
+}
+
+void setEndingSignalCleanup(void (*cleanup)()) {
+    gEndingCleanup.store(cleanup);
+    installEndingHandlers();
 }
 
 void waitForKey() {

@@ -41,8 +41,14 @@ int keyOfBytes(std::string_view bytes);
 
 /// Opens /dev/null on each of the descriptors 0, 1 and 2 that is closed, so that no file the
 /// program opens later takes the place of standard input, output or error (a picture would get
-/// the console's text). The first thing the program does.
-void openMissingStandardDescriptors();
+/// the console's text). The first thing the program does. Returns the descriptors it found
+/// closed, bit 1 << fd for each.
+int openMissingStandardDescriptors();
+
+/// Has the handlers of the signals that end the program (those beginKeyPolling lists) call
+/// \a cleanup before the signal takes its course, and installs them now. \a cleanup runs in a
+/// signal handler, on any thread: only async-signal-safe calls. One for the process.
+void setEndingSignalCleanup(void (*cleanup)());
 
 /// True when standard input is a terminal; the program never waits for a key otherwise.
 bool stdinIsTerminal();

@@ -10,6 +10,8 @@
 
 // jpeglib.h needs FILE and size_t declared before it.
 #include <jpeglib.h>
+// After jpeglib.h: the codes of the library's messages.
+#include <jerror.h>
 
 namespace plovane {
 
@@ -17,21 +19,51 @@ namespace {
 
 constexpr int kExifMarker = JPEG_APP0 + 1;
 
+// A progressive file may spread its coefficients over many scans, and every scan walks the blocks
+// of its components: a file of thousands of empty scans costs minutes. No picture needs more than
+// this many scans, nor more scan work than this many passes over all its blocks.
+constexpr int kMostScans = 256;
+constexpr uint64_t kMostPassesOverTheBlocks = 64;
+
+// Every 8 x 8 block costs a Huffman-coded file at least one bit (the code of its DC difference);
+// arithmetic coding of a flat picture may cost far less, but not less than this.
+constexpr uint64_t kMostBlocksPerHuffmanByte = 8;
+constexpr uint64_t kMostBlocksPerArithmeticByte = 512;
+
 struct JpegErrors {
     jpeg_error_mgr manager;  // first, so that the library's pointer to it is a pointer to this
     std::jmp_buf jump;
     int warnings;
+    bool warningsEnd;  // while the rows are decoded, the first warning ends the decode
+    int code;          // the code of a decode that the progress monitor ended
     char message[JMSG_LENGTH_MAX];
+};
+
+// The progress monitor's view of the decode: the scans seen and their work, the caller's cancel.
+struct JpegProgress {
+    jpeg_progress_mgr manager;  // first, as with the errors
+    const DecodeLimits* limits;
+    int lastScan;
+    uint64_t scanWork;  // blocks walked by the scans so far
+    uint64_t mostScanWork;
 };
 
 // Everything one decoding holds, in plain memory that a longjmp leaves as it was.
 struct JpegJob {
     jpeg_decompress_struct info;
     JpegErrors errors;
+    JpegProgress progress;
     bool created;
     int orientation;
     int components;
 };
+
+[[noreturn]] void endDecode(j_common_ptr info, int code, const char* message) {
+    JpegErrors* errors = reinterpret_cast<JpegErrors*>(info->err);
+    errors->code = code;
+    std::snprintf(errors->message, sizeof errors->message, "%s", message);
+    std::longjmp(errors->jump, 1);
+}
 
 void onFatalError(j_common_ptr info) {
     JpegErrors* errors = reinterpret_cast<JpegErrors*>(info->err);
@@ -40,11 +72,46 @@ void onFatalError(j_common_ptr info) {
 }
 
 // Level -1 is a warning: data the library patched over (a file cut short gets a made-up end,
-// corrupt data is skipped). The first one is kept as the reason; trace messages are dropped.
+// corrupt data is skipped). The first one is kept as the reason, and a file with one is refused:
+// once the rows are being decoded, at once. Trace messages are dropped.
 void onMessage(j_common_ptr info, int level) {
     if (level >= 0) return;
     JpegErrors* errors = reinterpret_cast<JpegErrors*>(info->err);
     if (errors->warnings++ == 0) (*info->err->format_message)(info, errors->message);
+    if (errors->warningsEnd) std::longjmp(errors->jump, 1);
+}
+
+// Called between iMCU rows and at every new scan, while the scans are read and while the rows are
+// made.
+void onProgress(j_common_ptr common) {
+    auto* info = reinterpret_cast<j_decompress_ptr>(common);
+    JpegProgress* progress = reinterpret_cast<JpegProgress*>(common->progress);
+    if (progress->limits->cancelNow()) {
+        endDecode(common, kPictureCancelled, kCancelReason);
+    }
+    if (info->input_scan_number == progress->lastScan) return;
+    progress->lastScan = info->input_scan_number;
+    if (info->input_scan_number > kMostScans) {
+        endDecode(common, kJpegTooManyScans, "more scans than any picture needs");
+    }
+    for (int i = 0; i < info->comps_in_scan; ++i) {
+        const jpeg_component_info* component = info->cur_comp_info[i];
+        progress->scanWork +=
+            uint64_t{component->width_in_blocks} * uint64_t{component->height_in_blocks};
+    }
+    if (progress->scanWork > progress->mostScanWork) {
+        endDecode(common, kJpegTooManyScans, "more scan work than any picture needs");
+    }
+}
+
+// The blocks of all components, which the scans walk and the coefficients fill.
+uint64_t blocksOf(const jpeg_decompress_struct& info) {
+    uint64_t blocks = 0;
+    for (int i = 0; i < info.num_components; ++i) {
+        blocks += uint64_t{info.comp_info[i].width_in_blocks} *
+                  uint64_t{info.comp_info[i].height_in_blocks};
+    }
+    return blocks;
 }
 
 uint32_t load(const uint8_t* p, bool bigEndian, int bytes) {
@@ -143,9 +210,17 @@ int readJpegHeader(JpegJob* job, const uint8_t* data, size_t size) {
 // decompressor: 0 or kJpegCorrupt.
 int decodeJpegRows(JpegJob* job, uint8_t* target) {
     if (setjmp(job->errors.jump) != 0) {
+        // The library's buffers past what the budget leaves them.
+        const int message = job->errors.manager.msg_code;
+        if (job->errors.code == kJpegCorrupt &&
+            (message == JERR_NO_BACKING_STORE || message == JERR_OUT_OF_MEMORY)) {
+            job->errors.code = kJpegTooLarge;
+        }
         destroy(job);
-        return kJpegCorrupt;
+        return job->errors.code;
     }
+    job->errors.code = kJpegCorrupt;
+    job->errors.warningsEnd = true;
     jpeg_decompress_struct& info = job->info;
     jpeg_start_decompress(&info);
     const size_t width = info.output_width;
@@ -203,7 +278,7 @@ int exifOrientation(std::span<const uint8_t> exif) {
 }
 
 int decodeJpeg(std::span<const uint8_t> file, DecodedPicture& picture, std::string* reason,
-               uint64_t budget) {
+               const DecodeLimits& limits) {
     JpegJob job{};
     int code = readJpegHeader(&job, file.data(), file.size());
     if (code == kJpegCmyk) {
@@ -216,34 +291,57 @@ int decodeJpeg(std::span<const uint8_t> file, DecodedPicture& picture, std::stri
     }
     const uint64_t width = job.info.image_width;
     const uint64_t height = job.info.image_height;
-    const uint64_t wanted = width * height * 4;
+    const uint64_t bytes = width * height * 4;
     // Where memory addresses are 32 bits wide (WebAssembly), a count beyond them is too large too.
-    const size_t bytes = static_cast<size_t>(wanted);
-    if (wanted > budget || bytes != wanted) {
+    if (bytes > limits.budget || static_cast<size_t>(bytes) != bytes) {
         destroy(&job);
-        if (reason) *reason = budgetReason(budget);
+        if (reason) *reason = budgetReason(limits.budget);
         return kJpegTooLarge;
     }
-    // The library's own buffers (a progressive file keeps every coefficient) stay within the
-    // budget too.
-    job.info.mem->max_memory_to_use = static_cast<long>(budget);
-    std::unique_ptr<uint8_t[]> samples(new (std::nothrow) uint8_t[bytes]);
-    if (!samples) {
+    // The work of a decode grows with the blocks; a small file cannot claim a huge picture.
+    const uint64_t blocks = blocksOf(job.info);
+    const uint64_t blocksPerByte =
+        job.info.arith_code ? kMostBlocksPerArithmeticByte : kMostBlocksPerHuffmanByte;
+    if (blocks > uint64_t{file.size()} * blocksPerByte) {
         destroy(&job);
-        return kPictureNoMemory;
+        if (reason) *reason = "the header claims more pixels than the compressed data can hold";
+        return kJpegDataTooShort;
     }
     const int orientation = job.orientation;
-    code = decodeJpegRows(&job, samples.get());
-    if (code != 0) {
-        if (reason) *reason = job.errors.message;
-        return code;
-    }
     const bool turned = orientation >= 5;
     picture.width = static_cast<int32_t>(turned ? height : width);
     picture.height = static_cast<int32_t>(turned ? width : height);
     picture.bitsPerChannel = 8;
     picture.shownBits = job.components == 1 ? 8 : 24;
     picture.formatName = "JPEG";
+    if (limits.refuses(uint64_t(picture.width), uint64_t(picture.height))) {
+        destroy(&job);
+        picture.headerOnly = true;
+        return 0;
+    }
+    // The library's own buffers (a progressive file keeps every coefficient) share the budget
+    // with the picture; 0 would mean no limit at all.
+    const uint64_t left = limits.budget - bytes;
+    job.info.mem->max_memory_to_use = static_cast<long>(left > 0 ? left : 1);
+    job.progress.manager.progress_monitor = onProgress;
+    job.progress.limits = &limits;
+    job.progress.lastScan = 0;
+    job.progress.mostScanWork = kMostPassesOverTheBlocks * blocks;
+    job.info.progress = &job.progress.manager;
+    std::unique_ptr<uint8_t[]> samples(new (std::nothrow) uint8_t[static_cast<size_t>(bytes)]);
+    if (!samples) {
+        destroy(&job);
+        return kPictureNoMemory;
+    }
+    code = decodeJpegRows(&job, samples.get());
+    if (code == kJpegTooLarge) {
+        if (reason) *reason = budgetReason(limits.budget);
+        return code;
+    }
+    if (code != 0) {
+        if (reason) *reason = job.errors.message;
+        return code;
+    }
     picture.samples = std::move(samples);
     picture.sampleBytes = bytes;
     return 0;

@@ -16,9 +16,12 @@ namespace plovane {
 int exifOrientation(std::span<const uint8_t> exif);
 
 /// Decodes the JPEG \a file, turned as its EXIF orientation says: 0 or kJpegCorrupt (also for a
-/// file that ends early or whose data the decoder had to patch), kJpegCmyk, kJpegTooLarge,
-/// kPictureNoMemory (the picture would pass \a budget bytes). A is 255 everywhere.
+/// file that ends early or whose data the decoder had to patch), kJpegCmyk, kJpegTooLarge (the
+/// picture would pass the budget; the decoder's own buffers must fit in what it leaves),
+/// kJpegDataTooShort (more blocks than the file's bytes can code), kJpegTooManyScans,
+/// kPictureNoMemory, kPictureCancelled; a headerOnly picture past the caller's limits. A is 255
+/// everywhere.
 int decodeJpeg(std::span<const uint8_t> file, DecodedPicture& picture, std::string* reason,
-               uint64_t budget);
+               const DecodeLimits& limits);
 
 }  // namespace plovane

@@ -32,16 +32,22 @@ std::string budgetReason(uint64_t budget) {
 }
 
 int decodePicture(std::span<const uint8_t> file, DecodedPicture& picture, std::string* reason,
-                  uint64_t budget) {
-    switch (pictureFormatOf(file)) {
-        case PictureFormat::kPng:
-            return decodePng(file, picture, reason, budget);
-        case PictureFormat::kJpeg:
-            return decodeJpeg(file, picture, reason, budget);
-        case PictureFormat::kOther:
-            break;
+                  const DecodeLimits& limits) {
+    const PictureFormat format = pictureFormatOf(file);
+    if (format == PictureFormat::kOther) return -1;
+    if (limits.cancelNow()) {
+        if (reason) *reason = kCancelReason;
+        return kPictureCancelled;
     }
-    return -1;
+    return format == PictureFormat::kPng ? decodePng(file, picture, reason, limits)
+                                         : decodeJpeg(file, picture, reason, limits);
+}
+
+int decodePicture(std::span<const uint8_t> file, DecodedPicture& picture, std::string* reason,
+                  uint64_t budget) {
+    DecodeLimits limits;
+    limits.budget = budget;
+    return decodePicture(file, picture, reason, limits);
 }
 
 }  // namespace plovane

@@ -24,11 +24,31 @@ inline constexpr int kPictureNoMemory = 49;   // the memory for the decoded pict
 inline constexpr int kJpegCorrupt = 50;       // the JPEG decoder refused the file, or it is cut
 inline constexpr int kJpegTooLarge = 51;      // the decoded picture would pass kPictureBudget
 inline constexpr int kJpegCmyk = 52;          // a CMYK (or YCCK) JPEG: no colour conversion
+inline constexpr int kJpegDataTooShort = 53;  // the header claims more than its data can hold
+inline constexpr int kJpegTooManyScans = 54;  // more scans, or scan work, than any picture needs
+inline constexpr int kPictureCancelled = 55;  // the caller cancelled the render during the decode
 
 /// The most bytes a decoded picture (or a PNG held for writing) may take: 1 GiB.
 inline constexpr uint64_t kPictureBudget = uint64_t{1} << 30;
 
 enum class PictureFormat { kOther, kPng, kJpeg };
+
+/// What the caller allows a decode: the bytes of the decoded picture and the decoder's own
+/// buffers together, the caller's limits on the picture's pixels and width (0: none), and a
+/// cancel check polled before the decode and between rows and scans during it.
+struct DecodeLimits {
+    uint64_t budget = kPictureBudget;
+    uint64_t mostPixels = 0;
+    uint64_t widest = 0;
+    bool (*cancelled)(void* user) = nullptr;
+    void* user = nullptr;
+
+    bool cancelNow() const { return cancelled != nullptr && cancelled(user); }
+    /// True when a picture of \a width x \a height (upright) passes the pixel or width limit.
+    bool refuses(uint64_t width, uint64_t height) const {
+        return (widest != 0 && width > widest) || (mostPixels != 0 && width * height > mostPixels);
+    }
+};
 
 /// The format that the first bytes of \a file announce: the 8-byte PNG signature (also with one
 /// or two of its bytes damaged, which the PNG decoder then refuses), or a JPEG's start-of-image
@@ -46,6 +66,9 @@ struct DecodedPicture {
     const char* formatName = "";  // "PNG" or "JPEG"
     std::unique_ptr<uint8_t[]> samples;
     size_t sampleBytes = 0;
+    // The header alone: the picture passes the caller's pixel or width limit, so its samples
+    // were never decoded (samples is null), and the caller refuses it from its size.
+    bool headerOnly = false;
 
     size_t rowBytes() const {
         return static_cast<size_t>(width) * 4 * static_cast<size_t>(bitsPerChannel / 8);
@@ -65,12 +88,19 @@ struct DecodedPicture {
 /// Decodes a whole PNG or JPEG file held in memory into \a picture: 0, or one of the codes
 /// above, with the decoder's words in \a reason where it gave any. A file of another format gives
 /// -1 and is left to the BMP reader. Nothing larger than the file is allocated before the header
-/// has passed the budget and, for a PNG, the test of its compressed data.
-/// \a budget, the most bytes the decoded picture may take, is smaller only in tests and fuzzing.
+/// has passed the budget and the test of the cost against the file's size; a header that passes
+/// the caller's pixel or width limit gives 0 with a headerOnly picture, undecoded.
+int decodePicture(std::span<const uint8_t> file, DecodedPicture& picture, std::string* reason,
+                  const DecodeLimits& limits);
+
+/// The same with a budget alone (smaller only in tests and fuzzing).
 int decodePicture(std::span<const uint8_t> file, DecodedPicture& picture,
                   std::string* reason = nullptr, uint64_t budget = kPictureBudget);
 
 /// The reason given for a picture that would pass \a budget bytes.
 std::string budgetReason(uint64_t budget);
+
+/// The reason given for a decode that the caller cancelled.
+inline constexpr char kCancelReason[] = "the render was cancelled";
 
 }  // namespace plovane

@@ -81,6 +81,39 @@ bool criticalChecksumsHold(std::span<const uint8_t> file, std::string* reason) {
     return true;
 }
 
+// The ancillary chunks the decoder keeps (text, profiles) take their own bytes, or for a
+// compressed one what they may inflate to, up to the cache limit.
+uint64_t ancillaryBytes(std::span<const uint8_t> file) {
+    uint64_t total = 0;
+    size_t at = sizeof kPngSignature;
+    while (at + 8 <= file.size() && total < kChunkCacheLimit) {
+        const uint64_t length = loadBig32(file.data() + at);
+        const uint8_t* type = file.data() + at + 4;
+        const uint64_t left = file.size() - (at + 8);
+        const uint64_t held = length < left ? length : left;
+        const bool critical = (type[0] & 0x20) == 0;
+        const bool compressed = std::memcmp(type, "zTXt", 4) == 0 ||
+                                std::memcmp(type, "iTXt", 4) == 0 ||
+                                std::memcmp(type, "iCCP", 4) == 0;
+        if (!critical) total += compressed ? held * kInflateRatioLimit : held;
+        if (std::memcmp(type, "IEND", 4) == 0 || length + 4 > left) break;
+        at += static_cast<size_t>(8 + length + 4);
+    }
+    return total < kChunkCacheLimit ? total : kChunkCacheLimit;
+}
+
+int bitsPerPixelOf(const spng_ihdr& ihdr);
+
+// What the decoder itself takes beside the picture: two filtered rows of the file, for an
+// interlaced one a row of the picture, the kept chunks, and the inflater's state (with room).
+uint64_t decoderBytes(std::span<const uint8_t> file, const spng_ihdr& ihdr, int bitsPerPixel) {
+    constexpr uint64_t kInflaterBytes = uint64_t{1} << 20;
+    const uint64_t scanline = 1 + (uint64_t{ihdr.width} * uint64_t(bitsPerPixel) + 7) / 8;
+    const uint64_t row = uint64_t{ihdr.width} * 4 * (ihdr.bit_depth == 16 ? 2 : 1);
+    return 2 * scanline + (ihdr.interlace_method != 0 ? row : 0) + ancillaryBytes(file) +
+           kInflaterBytes;
+}
+
 int bitsPerPixelOf(const spng_ihdr& ihdr) {
     switch (ihdr.color_type) {
         case SPNG_COLOR_TYPE_GRAYSCALE:
@@ -174,7 +207,7 @@ uint64_t pngFilteredBytes(uint32_t width, uint32_t height, int bitsPerPixel, boo
 }
 
 int decodePng(std::span<const uint8_t> file, DecodedPicture& picture, std::string* reason,
-              uint64_t budget) {
+              const DecodeLimits& limits) {
     SpngContext context(0);
     spng_ctx* ctx = context.ctx;
     if (ctx == nullptr) return kPictureNoMemory;
@@ -188,8 +221,9 @@ int decodePng(std::span<const uint8_t> file, DecodedPicture& picture, std::strin
 
     const bool wide = ihdr.bit_depth == 16;
     const uint64_t bytes = uint64_t{ihdr.width} * ihdr.height * 4 * (wide ? 2 : 1);
-    if (bytes > budget) {
-        if (reason) *reason = budgetReason(budget);
+    const int bitsPerPixel = bitsPerPixelOf(ihdr);
+    if (bytes + decoderBytes(file, ihdr, bitsPerPixel) > limits.budget) {
+        if (reason) *reason = budgetReason(limits.budget);
         return kPngTooLarge;
     }
     if (!criticalChecksumsHold(file, reason)) return kPngCorrupt;
@@ -198,7 +232,6 @@ int decodePng(std::span<const uint8_t> file, DecodedPicture& picture, std::strin
         if (reason) *reason = "the file holds no image data (IDAT)";
         return kPngCorrupt;
     }
-    const int bitsPerPixel = bitsPerPixelOf(ihdr);
     const uint64_t filtered =
         pngFilteredBytes(ihdr.width, ihdr.height, bitsPerPixel, ihdr.interlace_method != 0);
     if (filtered > compressed * kInflateRatioLimit) {
@@ -206,20 +239,37 @@ int decodePng(std::span<const uint8_t> file, DecodedPicture& picture, std::strin
         return kPngDataTooShort;
     }
 
+    picture.width = static_cast<int32_t>(ihdr.width);
+    picture.height = static_cast<int32_t>(ihdr.height);
+    picture.bitsPerChannel = wide ? 16 : 8;
+    picture.shownBits = bitsPerPixel;
+    picture.formatName = "PNG";
+    if (limits.refuses(ihdr.width, ihdr.height)) {
+        picture.headerOnly = true;
+        return 0;
+    }
     const int format = wide ? SPNG_FMT_RGBA16 : SPNG_FMT_RGBA8;
     size_t size = 0;
     error = spng_decoded_image_size(ctx, format, &size);
     if (error != 0) return failWith(kPngCorrupt, error, reason);
     std::unique_ptr<uint8_t[]> samples(new (std::nothrow) uint8_t[size]);
     if (!samples) return kPictureNoMemory;
-    error = spng_decode_image(ctx, samples.get(), size, format, SPNG_DECODE_TRNS);
-    if (error != 0) return failWith(kPngCorrupt, error, reason);
+    // Row by row, so that a cancel is seen between rows; an interlaced picture's rows of each
+    // pass land in their places.
+    error = spng_decode_image(ctx, nullptr, 0, format, SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE);
+    const size_t rowBytes = size / ihdr.height;
+    while (error == 0) {
+        if (limits.cancelNow()) {
+            if (reason) *reason = kCancelReason;
+            return kPictureCancelled;
+        }
+        spng_row_info row{};
+        error = spng_get_row_info(ctx, &row);
+        if (error != 0) break;
+        error = spng_decode_row(ctx, samples.get() + size_t{row.row_num} * rowBytes, rowBytes);
+    }
+    if (error != SPNG_EOI) return failWith(kPngCorrupt, error, reason);
 
-    picture.width = static_cast<int32_t>(ihdr.width);
-    picture.height = static_cast<int32_t>(ihdr.height);
-    picture.bitsPerChannel = wide ? 16 : 8;
-    picture.shownBits = bitsPerPixel;
-    picture.formatName = "PNG";
     picture.samples = std::move(samples);
     picture.sampleBytes = size;
     return 0;

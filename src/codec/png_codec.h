@@ -22,11 +22,12 @@ uint64_t pngFilteredBytes(uint32_t width, uint32_t height, int bitsPerPixel, boo
 /// times its size.
 inline constexpr uint64_t kInflateRatioLimit = 1032;
 
-/// Decodes the PNG \a file: 0 or kPngCorrupt, kPngTooLarge (the picture would pass \a budget
-/// bytes), kPngDataTooShort, kPictureNoMemory. Palette entries and transparency (tRNS) are
+/// Decodes the PNG \a file: 0 or kPngCorrupt, kPngTooLarge (the picture and the decoder's own
+/// buffers would pass the budget), kPngDataTooShort, kPictureNoMemory, kPictureCancelled; a
+/// headerOnly picture past the caller's limits. Palette entries and transparency (tRNS) are
 /// applied; gamma and colour profiles are not.
 int decodePng(std::span<const uint8_t> file, DecodedPicture& picture, std::string* reason,
-              uint64_t budget);
+              const DecodeLimits& limits);
 
 /// The text chunks the writer adds: the script under this keyword, the version under "Software".
 inline constexpr std::string_view kScriptKeyword = "Plovane script";

@@ -5,14 +5,6 @@
 
 namespace plovane {
 
-namespace {
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-}  // namespace
-
 bool isOptionGroup(const std::string& argument) {
     if (argument.empty()) return false;
     if (argument[0] == '-') return true;
@@ -54,16 +46,12 @@ void takeFileName(const std::string& argument, RunNames& names) {
 }
 
 int32_t parseThreadCount(std::string_view text, int32_t largest) {
-    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     if (text.empty()) return 0;
     int64_t value = 0;
     for (const char c : text) {
         if (c < '0' || c > '9') return 0;
-        // Past the largest count every further digit only keeps it there.
         value = value * 10 + (c - '0');
-        if (value > largest) value = largest;
+        if (value > largest) return 0;
     }
     return static_cast<int32_t>(value);
 }

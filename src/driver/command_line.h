@@ -30,9 +30,9 @@ const char* inputFormatWord(const std::string& inputName);
 /// Takes a file name argument by its extension into \a names: an input picture, or a script.
 void takeFileName(const std::string& argument, RunNames& names);
 
-/// The thread count that \a text (the value of PLOVANE_THREADS) asks for: a positive whole number,
-/// blanks allowed at both ends and a "+" before it, capped at \a largest however many digits it
-/// has. 0 when \a text is anything else (empty, zero, negative, not a number).
+/// The thread count that \a text (the value of --threads or of PLOVANE_THREADS) asks for: a whole
+/// number from 1 to \a largest, in digits alone. 0 when \a text is anything else (empty, zero,
+/// too large, signed, with blanks, not a number).
 int32_t parseThreadCount(std::string_view text, int32_t largest);
 
 }  // namespace plovane

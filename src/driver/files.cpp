@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -26,6 +27,19 @@ namespace plovane {
 namespace {
 
 constexpr size_t kWriteBuffer = 4096;  // one system write per 4096 bytes of the picture
+
+// The temporary file of the output being made, for the handlers of the signals that end the
+// program (Ctrl-C during a PNG's write, a full file-size limit): they remove it before the signal
+// takes its course. The name is written only while no file is recorded, and the handler reads it
+// only while one is.
+constinit char gTemporaryPath[4096] = {};
+constinit std::atomic<bool> gTemporaryRecorded{false};
+
+void recordTemporary(const std::string& name) {
+    if (name.size() >= sizeof gTemporaryPath) return;
+    std::memcpy(gTemporaryPath, name.c_str(), name.size() + 1);
+    gTemporaryRecorded.store(true);
+}
 
 mode_t currentUmask() {
     const mode_t mask = umask(0);
@@ -55,7 +69,11 @@ void sayOverwrite(bool overScript, const ReadFile* input, const std::string& nam
 
 }  // namespace
 
-ReadFile readWholeFile(const std::string& name) {
+void removeTemporaryOnSignal() {
+    if (gTemporaryRecorded.load()) unlink(gTemporaryPath);
+}
+
+ReadFile readWholeFile(const std::string& name, uint64_t mostBytes) {
     ReadFile file;
     std::FILE* stream = openRegularFileForReading(name.c_str());
     if (stream == nullptr) return file;
@@ -63,15 +81,32 @@ ReadFile readWholeFile(const std::string& name) {
     if (fstat(fileno(stream), &status) == 0) {
         file.device = status.st_dev;
         file.inode = status.st_ino;
-        if (status.st_size > 0) file.bytes.reserve(static_cast<size_t>(status.st_size));
+        if (status.st_size > 0 && uint64_t(status.st_size) > mostBytes) {
+            std::fclose(stream);
+            file.tooLarge = true;
+            return file;
+        }
     }
-    unsigned char buffer[65536];
-    for (;;) {
-        const size_t got = std::fread(buffer, 1, sizeof(buffer), stream);
-        file.bytes.insert(file.bytes.end(), buffer, buffer + got);
-        if (got < sizeof(buffer)) break;
+    try {
+        if (status.st_size > 0) file.bytes.reserve(static_cast<size_t>(status.st_size));
+        unsigned char buffer[65536];
+        for (;;) {
+            const size_t got = std::fread(buffer, 1, sizeof(buffer), stream);
+            if (file.bytes.size() + got > mostBytes) {
+                file.tooLarge = true;
+                break;
+            }
+            file.bytes.insert(file.bytes.end(), buffer, buffer + got);
+            if (got < sizeof(buffer)) break;
+        }
+    } catch (const std::bad_alloc&) {
+        file.noMemory = true;
     }
     std::fclose(stream);
+    if (file.tooLarge || file.noMemory) {
+        std::vector<unsigned char>().swap(file.bytes);
+        return file;
+    }
     file.read = true;
     return file;
 }
@@ -138,6 +173,8 @@ int PngCollector::feed(const unsigned char* bytes, size_t size) {
 
 int OutputFile::open() {
     if (toStandardOutput) {
+        // The /dev/null that stands in for a closed standard output would swallow the picture.
+        if (standardOutputClosed) return -1;
         stream = stdout;
         return 0;
     }
@@ -182,19 +219,40 @@ int OutputFile::open() {
     return 0;
 }
 
-// A PNG's file: created beside the target, under a name of its own, after the target has passed
-// the checks of open().
+// The file that writing \a name replaces: \a name itself, or for a symbolic link the file it leads
+// to (which need not exist yet), as a BMP written through the link would reach it.
+std::string fileBehind(const std::string& name) {
+    std::string target = name;
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat link;
+        if (lstat(target.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return target;
+        std::string next(static_cast<size_t>(link.st_size > 0 ? link.st_size : 4096) + 1, '\0');
+        const ssize_t length = readlink(target.c_str(), next.data(), next.size());
+        if (length <= 0 || static_cast<size_t>(length) >= next.size()) return target;
+        next.resize(static_cast<size_t>(length));
+        // A relative target is relative to the link's folder.
+        const size_t slash = target.rfind('/');
+        if (next[0] != '/' && slash != std::string::npos) next = target.substr(0, slash + 1) + next;
+        target = next;
+    }
+    return target;
+}
+
+// A PNG's file: created beside the target (the file behind a link), under a name of its own,
+// after the target has passed the checks of open(), with the target's permissions when it exists.
 int OutputFile::openTemporary() {
     struct stat file;
     if (stat(name.c_str(), &file) == 0 && (sameFile(file, script) || sameFile(file, input))) {
         sayOverwrite(sameFile(file, script), input, name);
         return -2;
     }
-    if (stat(name.c_str(), &file) == 0 && !S_ISREG(file.st_mode)) return -1;
-    std::string pattern = name + ".XXXXXX";
+    const bool exists = stat(name.c_str(), &file) == 0;
+    if (exists && !S_ISREG(file.st_mode)) return -1;
+    targetName = fileBehind(name);
+    std::string pattern = targetName + ".XXXXXX";
     const int fd = mkstemp(pattern.data());
     if (fd < 0) return -1;
-    fchmod(fd, 0666 & ~currentUmask());
+    fchmod(fd, exists ? (file.st_mode & 07777) : (0666 & ~currentUmask()));
     stream = fdopen(fd, "wb");
     if (stream == nullptr) {
         ::close(fd);
@@ -202,6 +260,7 @@ int OutputFile::openTemporary() {
         return -1;
     }
     temporaryName = pattern;
+    recordTemporary(temporaryName);
     return 0;
 }
 
@@ -232,10 +291,7 @@ int OutputFile::completePng() {
     if (toStandardOutput) return std::fflush(stream) == 0 ? result : -1;
     if (std::fclose(stream) != 0) result = -1;
     stream = nullptr;
-    if (result != 0) {
-        unlink(temporaryName.c_str());
-        temporaryName.clear();
-    }
+    if (result != 0) removeTemporary();
     return result;
 }
 
@@ -265,9 +321,9 @@ int OutputFile::encodeHeld(std::string_view text, std::vector<unsigned char>& en
 
 int OutputFile::commit() {
     if (temporaryName.empty() || stream != nullptr) return 0;
-    const int renamed = std::rename(temporaryName.c_str(), name.c_str());
+    const int renamed = std::rename(temporaryName.c_str(), targetName.c_str());
     if (renamed != 0) unlink(temporaryName.c_str());
-    temporaryName.clear();
+    forgetTemporary();
     return renamed == 0 ? 0 : -1;
 }
 
@@ -278,10 +334,7 @@ int OutputFile::write(const unsigned char* bytes, size_t size) {
     if (size == 0) {
         const bool flushed = std::fclose(stream) == 0;
         stream = nullptr;
-        if (!flushed && !temporaryName.empty()) {
-            unlink(temporaryName.c_str());
-            temporaryName.clear();
-        }
+        if (!flushed) removeTemporary();
         return flushed ? 0 : -1;
     }
     if (png) {
@@ -314,8 +367,19 @@ void OutputFile::abandon() {
     }
     if (stream != nullptr) std::fclose(stream);
     stream = nullptr;
-    if (!temporaryName.empty()) unlink(temporaryName.c_str());
+    removeTemporary();
+}
+
+void OutputFile::removeTemporary() {
+    if (temporaryName.empty()) return;
+    unlink(temporaryName.c_str());
+    forgetTemporary();
+}
+
+// After the rename or the removal: the name is no longer the program's to remove.
+void OutputFile::forgetTemporary() {
     temporaryName.clear();
+    gTemporaryRecorded.store(false);
 }
 
 }  // namespace plovane

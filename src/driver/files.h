@@ -21,18 +21,31 @@ namespace plovane {
 
 /// A file read whole, and which file it was.
 struct ReadFile {
-    bool read = false;  // false: it could not be opened as a regular file
+    bool read = false;      // false: it could not be opened as a regular file, or was not read
+    bool tooLarge = false;  // it holds more than the most bytes it may have; nothing was read
+    bool noMemory = false;  // the memory for its bytes was refused; nothing is kept
     std::vector<unsigned char> bytes;
     dev_t device = 0;
     ino_t inode = 0;
 };
 
+/// The most bytes a script may have: 64 MiB, far more than any script a person writes, so that a
+/// wrong file named as the script costs no more than that.
+inline constexpr uint64_t kMostScriptBytes = uint64_t{64} << 20;
+
 /// Reads the regular file \a name once, whole. A file that is no regular file (a directory, a
-/// FIFO, a device) counts as one that does not exist; its open never blocks.
-ReadFile readWholeFile(const std::string& name);
+/// FIFO, a device) counts as one that does not exist; its open never blocks. A file of more than
+/// \a mostBytes bytes is sized before it is read and left unread (tooLarge); one that grows past
+/// them while it is read is refused the same way.
+ReadFile readWholeFile(const std::string& name, uint64_t mostBytes);
+
+/// For the handlers of the signals that end the program: removes the temporary file of the output
+/// being made, if there is one (async-signal-safe).
+void removeTemporaryOnSignal();
 
 /// A BMP stream held as it is stored, its rows compressed as a PNG's image data while they
-/// arrive: the picture a PNG holds (a JPEG's and a WebP's is a PictureCollector). Rows that never arrive stay black.
+/// arrive: the picture a PNG holds (a JPEG's and a WebP's is a PictureCollector). Rows that
+/// never arrive stay black.
 struct PngCollector {
     std::vector<unsigned char> header;  // the bytes before the pixel rows
     uint32_t dataOffset = 0;            // 0 until the file header has arrived
@@ -57,7 +70,8 @@ struct PngCollector {
 /// The output file of a run: made when the render asks for it, never over the files it reads.
 /// A PNG is held in memory until the render completes it (after ESC, with the rows so far), then
 /// written to a temporary file beside the target and renamed over it, so that no run leaves a
-/// broken PNG. The name "-" is standard output.
+/// broken PNG; the target keeps its permissions, and a link named as the output is written
+/// through, as a BMP is. The name "-" is standard output.
 struct OutputFile {
     std::string name;
     const ReadFile* script = nullptr;  // the files it must not replace (nullptr: none)
@@ -71,9 +85,11 @@ struct OutputFile {
     PictureMetadata carried;    // the input's profile and EXIF block, as the copy carries them
     bool replaceWhole = false;  // a BMP, too, written beside the target and renamed over it
     bool toStandardOutput = false;
+    bool standardOutputClosed = false;  // it was closed when the program started: not written
     PngCollector pngPicture;    // a PNG's picture; its threads are the render's
     PictureCollector picture;   // a JPEG's or WebP's picture
     std::string temporaryName;  // a PNG's file before it is renamed; empty: none
+    std::string targetName;     // what it is renamed to: the name, or the file behind its link
 
     /// Makes the file: 0; -1 when it cannot be made (another run holds it, a FIFO without a
     /// reader, no permission); -2 after printing why it is refused (it is one of the files the
@@ -93,6 +109,8 @@ struct OutputFile {
     int openTemporary();
     int completePng();
     int encodeHeld(std::string_view text, std::vector<unsigned char>& encoded) const;
+    void removeTemporary();
+    void forgetTemporary();
 };
 
 }  // namespace plovane

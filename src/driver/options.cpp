@@ -139,16 +139,13 @@ int takeValue(LongOption option, const std::string& written, const std::string& 
             line.recipe = value;
             return 0;
         case LongOption::kThreads: {
-            char* end = nullptr;
-            errno = 0;
-            const long threads = std::strtol(value.c_str(), &end, 10);
-            const bool whole =
-                !value.empty() && *end == '\0' && errno == 0 && value[0] >= '0' && value[0] <= '9';
-            if (!whole || threads < 1 || threads > kMostThreads) {
+            // The rule of PLOVANE_THREADS too.
+            const int32_t threads = parseThreadCount(value, kMostThreads);
+            if (threads == 0) {
                 return fail(error, written + " takes a whole number from 1 to " +
                                        std::to_string(kMostThreads) + " : " + value);
             }
-            line.threads = static_cast<int32_t>(threads);
+            line.threads = threads;
             return 0;
         }
         default:

@@ -2,10 +2,12 @@
 #include "driver/run.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -64,6 +66,7 @@ struct ProgramRun {
     DriverConsole console;
     bool watching = false;
     std::vector<std::string> watchedFiles;
+    bool standardOutputClosed = false;  // closed when the program started: no picture goes there
 };
 
 // What the library's callbacks reach: the output file and the console.
@@ -117,17 +120,35 @@ bool denotesSameFile(const std::string& output, const std::string& input) {
     return outputStat.st_dev == inputStat.st_dev && outputStat.st_ino == inputStat.st_ino;
 }
 
-// The threads that evaluate rows: PLOVANE_THREADS when it is a positive whole number (at most
-// kMaxRowThreads), else 0 (as many as the process may run on), with one warning line when the
-// variable is set to anything else.
+// The threads that evaluate rows: PLOVANE_THREADS when it is a whole number from 1 to
+// kMaxRowThreads (as --threads takes it), else 0 (as many as the process may run on), with one
+// warning line when the variable is set to anything else.
 int32_t rowThreads() {
     const char* text = std::getenv("PLOVANE_THREADS");
     if (text == nullptr) return 0;
     const int32_t count = parseThreadCount(text, kMaxRowThreads);
     if (count > 0) return count;
-    warningPrintf("plovane: PLOVANE_THREADS=\"%s\" is not a positive whole number; using %d\n",
-                  text, static_cast<int>(availableCpuCount()));
+    warningPrintf("plovane: PLOVANE_THREADS=\"%s\" is not a whole number from 1 to %d; using %d\n",
+                  text, static_cast<int>(kMaxRowThreads), static_cast<int>(availableCpuCount()));
     return 0;
+}
+
+// Reads the script or the input picture (\a picture): a file above its most bytes, or one whose
+// memory was refused, ends the run with a message before anything is made.
+ReadFile readInputFile(const std::string& name, bool picture) {
+    static_assert(kPictureBudget >> 20 == 1024 && kMostScriptBytes >> 20 == 64);
+    ReadFile file = readWholeFile(name, picture ? kPictureBudget : kMostScriptBytes);
+    if (file.tooLarge) {
+        consolePrintf(picture ? "\nPicture file too large (more than 1024 MiB) : %s\n"
+                              : "\nSource file too large (more than 64 MiB) : %s\n",
+                      name.c_str());
+        terminateProgram(1);
+    }
+    if (file.noMemory) {
+        consolePrintf("\nMemory getting failed.\n");
+        terminateProgram(1);
+    }
+    return file;
 }
 
 // The output must never replace the script it is made by.
@@ -142,11 +163,11 @@ void refuseOutputOverScript(const RunNames& names) {
 // program, stands in; the converted copy then goes beside the input picture.
 ReadFile substituteScript(RunNames& names, const char* argument0) {
     names.scriptName = splitName(names.inputBmpName).prefix() + "plovane.txt";
-    ReadFile script = readWholeFile(names.scriptName);
+    ReadFile script = readInputFile(names.scriptName, false);
     if (!script.read) {
         consolePrintf("\nCannot open source file (RD) : %s\n", names.scriptName.c_str());
         names.scriptName = programDirectory(argument0) + "plovane.ini";
-        script = readWholeFile(names.scriptName);
+        script = readInputFile(names.scriptName, false);
         if (!script.read) {
             consolePrintf("\nCannot open source file (RD) : %s\n", names.scriptName.c_str());
             consolePrintf("No Source Script (PLOVANER.TXT/.INI) Found.\n");
@@ -195,6 +216,7 @@ plovane_result renderFiles(ProgramRun& program, const RunNames& names, const Com
         }
     }
     output.toStandardOutput = line.outputGiven && line.output == "-";
+    output.standardOutputClosed = program.standardOutputClosed;
     output.replaceWhole = program.watching;
     RenderUser user{&output, &program.console};
     plovane_request request;
@@ -245,7 +267,7 @@ plovane_result renderFiles(ProgramRun& program, const RunNames& names, const Com
 // --recipe: the script a picture holds, its bytes alone on standard output, without the banner
 // or a prompt.
 int printRecipe(const std::string& pictureName) {
-    const ReadFile picture = readWholeFile(pictureName);
+    const ReadFile picture = readWholeFile(pictureName, kPictureBudget);
     if (!picture.read) {
         warningPrintf("plovane: cannot read the picture %s\n", pictureName.c_str());
         return 1;
@@ -311,9 +333,9 @@ int runProgram(ProgramRun& program) {
         }
     }
     refuseOutputOverScript(names);
-    if (!script.read) script = readWholeFile(names.scriptName);
+    if (!script.read) script = readInputFile(names.scriptName, false);
     ReadFile input;
-    if (conversion) input = readWholeFile(names.inputBmpName);
+    if (conversion) input = readInputFile(names.inputBmpName, true);
     program.watchedFiles = {names.scriptName};
     if (conversion) program.watchedFiles.push_back(names.inputBmpName);
 
@@ -336,7 +358,13 @@ int runOnce(ProgramRun& program) {
     int code = 0;
     bool keyPrompt = false;
     try {
-        code = runProgram(program);
+        try {
+            code = runProgram(program);
+        } catch (const std::bad_alloc&) {
+            // Memory that the program's own steps could not get (a name, the console held back).
+            consolePrintf("\nMemory getting failed.\n");
+            terminateProgram(1);
+        }
     } catch (const RunEnd& end) {
         code = end.code;
         keyPrompt = end.keyPrompt;
@@ -371,10 +399,13 @@ void setPictureLimit(uint64_t pixels) { gPictureLimit = pixels; }
 
 int run(int argc, char** argv) {
     // A closed standard output would be taken by the picture's file: /dev/null stands in.
-    openMissingStandardDescriptors();
+    const int closedAtStart = openMissingStandardDescriptors();
+    // A signal that ends the program leaves no temporary file of an output behind.
+    setEndingSignalCleanup(removeTemporaryOnSignal);
     ProgramRun program;
     program.argc = argc;
     program.argv = argv;
+    program.standardOutputClosed = (closedAtStart & (1 << STDOUT_FILENO)) != 0;
     CommandLine line;
     program.watching = readCommandLine(argc, argv, line, nullptr) == 0 && line.watch &&
                        !line.help && !line.version && !line.recipeGiven;

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/console.h"
@@ -26,11 +28,13 @@ struct WatchedFile {
     std::string base;  // its name in that folder
 };
 
-// True when the events in \a buffer name one of \a files.
+// True when the events in \a buffer name one of \a files, or some were lost (the queue
+// overflowed): one of them may have.
 bool namesAWatchedFile(const char* buffer, ssize_t length, const std::vector<WatchedFile>& files) {
     for (ssize_t at = 0; at < length;) {
         inotify_event event;
         std::memcpy(&event, buffer + at, sizeof event);
+        if ((event.mask & IN_Q_OVERFLOW) != 0) return true;
         const char* name = buffer + at + sizeof(inotify_event);
         for (const WatchedFile& file : files) {
             if (event.wd == file.watch && event.len > 0 && file.base == name) return true;
@@ -49,19 +53,34 @@ int watchFiles(const std::vector<std::string>& names, void (*render)(void* user)
         return 1;
     }
     std::vector<WatchedFile> files;
-    for (const std::string& name : names) {
+    auto watchFolderOf = [&](const std::string& name) {
         const NameParts parts = splitName(name);
         const std::string prefix = parts.prefix();
         const std::string folder = prefix.empty() ? std::string(".") : prefix;
         const int watch = inotify_add_watch(fd, folder.c_str(), kChangeEvents);
         if (watch < 0) {
             consolePrintf("\nCannot watch the files for changes : %s\n", folder.c_str());
-            close(fd);
-            return 1;
+            return false;
         }
         WatchedFile file{watch, parts.base};
         file.base.append(parts.extension);
         files.push_back(file);
+        return true;
+    };
+    for (const std::string& name : names) {
+        bool watched = watchFolderOf(name);
+        // A file named by a symbolic link changes where the link leads: that folder is watched too
+        // (a change of the link itself is seen in its own folder).
+        if (watched) {
+            if (char* target = realpath(name.c_str(), nullptr)) {
+                if (name != target) watched = watchFolderOf(target);
+                std::free(target);
+            }
+        }
+        if (!watched) {
+            close(fd);
+            return 1;
+        }
     }
     // Aligned for the events it holds.
     alignas(inotify_event) char buffer[16384];

@@ -27,11 +27,56 @@ namespace {
 
 constexpr int32_t kMostThreads = 256;  // more workers than this only wait
 
+// The file's bytes kept for the result, in memory of malloc's that the result takes over as it
+// is: the picture is never held twice. Large blocks grow in place (mremap), without a copy.
+class HeldBytes {
+   public:
+    HeldBytes() = default;
+    HeldBytes(const HeldBytes&) = delete;
+    HeldBytes& operator=(const HeldBytes&) = delete;
+    ~HeldBytes() { std::free(data_); }
+
+    // False, keeping what it held, when the memory for \a size more bytes was refused.
+    bool append(const uint8_t* bytes, size_t size) {
+        if (size == 0) return true;
+        if (size > capacity_ - size_) {
+            if (size > SIZE_MAX / 2 - size_) return false;
+            const size_t wanted = size_ + size;
+            size_t capacity = capacity_ < 4096 ? 4096 : capacity_;
+            while (capacity < wanted) capacity *= 2;
+            void* grown = std::realloc(data_, capacity);
+            if (grown == nullptr) return false;
+            data_ = static_cast<unsigned char*>(grown);
+            capacity_ = capacity;
+        }
+        std::memcpy(data_ + size_, bytes, size);
+        size_ += size;
+        return true;
+    }
+    size_t size() const { return size_; }
+    // Forgets the bytes, keeping the memory for the next ones.
+    void clear() { size_ = 0; }
+    // The bytes for the result (nullptr when none), no longer held here.
+    unsigned char* release() {
+        if (size_ == 0) return nullptr;
+        void* fitted = std::realloc(data_, size_);
+        unsigned char* bytes = fitted != nullptr ? static_cast<unsigned char*>(fitted) : data_;
+        data_ = nullptr;
+        size_ = capacity_ = 0;
+        return bytes;
+    }
+
+   private:
+    unsigned char* data_ = nullptr;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+};
+
 // What the render keeps for the result when the caller takes no callback for it.
 struct Collected {
     const plovane_request* request = nullptr;
     std::string console;
-    std::vector<unsigned char> bmp;
+    HeldBytes bmp;
     bool bmpStarted = false;
     bool keepBmp = false;      // the BMP's bytes go into bmp
     bool collectRows = false;  // the BMP's pixels go into rows, for the pixels or a PNG
@@ -69,13 +114,8 @@ int openOutput(void* user) {
 
 int keepBytes(void* user, const uint8_t* bytes, size_t size) {
     auto* collected = static_cast<Collected*>(user);
-    if (collected->keepBmp) {
-        try {
-            collected->bmp.insert(collected->bmp.end(), bytes, bytes + size);
-        } catch (const std::bad_alloc&) {
-            return -1;
-        }
-    }
+    // A refused growth ends the render as a failed write does.
+    if (collected->keepBmp && !collected->bmp.append(bytes, size)) return -1;
     return collectRows(*collected, bytes, size);
 }
 
@@ -130,6 +170,7 @@ RenderJob jobOf(const plovane_request& request) {
         job.outputName.replace(job.outputName.size() - 4, 4, ".png");
     }
     job.maxPixels = request.max_pixels;
+    job.cancel = cancelWord(request.cancel);
     if (request.max_pixels_advice != nullptr) job.maxPixelsAdvice = request.max_pixels_advice;
     // A PNG and the pixels are made from the whole picture held in memory, as the program holds
     // a PNG.
@@ -189,7 +230,11 @@ int encodeHeldPng(const plovane_request& request, Collected& collected) {
         consolePrintf("File writing error.(or Disk full)\n");
         return 1;
     }
-    collected.bmp = std::move(png);
+    collected.bmp.clear();
+    if (!collected.bmp.append(png.data(), png.size())) {
+        consolePrintf("File writing error.(or Disk full)\n");
+        return 1;
+    }
     return 0;
 }
 
@@ -243,19 +288,20 @@ int renderRequest(const plovane_request& request, plovane_result& out) {
             out.error_message = copyText(error.message);
         }
     }
-    out.exit_code = code;
     out.key_prompt = keyPrompt ? 1 : 0;
     out.width = size.width;
     out.height = size.height;
     if (request.on_console == nullptr) {
         out.console = copyOut(collected.console.data(), collected.console.size());
-        out.console_size = collected.console.size();
+        out.console_size = out.console != nullptr ? collected.console.size() : 0;
+        // A console that could not be handed over is no success.
+        if (out.console == nullptr && !collected.console.empty() && code == 0) code = 1;
     }
     // A PNG is made only of a complete render, as the program leaves no file of a failed one.
     const bool keptFile = png ? code == 0 && collected.bmpStarted : collected.keepBmp;
     if (keptFile && collected.bmpStarted) {
-        out.bmp = copyOut(collected.bmp.data(), collected.bmp.size());
-        out.bmp_size = out.bmp != nullptr ? collected.bmp.size() : 0;
+        out.bmp_size = collected.bmp.size();
+        out.bmp = collected.bmp.release();
     }
     const PictureCollector& rows = collected.rows;
     if (request.want_pixels != 0 && code == 0 && !rows.rgb.empty()) {
@@ -265,8 +311,12 @@ int renderRequest(const plovane_request& request, plovane_result& out) {
             out.pixels.height = rows.height;
             out.pixels.stride = 3 * size_t(rows.width);
             out.pixels.format = PLOVANE_RGB8;
+        } else if (code == 0) {
+            // Pixels asked for and not handed over are no success either.
+            code = 1;
         }
     }
+    out.exit_code = code;
     if (!spans.empty()) {
         std::vector<plovane_span> list;
         list.reserve(spans.size());

@@ -130,9 +130,20 @@ void compileForInput(const RenderJob& job, int32_t inputWidth, int32_t inputHeig
 int renderDecodedConversion(const RenderJob& job, PictureSize& size) {
     DecodedPicture picture;
     std::string reason;
+    // The limits of requireSizeInBudget are applied from the header: a picture past them is not
+    // decoded, and is refused from its size when the rows would need it.
+    DecodeLimits limits;
+    limits.mostPixels = job.maxPixels;
+    limits.widest = static_cast<uint64_t>(kWidestPicture);
+    if (job.cancel != nullptr) {
+        limits.cancelled = [](void* flag) {
+            return static_cast<const std::atomic<int>*>(flag)->load(std::memory_order_relaxed) != 0;
+        };
+        limits.user = const_cast<std::atomic<int>*>(job.cancel);
+    }
     const int code = job.image != nullptr
                          ? pictureOfImage(*job.image, picture, &reason)
-                         : decodePicture({job.input, job.inputSize}, picture, &reason);
+                         : decodePicture({job.input, job.inputSize}, picture, &reason, limits);
     if (code != 0) {
         consolePrintf("Cannot decode the picture : %s\n", reason.c_str());
         failWithoutLine("\nErrCode=%d\n", code);
@@ -154,6 +165,8 @@ int renderDecodedConversion(const RenderJob& job, PictureSize& size) {
         return generate(job, width, height, size);
     }
     requireSizeInBudget(job, picture.width, picture.height);
+    // A picture past the limits is refused above; its rows were never decoded.
+    if (picture.headerOnly) failWithoutLine("\nMemory getting failed.\n");
     size = PictureSize{picture.width, picture.height};
     return endAfterLoop(convertDecodedImage(job.outputName.c_str(), picture));
 }

@@ -2,6 +2,7 @@
 // the file's bytes, on the calling thread.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -22,7 +23,8 @@ struct RenderJob {
     const plovane_image* image = nullptr;  // the input picture as pixels instead of a file
     std::string inputName;
     std::string outputName;
-    uint64_t maxPixels = 0;       // 0: no limit
+    uint64_t maxPixels = 0;                // 0: no limit
+    const std::atomic<int>* cancel = nullptr;  // non-zero: stop (also looked at while decoding)
     std::string maxPixelsAdvice;  // a line after the refusal of a larger picture; empty: none
     bool printBanner = true;
 };

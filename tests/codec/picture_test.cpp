@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "codec/png_codec.h"
+#include "support/picture_builders.h"
 #include "support/test_support.h"
 
 namespace plovane {
@@ -137,13 +138,14 @@ TEST(PngRefusals, HeadersThatClaimTooMuch) {
     }
 }
 
-TEST(PngRefusals, BudgetIsTheDecodedSize) {
+// The budget holds the decoded picture and the decoder's own buffers (its rows, its inflater).
+TEST(PngRefusals, BudgetHoldsThePictureAndTheDecoder) {
     // 13 x 9 at 16 bits: 936 bytes decoded.
     const std::string file = fixture("rgba-16.png");
     DecodedPicture picture;
     std::string reason;
-    EXPECT_EQ(decodePicture(bytesOf(file), picture, &reason, 935), kPngTooLarge);
-    EXPECT_EQ(decodePicture(bytesOf(file), picture, &reason, 936), 0);
+    EXPECT_EQ(decodePicture(bytesOf(file), picture, &reason, 936), kPngTooLarge);
+    EXPECT_EQ(decodePicture(bytesOf(file), picture, &reason, 936 + (2 << 20)), 0);
 }
 
 // Every cut of a file before the end of its image data, and a damaged checksum, give a code,
@@ -259,6 +261,150 @@ TEST(JpegRefusals, BudgetIsTheDecodedSize) {
     std::string reason;
     EXPECT_EQ(decodePicture(bytesOf(file), picture, &reason, 37 * 23 * 4 - 1), kJpegTooLarge);
     EXPECT_EQ(decodePicture(bytesOf(file), picture, &reason, 37 * 23 * 4), 0);
+}
+
+// A cancel check that counts its polls and answers yes from poll \a from on (0: never).
+struct CountedCancel {
+    int polls = 0;
+    int from = 0;
+    static bool check(void* user) {
+        auto* cancel = static_cast<CountedCancel*>(user);
+        ++cancel->polls;
+        return cancel->from != 0 && cancel->polls >= cancel->from;
+    }
+    DecodeLimits limits() {
+        DecodeLimits limits;
+        limits.cancelled = check;
+        limits.user = this;
+        return limits;
+    }
+};
+
+// A header that claims more 8 x 8 blocks than the file's bytes can code is refused before any
+// buffer is made: a Huffman-coded block costs at least a bit. (A flat picture of 16384 x 16384
+// in a few hundred bytes of empty scans once took a minute and 1.5 GB.) Arithmetic coding is
+// allowed far more blocks a byte.
+TEST(JpegRefusals, SmallFileCannotClaimAHugePicture) {
+    const std::vector<JpegScan> emptyScans(40, JpegScan{1, 63, 0, 0});
+    struct Case {
+        uint32_t side;
+        bool arithmetic;
+        bool refused;
+    };
+    for (const Case& c : {Case{16384, false, true}, Case{2048, false, true},
+                          Case{2048, true, false}, Case{64, false, false}}) {
+        SCOPED_TRACE(testing::Message() << c.side << (c.arithmetic ? " arithmetic" : ""));
+        const std::string file = flatJpeg({c.side, c.side, 1, false, emptyScans, c.arithmetic});
+        DecodedPicture picture;
+        std::string reason;
+        CountedCancel cancel;
+        const int code = decodePicture(bytesOf(file), picture, &reason, cancel.limits());
+        EXPECT_EQ(code == kJpegDataTooShort, c.refused) << code << " " << reason;
+        if (c.refused) {
+            EXPECT_EQ(cancel.polls, 1);  // before the decode, and no more
+        }
+    }
+}
+
+// The scans of a progressive file are limited twice: each walks the blocks of its components,
+// and together they may walk all the blocks 64 times; nor may there be more than 256 of them.
+// Within both, a file of 64 single-coefficient scans decodes; past them, the decode stops at the
+// scan that passes, with the work bounded (here counted by the polls between rows).
+TEST(JpegRefusals, ScansAreLimitedInNumberAndWork) {
+    DecodedPicture picture;
+    std::string reason;
+    ASSERT_EQ(decode(flatJpeg({64, 64, 1, false, bitByBitScans(0)}), picture, &reason), 0)
+        << reason;
+    EXPECT_EQ(picture.sample(17, 40, 0), 128);
+
+    // 896 scans over 4096 x 4096: a second before, now refused after 64 scans' work.
+    CountedCancel cancel;
+    DecodedPicture large;
+    EXPECT_EQ(decodePicture(bytesOf(flatJpeg({4096, 4096, 1, false, bitByBitScans(13)})), large,
+                            &reason, cancel.limits()),
+              kJpegTooManyScans);
+    EXPECT_EQ(reason, "more scan work than any picture needs");
+    EXPECT_LT(cancel.polls, 66 * 4096 / 8);
+
+    // Scans of a quarter-size component are cheap, but no more than 256 of them.
+    std::vector<JpegScan> scans = bitByBitScans(3, 1);
+    EXPECT_EQ(scans.size(), 256u);
+    EXPECT_EQ(decode(flatJpeg({64, 64, 3, true, scans}), picture, &reason), 0) << reason;
+    scans.push_back(JpegScan{1, 63, 0, 0, 2});
+    EXPECT_EQ(decode(flatJpeg({64, 64, 3, true, scans}), picture, &reason), kJpegTooManyScans);
+    EXPECT_EQ(reason, "more scans than any picture needs");
+}
+
+// The decoder's own buffers share the budget with the picture: a progressive file keeps every
+// coefficient (2 bytes a sample), a baseline one only rows.
+TEST(JpegRefusals, DecoderBuffersShareTheBudget) {
+    const std::string progressive = flatJpeg({512, 512, 1, false, {JpegScan{0, 0, 0, 0}}});
+    const std::string baseline = flatJpeg({512, 512, 1, false, {}});
+    const uint64_t pictureBytes = 512 * 512 * 4;
+    DecodedPicture picture;
+    std::string reason;
+    EXPECT_EQ(decodePicture(bytesOf(progressive), picture, &reason, pictureBytes + (256 << 10)),
+              kJpegTooLarge);
+    EXPECT_EQ(reason, budgetReason(pictureBytes + (256 << 10)));
+    EXPECT_EQ(decodePicture(bytesOf(progressive), picture, &reason, pictureBytes + (1 << 20)), 0)
+        << reason;
+    EXPECT_EQ(decodePicture(bytesOf(baseline), picture, &reason, pictureBytes + (256 << 10)), 0)
+        << reason;
+}
+
+// The caller's limits on the width and the pixels are applied from the header: a picture past
+// them comes back as its header alone, undecoded, for the caller to refuse from its size.
+TEST(DecodeLimits, PicturePastTheCallersLimitsIsNotDecoded) {
+    // 40,000,000 x 1 in 5 KB: 160 MB decoded, wider than the widest picture.
+    const std::string wide = blackGreyPng(40000000, 1, 1);
+    ASSERT_LT(wide.size(), 10000u);
+    const std::string jpeg = flatJpeg({48, 32, 1, false, {}});
+    struct Case {
+        const char* name;
+        const std::string& file;
+        uint64_t widest;
+        uint64_t mostPixels;
+        bool headerOnly;
+    };
+    const Case cases[] = {
+        {"wide PNG", wide, 34636832, 0, true},
+        {"wide PNG, pixels", wide, 0, 39999999, true},
+        {"JPEG, pixels", jpeg, 0, 48 * 32 - 1, true},
+        {"JPEG within", jpeg, 48, 48 * 32, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DecodeLimits limits;
+        limits.widest = c.widest;
+        limits.mostPixels = c.mostPixels;
+        DecodedPicture picture;
+        std::string reason;
+        ASSERT_EQ(decodePicture(bytesOf(c.file), picture, &reason, limits), 0) << reason;
+        EXPECT_EQ(picture.headerOnly, c.headerOnly);
+        EXPECT_EQ(picture.samples == nullptr, c.headerOnly);
+        EXPECT_GT(picture.width, 0);
+    }
+}
+
+// The cancel check is polled before the decode and between rows (PNG) or iMCU rows and scans
+// (JPEG): a cancel stops the decode where it is.
+TEST(DecodeLimits, CancelStopsTheDecode) {
+    const std::string png = blackGreyPng(64, 64, 8);
+    const std::string jpeg = flatJpeg({64, 64, 1, false, bitByBitScans(0)});
+    for (const std::string* file : {&png, &jpeg}) {
+        for (const int from : {1, 5}) {
+            SCOPED_TRACE(testing::Message() << (file == &png ? "PNG " : "JPEG ") << from);
+            CountedCancel cancel;
+            cancel.from = from;
+            DecodedPicture picture;
+            std::string reason;
+            EXPECT_EQ(decodePicture(bytesOf(*file), picture, &reason, cancel.limits()),
+                      kPictureCancelled);
+            EXPECT_EQ(reason, kCancelReason);
+            EXPECT_EQ(cancel.polls, from);
+            EXPECT_EQ(picture.samples, nullptr);
+        }
+    }
 }
 
 }  // namespace

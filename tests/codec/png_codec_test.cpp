@@ -104,7 +104,7 @@ TEST(PngEncoder, DecodesBackThroughOurOwnDecoder) {
     std::vector<uint8_t> png;
     ASSERT_EQ(encodePng(rgb.data(), 6, 5, 18, "", png), 0);
     DecodedPicture picture;
-    ASSERT_EQ(decodePng(png, picture, nullptr, kPictureBudget), 0);
+    ASSERT_EQ(decodePng(png, picture, nullptr, DecodeLimits{}), 0);
     EXPECT_EQ(picture.shownBits, 24);
     for (int32_t y = 0; y < 5; ++y) {
         for (int32_t x = 0; x < 6; ++x) {

@@ -105,20 +105,20 @@ TEST(CommandLine, ConversionNameCutsAtACharacterBoundary) {
     }
 }
 
-TEST(CommandLine, ThreadCountIsTrimmedAndCapped) {
+TEST(CommandLine, ThreadCountIsDigitsFromOneToTheLargest) {
     struct Case {
         const char* text;
         int32_t count;
     };
     const Case cases[] = {
         {"4", 4},
-        {" 4", 4},
-        {"4 ", 4},
-        {"\t4\n", 4},
-        {"+4", 4},
+        {" 4", 0},
+        {"4 ", 0},
+        {"\t4\n", 0},
+        {"+4", 0},
         {"256", 256},
-        {"257", 256},
-        {"100000000000000000000", 256},  // 10^20: the largest count, as any large one
+        {"257", 0},
+        {"100000000000000000000", 0},  // 10^20
         {"0000000000000000000003", 3},
         {"", 0},
         {"  ", 0},

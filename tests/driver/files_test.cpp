@@ -22,7 +22,7 @@ namespace {
 TEST(ReadWholeFile, ReadsRegularFilesOnly) {
     TempDir dir;
     dir.write("s.txt", std::string("A\0B", 3));
-    const ReadFile file = readWholeFile(dir.file("s.txt"));
+    const ReadFile file = readWholeFile(dir.file("s.txt"), kMostScriptBytes);
     EXPECT_TRUE(file.read);
     EXPECT_EQ(std::string(file.bytes.begin(), file.bytes.end()), std::string("A\0B", 3));
     std::filesystem::create_directory(dir.file("dir.bmp"));
@@ -30,8 +30,25 @@ TEST(ReadWholeFile, ReadsRegularFilesOnly) {
     for (const std::string& name :
          {dir.file("dir.bmp"), dir.file("fifo.bmp"), std::string("/dev/zero"), dir.file("none")}) {
         SCOPED_TRACE(name);
-        EXPECT_FALSE(readWholeFile(name).read);
+        EXPECT_FALSE(readWholeFile(name, kMostScriptBytes).read);
     }
+}
+
+// A file is sized before it is read: one above the most bytes is left unread (a sparse file of a
+// terabyte costs nothing), one at the most is read whole.
+TEST(ReadWholeFile, FileAboveItsMostBytesIsLeftUnread) {
+    TempDir dir;
+    dir.write("ten.txt", "0123456789");
+    EXPECT_TRUE(readWholeFile(dir.file("ten.txt"), 10).read);
+    const ReadFile over = readWholeFile(dir.file("ten.txt"), 9);
+    EXPECT_FALSE(over.read);
+    EXPECT_TRUE(over.tooLarge);
+    EXPECT_TRUE(over.bytes.empty());
+    const int fd = ::open(dir.file("sparse.txt").c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, off_t{1} << 40), 0);
+    ::close(fd);
+    EXPECT_TRUE(readWholeFile(dir.file("sparse.txt"), kMostScriptBytes).tooLarge);
 }
 
 // A regular output is locked before it is emptied: while another writer holds it, the open fails
@@ -88,8 +105,8 @@ TEST(OutputFile, LinkToAFileTheRunReadsIsRefusedUntouched) {
     TempDir dir;
     dir.write("s.txt", "BC 1,2,3");
     dir.write("in.bmp", "BM picture");
-    const ReadFile script = readWholeFile(dir.file("s.txt"));
-    const ReadFile input = readWholeFile(dir.file("in.bmp"));
+    const ReadFile script = readWholeFile(dir.file("s.txt"), kMostScriptBytes);
+    const ReadFile input = readWholeFile(dir.file("in.bmp"), kMostScriptBytes);
     struct Case {
         const char* target;
         const char* message;

@@ -109,6 +109,8 @@ TEST(Options, ErrorsSayWhich) {
          "\nOption Error. --threads takes a whole number from 1 to 256 : -2\n"},
         {{"--threads", "+2"},
          "\nOption Error. --threads takes a whole number from 1 to 256 : +2\n"},
+        {{"--threads", " 4"},
+         "\nOption Error. --threads takes a whole number from 1 to 256 :  4\n"},
         {{"--help=yes"}, "\nOption Error. --help takes no value\n"},
     };
     for (const Case& c : cases) {

@@ -14,9 +14,9 @@
 namespace plovane {
 namespace {
 
-// Runs the binary on \a script in \a directory with the descriptors \a closed closed and the
+// Runs the binary with \a args in \a directory with the descriptors \a closed closed and the
 // others on /dev/null; the exit code, or -1. Ended by SIGALRM after 20 seconds.
-int runWithClosed(const std::string& directory, const std::string& script,
+int runWithClosed(const std::string& directory, const std::vector<std::string>& args,
                   const std::vector<int>& closed, const char* environment) {
     const pid_t child = fork();
     if (child == 0) {
@@ -28,9 +28,11 @@ int runWithClosed(const std::string& directory, const std::string& script,
         if (environment != nullptr) putenv(const_cast<char*>(environment));
         alarm(20);
         std::string program = PLOVANE_BINARY;
-        std::string argument = script;
-        char* argv[] = {program.data(), argument.data(), nullptr};
-        execv(program.c_str(), argv);
+        std::vector<std::string> copies = args;
+        std::vector<char*> argv{program.data()};
+        for (std::string& argument : copies) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
         _exit(127);
     }
     int status = 0;
@@ -41,7 +43,7 @@ int runWithClosed(const std::string& directory, const std::string& script,
 TEST(ClosedDescriptors, ThePictureIsTheSameWhateverDescriptorIsClosed) {
     TempDir dir;
     dir.write("s.txt", "S 10,20\nBC 10,20,30\n");
-    ASSERT_EQ(runWithClosed(dir.path(), "s.txt", {}, nullptr), 0);
+    ASSERT_EQ(runWithClosed(dir.path(), {"s.txt"}, {}, nullptr), 0);
     const std::string expected = readFileBytes(dir.file("s.bmp"));
     ASSERT_EQ(expected.size(), 54u + 32u * 20u);
     struct Case {
@@ -59,10 +61,24 @@ TEST(ClosedDescriptors, ThePictureIsTheSameWhateverDescriptorIsClosed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::remove(dir.file("s.bmp").c_str());
-        EXPECT_EQ(runWithClosed(dir.path(), "s.txt", c.closed, c.environment), 0);
+        EXPECT_EQ(runWithClosed(dir.path(), {"s.txt"}, c.closed, c.environment), 0);
         const std::string picture = readFileBytes(dir.file("s.bmp"));
         EXPECT_EQ(picture.size(), expected.size());
         EXPECT_TRUE(picture == expected);
+    }
+}
+
+// A picture for a standard output that was closed when the program started would go into the
+// /dev/null that stands in for it: that run fails as an output that cannot be made does.
+TEST(ClosedDescriptors, APictureForAClosedStandardOutputIsAnError) {
+    TempDir dir;
+    dir.write("s.txt", "S 10,20\n");
+    for (const char* format : {"bmp", "png"}) {
+        SCOPED_TRACE(format);
+        EXPECT_EQ(runWithClosed(dir.path(), {"s.txt", "-o", "-", "--format", format}, {1}, nullptr),
+                  1);
+        EXPECT_EQ(runWithClosed(dir.path(), {"s.txt", "-o", "-", "--format", format}, {}, nullptr),
+                  0);
     }
 }
 

@@ -1,14 +1,19 @@
 // End-to-end: the options of the command line with the real binary, the PNG it writes read back
 // by libpng (a library other than the writer's), and standard output as the picture's target.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -347,6 +352,80 @@ TEST(Watch, RendersAgainAfterEachChange) {
     plain.write("glow.txt", changed);
     ASSERT_EQ(runPlovane({"glow.txt"}, plain.path()).exitCode, 0);
     EXPECT_EQ(second, readFileBytes(plain.file("glow.bmp")));
+}
+
+// A script named by a symbolic link is watched where the link leads too: saving it through the
+// link, or at its real place in another folder, renders again.
+TEST(Watch, FollowsAScriptNamedByALink) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("real"));
+    dir.write("real/glow.txt", kGlow);
+    std::filesystem::create_symlink("real/glow.txt", dir.file("link.txt"));
+    RunResult result;
+    std::thread watcher([&] { result = runPlovane({"--watch", "link.txt"}, dir.path(), {}, 4); });
+    auto waitFor = [&](auto condition) {
+        for (int i = 0; i < 300 && !condition(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return condition();
+    };
+    const std::string picture = dir.file("link.bmp");
+    EXPECT_TRUE(waitFor([&] { return fileExists(picture); }));
+    std::string last = readFileBytes(picture);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (const char* through : {"link.txt", "real/glow.txt"}) {
+        SCOPED_TRACE(through);
+        dir.write(through, std::string("BC ") + (through[0] == 'l' ? "40" : "90") + ",10,10\n");
+        EXPECT_TRUE(waitFor([&] { return readFileBytes(picture) != last; }));
+        last = readFileBytes(picture);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    watcher.join();
+    EXPECT_EQ(result.exitCode, 128 + 14);
+}
+
+// Changes wait in the kernel's queue while the program does not read them (here it is stopped);
+// when more come than the queue holds (thousands of other files made in the folder, then the
+// script saved), the queue overflows and says only that: the watch renders again, since the
+// script may be among the changes lost.
+TEST(Watch, RendersAgainWhenChangesWereLost) {
+    std::ifstream limit("/proc/sys/fs/inotify/max_queued_events");
+    int queued = 0;
+    limit >> queued;
+    if (queued <= 0 || queued > 100000) GTEST_SKIP() << "the queue holds " << queued << " events";
+    TempDir dir;
+    dir.write("glow.txt", "S 8,8\n");
+    const pid_t child = fork();
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        if (chdir(dir.path().c_str()) != 0) _exit(126);
+        alarm(60);
+        execPlovaneAsAJob({"--watch", "glow.txt"});
+    }
+    ASSERT_GT(child, 0);
+    auto waitFor = [&](auto condition) {
+        for (int i = 0; i < 2000 && !condition(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return condition();
+    };
+    const std::string picture = dir.file("glow.bmp");
+    EXPECT_TRUE(waitFor([&] { return fileExists(picture); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(child, SIGSTOP);
+    for (int i = 0; i < queued; ++i) dir.write("other-" + std::to_string(i), "");
+    dir.write("glow.txt", "S 8,8\nBC 200,0,0\n");
+    kill(child, SIGCONT);
+    TempDir plain;
+    plain.write("red.txt", "S 8,8\nBC 200,0,0\n");
+    ASSERT_EQ(runPlovane({"red.txt"}, plain.path()).exitCode, 0);
+    const std::string red = readFileBytes(plain.file("red.bmp"));
+    EXPECT_TRUE(waitFor([&] { return readFileBytes(picture) == red; }));
+    kill(child, SIGTERM);
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, 0), child);
 }
 
 }  // namespace

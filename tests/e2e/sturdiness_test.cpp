@@ -5,11 +5,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "output/output_stage.h"
@@ -233,6 +240,141 @@ TEST_F(Sturdiness, PictureWiderThanTheMemoryBudgetIsRefused) {
                     EndsWith("=> " + c.output + " \n\nMemory getting failed.\n" + kPrompt));
         EXPECT_FALSE(fileExists(dir_.file(c.output)));
     }
+}
+
+// A script or an input picture above its most bytes (64 MiB, 1 GiB) is refused from its size,
+// before a byte of it is read: sparse files of 8 GB and 1 TB once took minutes or ended the
+// program with an uncaught allocation failure.
+TEST_F(Sturdiness, FilesTooLargeToReadAreRefusedFromTheirSize) {
+    auto sparse = [this](const std::string& name, off_t size) {
+        const int fd = ::open(dir_.file(name).c_str(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(ftruncate(fd, size), 0);
+        ::close(fd);
+    };
+    sparse("big.txt", off_t{8} << 30);
+    sparse("huge.bmp", off_t{1} << 40);
+    dir_.write("s.txt", "FI\n");
+    RunResult result = run({"big.txt"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_THAT(result.output,
+                EndsWith("\nSource file too large (more than 64 MiB) : big.txt\n" + kPrompt));
+    result = run({"s.txt", "huge.bmp"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_THAT(result.output,
+                EndsWith("\nPicture file too large (more than 1024 MiB) : huge.bmp\n" + kPrompt));
+    EXPECT_FALSE(fileExists(dir_.file("s.bmp")));
+}
+
+// The names in \a directory, sorted.
+std::vector<std::string> namesIn(const std::string& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Starts the program as a job in \a directory, standard input and output on /dev/null, with at
+// most \a fileBytes bytes a file (0: no limit); its pid.
+pid_t startJob(const std::string& directory, const std::vector<std::string>& args,
+               rlim_t fileBytes = 0) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        if (chdir(directory.c_str()) != 0) _exit(126);
+        if (fileBytes != 0) {
+            const rlimit limit{fileBytes, fileBytes};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        alarm(60);
+        execPlovaneAsAJob(args);
+    }
+    return child;
+}
+
+// The signal that ended \a child, or -1 when it exited.
+int endingSignal(pid_t child) {
+    int status = 0;
+    if (waitpid(child, &status, 0) != child) return -1;
+    return WIFSIGNALED(status) ? WTERMSIG(status) : -1;
+}
+
+// A signal that ends the program while an output is made in a temporary file beside the target
+// (a PNG, every output of --watch) removes that file first and still ends the program; the old
+// output stays as it was. Here the signal comes once the temporary file exists, within the rows.
+TEST_F(Sturdiness, EndingSignalsLeaveNoTemporaryFileBehind) {
+    dir_.write("big.txt", "S 6000,6000\nLC 255,200,100\nD G6C,50%,50%\n");
+    struct Case {
+        int signalNumber;
+        std::vector<std::string> args;
+        const char* output;
+    };
+    const Case cases[] = {
+        {SIGINT, {"big.txt", "--format", "png", "--threads", "1"}, "big.png"},
+        {SIGTERM, {"big.txt", "-o", "big.png", "--threads", "1"}, "big.png"},
+        {SIGHUP, {"big.txt", "--format", "png", "--threads", "2"}, "big.png"},
+        {SIGQUIT, {"big.txt", "--format", "png", "--threads", "1"}, "big.png"},
+        {SIGINT, {"big.txt", "--watch", "--threads", "1"}, "big.bmp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(strsignal(c.signalNumber));
+        dir_.write(c.output, "the old output");
+        const pid_t child = startJob(dir_.path(), c.args);
+        ASSERT_GT(child, 0);
+        const std::string prefix = std::string(c.output) + ".";
+        bool made = false;
+        for (int wait = 0; wait < 4000 && !made; ++wait) {
+            for (const std::string& name : namesIn(dir_.path())) made |= name.rfind(prefix, 0) == 0;
+            if (!made) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_TRUE(made);
+        kill(child, c.signalNumber);
+        EXPECT_EQ(endingSignal(child), c.signalNumber);
+        EXPECT_EQ(namesIn(dir_.path()), (std::vector<std::string>{c.output, "big.txt"}));
+        EXPECT_EQ(file(c.output), "the old output");
+        std::remove(dir_.file(c.output).c_str());
+    }
+}
+
+// A PNG that passes the file-size limit is ended by SIGXFSZ within its write, and leaves no
+// temporary file either.
+TEST_F(Sturdiness, FileSizeLimitLeavesNoTemporaryFileBehind) {
+    dir_.write("s.txt", "S 200,200\nLC 255,200,100\nD G6C,50%,50%\n");
+    const pid_t child = startJob(dir_.path(), {"s.txt", "--format", "png"}, 4096);
+    ASSERT_GT(child, 0);
+    EXPECT_EQ(endingSignal(child), SIGXFSZ);
+    EXPECT_EQ(namesIn(dir_.path()), (std::vector<std::string>{"s.txt"}));
+}
+
+// A PNG is written as a BMP is: an existing file keeps its permissions, and a symbolic link named
+// as the output stays a link, the picture written to the file it leads to (also when that file
+// does not exist yet).
+TEST_F(Sturdiness, PngOutputKeepsThePermissionsAndWritesThroughALink) {
+    dir_.write("s.txt", "S 3,2\n");
+    std::filesystem::create_directory(dir_.file("real"));
+    dir_.write("private.png", "old");
+    ASSERT_EQ(chmod(dir_.file("private.png").c_str(), 0600), 0);
+    dir_.write("real/target.png", "old");
+    link("real/target.png", "link.png");
+    link("real/new.png", "dangling.png");
+    for (const char* output : {"private.png", "link.png", "dangling.png"}) {
+        SCOPED_TRACE(output);
+        EXPECT_EQ(run({"s.txt", "-o", output}).exitCode, 0);
+    }
+    struct stat status;
+    ASSERT_EQ(stat(dir_.file("private.png").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    EXPECT_EQ(file("private.png").substr(1, 3), "PNG");
+    for (const char* linkName : {"link.png", "dangling.png"}) {
+        EXPECT_TRUE(std::filesystem::is_symlink(dir_.file(linkName))) << linkName;
+    }
+    EXPECT_EQ(file("real/target.png"), file("private.png"));
+    EXPECT_EQ(file("real/new.png"), file("private.png"));
+    EXPECT_EQ(namesIn(dir_.file("real")), (std::vector<std::string>{"new.png", "target.png"}));
 }
 
 }  // namespace

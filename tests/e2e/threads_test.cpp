@@ -208,11 +208,12 @@ TEST(RowThreads, RunsThatStopEarlyAreTheSameAtEveryThreadCount) {
     expectSameAtEveryThreadCount(dir, {"tint.txt", "short.bmp"}, "tint.bmp");
 }
 
-TEST(RowThreads, ACountThatIsNoPositiveNumberWarnsAndRendersAsUsual) {
+TEST(RowThreads, ACountOutsideTheRuleOfTheOptionWarnsAndRendersAsUsual) {
     TempDir dir;
     dir.write("glow.txt", "S 32,20\nLC 255,120,40 D G2C,10%\n");
     const Outcome reference = render(dir, {"glow.txt"}, "glow.bmp", 1);
-    for (const char* setting : {"", "0", "-3", "two", "4x"}) {
+    // The rule of --threads: digits alone, from 1 to 256.
+    for (const char* setting : {"", "0", "-3", "two", "4x", " 4", "+4", "257"}) {
         SCOPED_TRACE(setting);
         const RunResult run =
             runPlovane({"glow.txt"}, dir.path(), {std::string("PLOVANE_THREADS=") + setting});
@@ -220,24 +221,7 @@ TEST(RowThreads, ACountThatIsNoPositiveNumberWarnsAndRendersAsUsual) {
         EXPECT_EQ(run.output, reference.run.output);
         EXPECT_THAT(run.errors,
                     testing::MatchesRegex("plovane: PLOVANE_THREADS=\"[^\n]*\" is "
-                                          "not a positive whole number; using [0-9]+\n"));
-        EXPECT_EQ(readFileBytes(dir.file("glow.bmp")), reference.picture);
-    }
-}
-
-// Blanks at either end are no part of the count, and a count of any size is taken as the
-// largest: no warning.
-TEST(RowThreads, ACountWithBlanksOrOfAnySizeIsTakenWithoutAWarning) {
-    TempDir dir;
-    dir.write("glow.txt", "S 32,20\nLC 255,120,40 D G2C,10%\n");
-    const Outcome reference = render(dir, {"glow.txt"}, "glow.bmp", 1);
-    for (const char* setting : {" 4", "4 ", " 2\t", "100000000000000000000"}) {
-        SCOPED_TRACE(setting);
-        const RunResult run =
-            runPlovane({"glow.txt"}, dir.path(), {std::string("PLOVANE_THREADS=") + setting});
-        EXPECT_EQ(run.exitCode, 0);
-        EXPECT_EQ(run.output, reference.run.output);
-        EXPECT_EQ(run.errors, "");
+                                          "not a whole number from 1 to 256; using [0-9]+\n"));
         EXPECT_EQ(readFileBytes(dir.file("glow.bmp")), reference.picture);
     }
 }

@@ -2,12 +2,17 @@
 // side by side on several threads.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "plovane.h"
+#include "support/picture_builders.h"
 #include "support/test_support.h"
 
 namespace plovane {
@@ -176,6 +181,43 @@ TEST(Library, ConvertsPngAndJpegHeldInMemory) {
     EXPECT_FALSE(refused.hasBmp);
 }
 
+// The limits of a conversion are applied from the picture's header: a picture wider than the
+// widest (40,000,000 x 1, 160 MB decoded from 5 KB) or past max_pixels is refused as before, but
+// without its decode. A cancel already set is seen before the decode.
+TEST(Library, ConversionLimitsComeFromTheHeader) {
+    const std::string wide = blackGreyPng(40000000, 1, 1);
+    const std::string square = blackGreyPng(300, 300, 8);
+    struct Case {
+        const char* name;
+        const std::string& picture;
+        const char* script;
+        unsigned long long maxPixels;
+        bool cancel;
+        int code;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"wider than the widest", wide, "FI\n", 0, false, 1, "Memory getting failed."},
+        {"past max_pixels", square, "FI\n", 89999, false, 1, "Picture too large here (300,300)."},
+        {"cancelled", square, "FI\n", 0, true, 1, "ErrCode=55"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string script = c.script;
+        plovane_request request = scriptRequest(script);
+        request.input = reinterpret_cast<const unsigned char*>(c.picture.data());
+        request.input_size = c.picture.size();
+        request.max_pixels = c.maxPixels;
+        plovane_cancel* cancel = plovane_cancel_new();
+        if (c.cancel) plovane_cancel_set(cancel);
+        request.cancel = cancel;
+        const Rendered r = render(request);
+        plovane_cancel_free(cancel);
+        EXPECT_EQ(r.code, c.code) << r.console;
+        EXPECT_EQ(r.errorMessage, c.error);
+    }
+}
+
 // The callbacks: the console and the file as they are made (headers, each row, completion),
 // and what each answer of the file's callback does.
 struct Sink {
@@ -285,6 +327,50 @@ TEST(Library, CancelFlagStopsBetweenRowsAndALimitRefusesBeforeAnyRow) {
     r = render(request);
     EXPECT_THAT(r.console,
                 testing::HasSubstr("\nPicture too large here (5,3).\nWrite it as BMP.\n"));
+}
+
+// The address space this process takes now, in bytes (the first field of /proc/self/statm, in
+// pages).
+uint64_t addressSpaceNow() {
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    unsigned long long pages = 0;
+    if (statm != nullptr) {
+        if (std::fscanf(statm, "%llu", &pages) != 1) pages = 0;
+        std::fclose(statm);
+    }
+    return pages * uint64_t(sysconf(_SC_PAGESIZE));
+}
+
+// The file kept for the result is held once: a 108 MB picture renders with 200 MB of address
+// space to spare (holding it twice, as the kept bytes and their copy, needs about 240 MB). And
+// whatever memory is refused, exit code 0 comes with the whole file, and a file refused its memory
+// ends as a failed write: never a NULL file with a size and exit code 0.
+TEST(Library, TheKeptFileIsHeldOnceAndWholeOnSuccess) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' shadow memory does not fit an address-space limit";
+#endif
+    const uint64_t fileBytes = 54 + uint64_t{18000} * 6000;
+    for (const uint64_t spare : {uint64_t{200} << 20, uint64_t{40} << 20}) {
+        SCOPED_TRACE(spare >> 20);
+        const pid_t child = fork();
+        if (child == 0) {
+            const rlim_t most = addressSpaceNow() + spare;
+            const rlimit limit{most, most};
+            setrlimit(RLIMIT_AS, &limit);
+            const std::string script = "S 6000,6000\n";
+            plovane_request request = scriptRequest(script, 1);
+            plovane_result result;
+            const int code = plovane_render(&request, &result);
+            const bool whole = result.bmp != nullptr && result.bmp_size == fileBytes;
+            const bool consistent = (result.bmp == nullptr) == (result.bmp_size == 0);
+            // 0: the whole file; 1: a failed write, with what was written; 2: anything else.
+            _exit(code == 0 && whole ? 0 : code != 0 && consistent ? 1 : 2);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), spare > (uint64_t{100} << 20) ? 0 : 1);
+    }
 }
 
 // The command words as the compiler read them: braces, letters with their lower case, but not

@@ -584,6 +584,18 @@ window.plovaneSearch = [
 },
 {
 "kind": "message",
+"title": "Source file too large (more than 64 MiB) : name",
+"text": "The script's file is larger than 64 MiB, far more than any script; it is refused from its size, before a byte of it is read.",
+"href": "messages.html#files"
+},
+{
+"kind": "message",
+"title": "Picture file too large (more than 1024 MiB) : name",
+"text": "The input picture's file is larger than 1 GiB, the most a picture may take in memory; it is refused from its size, before a byte of it is read.",
+"href": "messages.html#files"
+},
+{
+"kind": "message",
 "title": "Cannot open RD file : name",
 "text": "The input picture cannot be read: it does not exist, is not readable or is no regular file, such as a folder or a pipe (followed by ErrCode=-1).",
 "href": "messages.html#files"
@@ -597,7 +609,7 @@ window.plovaneSearch = [
 {
 "kind": "message",
 "title": "Cannot open WR file : name",
-"text": "The picture cannot be created: the folder does not exist or is not writable, the name is a folder, or another run is writing the same picture (the picture is locked while it is written). Exit code 1, no prompt.",
+"text": "The picture cannot be created: the folder does not exist or is not writable, the name is a folder, or another run is writing the same picture (the picture is locked while it is written); with -o -, standard output was closed when the program started. Exit code 1, no prompt.",
 "href": "messages.html#files"
 },
 {
@@ -674,8 +686,8 @@ window.plovaneSearch = [
 },
 {
 "kind": "message",
-"title": "plovane: PLOVANE_THREADS=\"value\" is not a positive whole number; using n",
-"text": "A warning on standard error, not an error: the variable PLOVANE_THREADS holds no positive whole number; the program uses n threads, as many as it may run on.",
+"title": "plovane: PLOVANE_THREADS=\"value\" is not a whole number from 1 to 256; using n",
+"text": "A warning on standard error, not an error: the variable PLOVANE_THREADS holds no whole number from 1 to 256 in digits alone (the rule of --threads); the program uses n threads, as many as it may run on.",
 "href": "messages.html#files"
 },
 {
