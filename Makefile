@@ -67,7 +67,8 @@ test-sanitize: packages
 
 # The row pipeline (the strip ring with its late workers and refused threads), renders side by
 # side and the engine under ThreadSanitizer, on small pictures: from unit_tests and, whole runs at
-# several thread counts, from e2e_tests.
+# several thread counts, from e2e_tests; and renders that nest, interleave as coroutines and move
+# between threads (reentrant_renders).
 TSAN_UNIT_TESTS = Library.RendersSideBySide*:RowLoop*:RowRing*:Convert*:OutputStage*:StripDiffusion.Lanes*:PixelEngine*
 TSAN_E2E_TESTS = RowThreads.Generated*:RowThreads.RunsThatStopEarly*:RowThreads.ACount*
 test-tsan: packages
@@ -77,6 +78,7 @@ test-tsan: packages
 		--gtest_brief=1
 	TSAN_OPTIONS=halt_on_error=1 $(BUILD_TSAN)/e2e_tests --gtest_filter='$(TSAN_E2E_TESTS)' \
 		--gtest_brief=1
+	TSAN_OPTIONS=halt_on_error=1 $(BUILD_TSAN)/reentrant_renders
 
 bench:
 	cmake -S . -B $(BUILD_BENCH) -DCMAKE_BUILD_TYPE=Release -DPLOVANE_BENCH=ON
@@ -181,7 +183,7 @@ bench-compare: program
 # Every C++ file of the repository as the checked-in .clang-format style writes it.
 format-check:
 	@tools/install_packages.sh ci
-	clang-format --dry-run -Werror $$(git ls-files '*.cpp' '*.h')
+	clang-format --dry-run -Werror $$(git ls-files '*.cpp' '*.h' '*.inc')
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_TSAN) $(BUILD_BENCH) $(BUILD_FUZZ) $(BUILD_FUZZ_COVERAGE) \

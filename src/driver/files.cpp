@@ -120,7 +120,8 @@ int OutputFile::open() {
     // The names were compared before the compile; a link made since then is caught here.
     if (sameFile(file, script) || sameFile(file, input)) {
         ::close(fd);
-        consolePrintf(sameFile(file, script) ? "\nOutput file would overwrite the script : %s\n"
+        consolePrintf(console,
+                      sameFile(file, script) ? "\nOutput file would overwrite the script : %s\n"
                                              : "\nOutput file would overwrite the input BMP : %s\n",
                       name.c_str());
         return -2;
@@ -155,7 +156,8 @@ int OutputFile::open() {
 int OutputFile::openTemporary() {
     struct stat file;
     if (stat(name.c_str(), &file) == 0 && (sameFile(file, script) || sameFile(file, input))) {
-        consolePrintf(sameFile(file, script) ? "\nOutput file would overwrite the script : %s\n"
+        consolePrintf(console,
+                      sameFile(file, script) ? "\nOutput file would overwrite the script : %s\n"
                                              : "\nOutput file would overwrite the input BMP : %s\n",
                       name.c_str());
         return -2;

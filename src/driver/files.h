@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "base/console.h"
+
 namespace plovane {
 
 /// A file read whole, and which file it was.
@@ -55,6 +57,7 @@ struct OutputFile {
     bool toStandardOutput = false;
     PictureCollector picture;
     std::string temporaryName;  // a PNG's file before it is renamed; empty: none
+    Console console{};          // where a refusal is explained (standard output unless set)
 
     /// Makes the file: 0; -1 when it cannot be made (another run holds it, a FIFO without a
     /// reader, no permission); -2 after printing why it is refused (it is one of the files the

@@ -32,6 +32,7 @@ struct DriverConsole {
     std::FILE* stream = stdout;
     bool quiet = false;
     std::string held;
+    Console out{};  // the program's own messages, through writeConsole
 };
 
 void writeConsole(void* user, const char* bytes, size_t size) {
@@ -45,7 +46,7 @@ void writeConsole(void* user, const char* bytes, size_t size) {
     }
 }
 
-void useConsole(DriverConsole& console) { setConsoleSink(ConsoleSink{writeConsole, &console}); }
+void useConsole(DriverConsole& console) { console.out.sink = ConsoleSink{writeConsole, &console}; }
 
 // What the driver keeps from one run of the program to the next: its arguments, its console and,
 // with --watch, the files whose changes render again (as the first run found them). While
@@ -122,29 +123,31 @@ int32_t rowThreads() {
 }
 
 // The output must never replace the script it is made by.
-void refuseOutputOverScript(const RunNames& names) {
+void refuseOutputOverScript(Console& console, const RunNames& names) {
     if (!names.scriptName.empty() && denotesSameFile(names.outputName, names.scriptName)) {
-        consolePrintf("\nOutput file would overwrite the script : %s\n", names.outputName.c_str());
-        terminateProgram(1);
+        consolePrintf(console, "\nOutput file would overwrite the script : %s\n",
+                      names.outputName.c_str());
+        terminateProgram(console, 1);
     }
 }
 
 // Without a script, "plovane.txt" beside the input picture, else "plovane.ini" beside the
 // program, stands in; the converted copy then goes beside the input picture.
-ReadFile substituteScript(RunNames& names, const char* argument0) {
+ReadFile substituteScript(Console& console, RunNames& names, const char* argument0) {
     names.scriptName = splitName(names.inputBmpName).prefix() + "plovane.txt";
     ReadFile script = readWholeFile(names.scriptName);
     if (!script.read) {
-        consolePrintf("\nCannot open source file (RD) : %s\n", names.scriptName.c_str());
+        consolePrintf(console, "\nCannot open source file (RD) : %s\n", names.scriptName.c_str());
         names.scriptName = programDirectory(argument0) + "plovane.ini";
         script = readWholeFile(names.scriptName);
         if (!script.read) {
-            consolePrintf("\nCannot open source file (RD) : %s\n", names.scriptName.c_str());
-            consolePrintf("No Source Script (PLOVANER.TXT/.INI) Found.\n");
-            terminateProgram(1);
+            consolePrintf(console, "\nCannot open source file (RD) : %s\n",
+                          names.scriptName.c_str());
+            consolePrintf(console, "No Source Script (PLOVANER.TXT/.INI) Found.\n");
+            terminateProgram(console, 1);
         }
     }
-    consolePrintf("Substituting Script : %s \n", names.scriptName.c_str());
+    consolePrintf(console, "Substituting Script : %s \n", names.scriptName.c_str());
     names.outputName = conversionOutputName(names.inputBmpName);
     return script;
 }
@@ -173,6 +176,7 @@ plovane_result renderFiles(ProgramRun& program, const RunNames& names, const Com
     output.png = format == OutputFormat::kPng;
     output.toStandardOutput = line.outputGiven && line.output == "-";
     output.replaceWhole = program.watching;
+    output.console.sink = program.console.out.sink;
     RenderUser user{&output, &program.console};
     plovane_request request{};
     request.script = script.read ? reinterpret_cast<const char*>(script.bytes.data()) : nullptr;
@@ -205,11 +209,9 @@ plovane_result renderFiles(ProgramRun& program, const RunNames& names, const Com
     request.lead_bytes = leadBytes;
     plovane_result result;
     plovane_render(&request, &result);
-    // The render gave the console back to standard output.
-    useConsole(program.console);
     endKeyPolling();
     if (result.exit_code == 0 && output.commit() != 0) {
-        consolePrintf("File writing error.(or Disk full)\n");
+        consolePrintf(program.console.out, "File writing error.(or Disk full)\n");
         result.exit_code = 1;
     }
     output.abandon();
@@ -217,6 +219,7 @@ plovane_result renderFiles(ProgramRun& program, const RunNames& names, const Com
 }
 
 int runProgram(ProgramRun& program) {
+    Console& console = program.console.out;
     const int argc = program.argc;
     char** argv = program.argv;
     const uint8_t* leadBytes = leadByteTableOfLocale();
@@ -225,18 +228,18 @@ int runProgram(ProgramRun& program) {
     const bool optionsRead = readCommandLine(argc, argv, line, &optionError) == 0;
     if (optionsRead && line.outputGiven && line.output == "-") program.console.stream = stderr;
     program.console.quiet = optionsRead && line.quiet && !line.help && !line.version;
-    consolePrintf("%s\n", plovane_version());
+    consolePrintf(console, "%s\n", plovane_version());
     if (argc < 2) {
-        for (const char* text : kUsage) consolePrintf("%s\n", text);
-        terminateProgram(0);
+        for (const char* text : kUsage) consolePrintf(console, "%s\n", text);
+        terminateProgram(console, 0);
     }
     if (!optionsRead) {
-        consolePrintf("%s", optionError.c_str());
-        terminateProgram(1);
+        consolePrintf(console, "%s", optionError.c_str());
+        terminateProgram(console, 1);
     }
     if (line.help) {
-        for (const char* text : kUsage) consolePrintf("%s\n", text);
-        for (const char* text : optionHelpLines()) consolePrintf("%s\n", text);
+        for (const char* text : kUsage) consolePrintf(console, "%s\n", text);
+        for (const char* text : optionHelpLines()) consolePrintf(console, "%s\n", text);
         return 0;
     }
     if (line.version) return 0;
@@ -245,24 +248,24 @@ int runProgram(ProgramRun& program) {
 
     ReadFile script;
     const bool conversion = !names.inputBmpName.empty();
-    if (conversion && names.scriptName.empty()) script = substituteScript(names, argv[0]);
+    if (conversion && names.scriptName.empty()) script = substituteScript(console, names, argv[0]);
     // -o and --format decide the output before anything is read or written.
     OutputFormat format = OutputFormat::kBmp;
     std::string outputName;
     if (resolveOutput(line, names.outputName, outputName, format, &optionError) != 0) {
-        consolePrintf("%s", optionError.c_str());
-        terminateProgram(1);
+        consolePrintf(console, "%s", optionError.c_str());
+        terminateProgram(console, 1);
     }
     names.outputName = outputName;
     if (conversion) {
         // The output must never replace the picture it is made from.
         if (denotesSameFile(names.outputName, names.inputBmpName)) {
-            consolePrintf("\nOutput file would overwrite the input BMP : %s\n",
+            consolePrintf(console, "\nOutput file would overwrite the input BMP : %s\n",
                           names.outputName.c_str());
-            terminateProgram(1);
+            terminateProgram(console, 1);
         }
     }
-    refuseOutputOverScript(names);
+    refuseOutputOverScript(console, names);
     if (!script.read) script = readWholeFile(names.scriptName);
     ReadFile input;
     if (conversion) input = readWholeFile(names.inputBmpName);
@@ -299,7 +302,6 @@ int runOnce(ProgramRun& program) {
     }
     std::fflush(console.stream);
     console.held.clear();
-    setConsoleSink(ConsoleSink{});
     if (keyPrompt && !program.watching) waitForKey();
     return code;
 }
@@ -335,7 +337,7 @@ int run(int argc, char** argv) {
     const int first = runOnce(program);
     if (program.watchedFiles.empty()) return first;
     sayWatching(program.console);
-    return watchFiles(program.watchedFiles, renderAgain, &program);
+    return watchFiles(program.console.out, program.watchedFiles, renderAgain, &program);
 }
 
 }  // namespace plovane

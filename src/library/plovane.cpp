@@ -11,10 +11,9 @@
 #include "base/console.h"
 #include "base/platform.h"
 #include "base/terminate.h"
+#include "base/vector_level.h"
 #include "library/names.h"
 #include "library/render.h"
-#include "library/render_setup.h"
-#include "output/strip_diffusion.h"
 #include "script/compiler.h"
 
 namespace plovane {
@@ -107,19 +106,20 @@ RenderJob jobOf(const plovane_request& request) {
     return job;
 }
 
-// The request's PLOVANE_SIMD_* as the output stage's level; -1 for the highest the processor runs.
-int8_t vectorLevelOf(const plovane_request& request) {
+// The request's PLOVANE_SIMD_* as the render's vector level; anything else asks for the highest
+// the processor runs.
+VectorLevel vectorLevelOf(const plovane_request& request) {
     switch (request.simd) {
         case PLOVANE_SIMD_OFF:
-            return static_cast<int8_t>(VectorLevel::Scalar);
+            return VectorLevel::Scalar;
         case PLOVANE_SIMD_SSE2:
-            return static_cast<int8_t>(VectorLevel::Sse2);
+            return VectorLevel::Sse2;
         case PLOVANE_SIMD_AVX2:
-            return static_cast<int8_t>(VectorLevel::Avx2);
+            return VectorLevel::Avx2;
         case PLOVANE_SIMD_AVX512:
-            return static_cast<int8_t>(VectorLevel::Avx512);
+            return VectorLevel::Avx512;
         default:
-            return -1;
+            return processorVectorLevel();
     }
 }
 
@@ -142,12 +142,12 @@ extern "C" int plovane_render(const plovane_request* request, plovane_result* re
         ConsoleSink{request->on_console != nullptr ? passConsole : keepConsole, &collected};
     setUp.output =
         OutputTarget{openOutput, request->on_bytes != nullptr ? passBytes : keepBytes, &collected};
-    setUp.rows.threads = threadsOf(*request);
-    setUp.rows.vectorLevel = vectorLevelOf(*request);
-    setUp.rows.cancel = request->cancel;
+    setUp.threads = threadsOf(*request);
+    setUp.vectorLevel = vectorLevelOf(*request);
+    setUp.cancel = request->cancel;
     if (request->on_row != nullptr) {
-        setUp.rows.onRow = passRow;
-        setUp.rows.user = &collected;
+        setUp.onRow = passRow;
+        setUp.rowUser = &collected;
     }
     setUp.leadBytes = request->lead_bytes;
     std::vector<CommandSpan> spans;
@@ -155,25 +155,26 @@ extern "C" int plovane_render(const plovane_request* request, plovane_result* re
     int code = 0;
     bool keyPrompt = false;
     {
-        RenderScope scope(setUp);
-        if (request->want_spans != 0) setSpanCollector(&spans);
+        // Everything of this render lives in this object, so a callback may start another.
+        Render render(setUp);
+        if (request->want_spans != 0) render.compiler.spans = &spans;
         try {
-            code = renderJob(jobOf(*request), size);
+            code = renderJob(render, jobOf(*request), size);
         } catch (const RunEnd& end) {
             code = end.code;
             keyPrompt = end.keyPrompt;
         } catch (const std::bad_alloc&) {
             // Memory that a render's own growth could not get (the console, the spans).
             try {
-                consolePrintf("\nMemory getting failed.\n");
-                noteRunError(0, "Memory getting failed.");
-                terminateProgram(1);
+                consolePrintf(render.console, "\nMemory getting failed.\n");
+                noteRunError(render.console, 0, "Memory getting failed.");
+                terminateProgram(render.console, 1);
             } catch (const RunEnd& end) {
                 code = end.code;
                 keyPrompt = end.keyPrompt;
             }
         }
-        const RunError& error = runError();
+        const RunError& error = render.console.error;
         if (error.set) {
             result->error_line = error.line;
             result->error_message = copyText(error.message);
