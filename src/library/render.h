@@ -51,10 +51,11 @@ struct Render {
 
     explicit Render(const RenderSetUp& setUp);
     Render(const Render&) = delete;
+    Render& operator=(const Render&) = delete;
+
     /// One level for both kernels, the engine's blocks and the output stage's strips: \a wanted,
     /// or the highest the processor runs when that is lower.
     void setVectorLevel(VectorLevel wanted);
-    Render& operator=(const Render&) = delete;
 };
 
 /// What a render is given.
@@ -78,8 +79,9 @@ struct PictureSize {
     int32_t height = 0;
 };
 
-/// Runs \a job: the exit code of a run that reached its end. Every error ends the run with a
-/// RunEnd (terminate.h); \a size holds the picture's size as far as it was known.
+/// Runs \a job with the parts of \a render, which is fresh: the exit code of a run that reached
+/// its end. Every error ends the run with a RunEnd (terminate.h); \a size holds the picture's size
+/// as far as it was known.
 int renderJob(Render& render, const RenderJob& job, PictureSize& size);
 
 /// The banner line's version, "Plovaner V1.93a".
