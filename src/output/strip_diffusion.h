@@ -35,8 +35,8 @@ inline size_t skewedIndex(int32_t r, int32_t x) {
 
 /// Diffuses the \a rows (1..16) stored rows of a strip whose first row is picture row \a firstY
 /// (the next rows follow \a topDown or upward) from \a planes' skewed values into their levels,
-/// carrying the error in the stage's error rows as the row-by-row order does. \a hasNaN: a value is NaN (the
-/// lanes leave such a strip to the scalar path).
+/// carrying the error in the stage's error rows as the row-by-row order does. \a hasNaN: a value is
+/// NaN (the lanes leave such a strip to the scalar path).
 void diffuseStrip(OutputStage& stage, const StripPlanes& planes, int32_t width, int32_t rows,
                   int32_t firstY, bool topDown, bool hasNaN);
 
