@@ -81,7 +81,8 @@ test-sanitize: packages
 
 # The row pipeline (the strip ring with its late workers and refused threads), renders side by
 # side, the engine and the PNG compressor under ThreadSanitizer, on small pictures: from
-# unit_tests and, whole runs at several thread counts, from e2e_tests.
+# unit_tests and, whole runs at several thread counts, from e2e_tests; and renders that nest,
+# interleave as coroutines and move between threads (reentrant_renders).
 TSAN_UNIT_TESTS = Library.RendersSideBySide*:Embedding.Cancel*:RowLoop*:RowRing*:Convert*:OutputStage*:StripDiffusion.Lanes*:PixelEngine*:PngDeflate*:PngRowDeflater*
 TSAN_E2E_TESTS = RowThreads.Generated*:RowThreads.RunsThatStopEarly*:RowThreads.ACount*:ExamplesAsPng*
 test-tsan: packages
@@ -91,6 +92,7 @@ test-tsan: packages
 		--gtest_brief=1
 	TSAN_OPTIONS=halt_on_error=1 $(BUILD_TSAN)/e2e_tests --gtest_filter='$(TSAN_E2E_TESTS)' \
 		--gtest_brief=1
+	TSAN_OPTIONS=halt_on_error=1 $(BUILD_TSAN)/reentrant_renders
 
 bench:
 	cmake -S . -B $(BUILD_BENCH) -DCMAKE_BUILD_TYPE=Release -DPLOVANE_BENCH=ON
@@ -204,7 +206,7 @@ bench-compare: program
 # Every C++ file of the repository as the checked-in .clang-format style writes it.
 format-check:
 	@tools/install_packages.sh ci
-	clang-format --dry-run -Werror $$(git ls-files '*.cpp' '*.h')
+	clang-format --dry-run -Werror $$(git ls-files '*.cpp' '*.h' '*.inc')
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_TSAN) $(BUILD_BENCH) $(BUILD_FUZZ) $(BUILD_FUZZ_COVERAGE) \

@@ -148,21 +148,21 @@ const std::string& bits16As24Bits640x480() {
 }
 
 void convertFile(benchmark::State& state, const std::string& input, const std::string& script) {
-    resetGlobals();
-    gImageSettings.width = 640.0f;
-    gImageSettings.height = 480.0f;
-    gImageSettings.referenceWidth = 640.0f;
-    gImageSettings.inputImageLoaded = true;
+    TestRender t;
+    t.settings.width = 640.0f;
+    t.settings.height = 480.0f;
+    t.settings.referenceWidth = 640.0f;
+    t.settings.inputImageLoaded = true;
     std::string console;
-    setConsoleSink(&console);
-    ScriptCompiler::compile(script.data(), script.size());
-    discardOutput();
+    t.console.sink = stringSink(&console);
+    ScriptCompiler::compile(t.compiler, script.data(), script.size());
+    discardOutput(t.writer);
     const std::string bytes = readFileBytes(input);
     for (auto _ : state) {
-        convertImage("/dev/null", reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        convertImage(t.rows, "/dev/null", reinterpret_cast<const uint8_t*>(bytes.data()),
+                     bytes.size());
         console.clear();
     }
-    setConsoleSink(nullptr);
     state.counters["ns/pixel"] = benchmark::Counter(
         640.0 * 480.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
@@ -202,18 +202,17 @@ BENCHMARK(BM_Convert640x480Bits16As24Bits)->Unit(benchmark::kMillisecond);
 
 // The same size generated from an empty script, for comparison with the conversions.
 void BM_Generate640x480Empty(benchmark::State& state) {
-    resetGlobals();
-    gImageSettings.width = 640.0f;
-    gImageSettings.height = 480.0f;
+    TestRender t;
+    t.settings.width = 640.0f;
+    t.settings.height = 480.0f;
     std::string console;
-    setConsoleSink(&console);
-    ScriptCompiler::compile("", 0);
-    discardOutput();
+    t.console.sink = stringSink(&console);
+    ScriptCompiler::compile(t.compiler, "", 0);
+    discardOutput(t.writer);
     for (auto _ : state) {
-        generateImage("/dev/null", 640, 480);
+        generateImage(t.rows, "/dev/null", 640, 480);
         console.clear();
     }
-    setConsoleSink(nullptr);
 }
 BENCHMARK(BM_Generate640x480Empty)->Unit(benchmark::kMillisecond);
 

@@ -20,18 +20,17 @@ namespace {
 
 // Compiles \a script (not timed) and renders the whole default picture into /dev/null.
 void renderPicture(benchmark::State& state, const std::string& script) {
-    resetGlobals();
+    TestRender t;
     std::string console;
-    setConsoleSink(&console);
-    ScriptCompiler::compile(script.data(), script.size());
-    discardOutput();
-    const int32_t width = static_cast<int32_t>(gImageSettings.width);
-    const int32_t height = static_cast<int32_t>(gImageSettings.height);
+    t.console.sink = stringSink(&console);
+    ScriptCompiler::compile(t.compiler, script.data(), script.size());
+    discardOutput(t.writer);
+    const int32_t width = static_cast<int32_t>(t.settings.width);
+    const int32_t height = static_cast<int32_t>(t.settings.height);
     for (auto _ : state) {
-        generateImage("/dev/null", width, height);
+        generateImage(t.rows, "/dev/null", width, height);
         console.clear();
     }
-    setConsoleSink(nullptr);
     state.counters["ns/pixel"] = benchmark::Counter(
         static_cast<double>(width) * height,
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -78,22 +77,22 @@ BENCHMARK(BM_TransformedLightsDefaultPicture)->Unit(benchmark::kMillisecond);
 
 // The output stage of one pixel: three channels through the error diffusion and the table.
 void BM_OutputStagePerPixel(benchmark::State& state) {
-    resetGlobals();
-    prepareErrorRows(640);
-    clearErrorRow(0);
-    clearErrorRow(1);
-    buildOutputTable();
-    prepareLevelTables();
+    TestRender t;
+    prepareErrorRows(t.stage, 640);
+    clearErrorRow(t.stage, 0);
+    clearErrorRow(t.stage, 1);
+    buildOutputTable(t.stage);
+    prepareLevelTables(t.stage);
     int32_t x = 0;
     float value = 0.0f;
     for (auto _ : state) {
         const float rgb[3] = {value, value * 0.5f, 255.0f - value};
         uint8_t bgr[3];
-        outputPixel(rgb, x, 1, bgr);
+        outputPixel(t.stage, rgb, x, 1, bgr);
         benchmark::DoNotOptimize(bgr);
         if (++x == 640) {
             x = 0;
-            clearErrorRow(1);
+            clearErrorRow(t.stage, 1);
         }
         value += 0.37f;
         if (value > 255.0f) value -= 255.0f;
@@ -103,18 +102,17 @@ BENCHMARK(BM_OutputStagePerPixel);
 
 // One evaluation of a list of block open/close pairs; the counter gives the cost per record.
 void BM_DispatchPerRecord(benchmark::State& state) {
-    resetGlobals();
+    TestRender t;
     const int pairs = static_cast<int>(state.range(0));
     std::string script;
     for (int i = 0; i < pairs; ++i) script += "{}";
     std::string console;
-    setConsoleSink(&console);
-    ScriptCompiler::compile(script.data(), script.size());
-    setConsoleSink(nullptr);
+    t.console.sink = stringSink(&console);
+    ScriptCompiler::compile(t.compiler, script.data(), script.size());
     float x = 0.0f;
     for (auto _ : state) {
         ColorF color{};
-        PixelEngine::evaluate(x, 7.0f, color);
+        PixelEngine::evaluate(t.engine, x, 7.0f, color);
         benchmark::DoNotOptimize(color);
         x = x < 639.0f ? x + 1.0f : 0.0f;
     }

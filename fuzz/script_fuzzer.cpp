@@ -12,7 +12,7 @@
 #include "base/terminate.h"
 #include "engine/pixel_engine.h"
 #include "fuzz_support.h"
-#include "library/render_setup.h"
+#include "library/render.h"
 #include "output/row_loop.h"
 #include "program/image_settings.h"
 #include "program/op_list.h"
@@ -31,23 +31,24 @@ int32_t cutSide(float side, float most) {
     return static_cast<int32_t>(std::min(side, most));
 }
 
-void runScript(const uint8_t* data, size_t size) {
+void runScript(plovane::Render& render, const uint8_t* data, size_t size) {
     using namespace plovane;
-    ImageSettings& settings = gImageSettings;
+    reserveOpListMemory(render.console, render.ops);
+    ImageSettings& settings = render.settings;
     settings.width = 640.0f;
     settings.height = 400.0f;
     settings.referenceWidth = 640.0f;
     settings.inputImageLoaded = false;
-    gOpList.rewind();
-    ScriptCompiler::compile(reinterpret_cast<const char*>(data), size);
+    render.ops.rewind();
+    ScriptCompiler::compile(render.compiler, reinterpret_cast<const char*>(data), size);
     const int32_t height = cutSide(settings.height, kMostRows);
     const int32_t width =
         cutSide(settings.width,
                 height == 1 && settings.height < 2.0f ? kMostColumnsOfOneRow : kMostColumns);
     if (width == 0 || height == 0) return;
     // The trial run: the first record once, before the output exists.
-    PixelEngine::runFirstRecord();
-    generateImage("fuzz.bmp", width, height);
+    PixelEngine::runFirstRecord(render.engine);
+    generateImage(render.rows, "fuzz.bmp", width, height);
 }
 
 void keepConsole(void* user, const char* bytes, size_t size) {
@@ -69,10 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RenderSetUp setUp;
     setUp.console = ConsoleSink{keepConsole, &fuzz::console()};
     setUp.output = OutputTarget{fuzz::openFailingOutput, fuzz::writeFailingOutput, &output};
-    setUp.rows.threads = fuzz::threadsOfControl(data[0]);
-    RenderScope scope(setUp);
+    setUp.threads = fuzz::threadsOfControl(data[0]);
+    Render render(setUp);
     try {
-        runScript(data + 1, size - 1);
+        runScript(render, data + 1, size - 1);
     } catch (const RunEnd&) {
         // A fatal error of the script or of the rows: the run ends here.
     }

@@ -5,6 +5,15 @@
  * reads or writes no file: errors come back as values. Renders may run at the same time on
  * different threads; each owns its state from start to end.
  *
+ * Every callback runs on the thread that runs the render, the one that called plovane_render
+ * (the render's own worker threads never call one), and receives its own request's user. Inside a
+ * callback the caller may start another render, on this thread or another; it may suspend the
+ * render (switch to another coroutine, as a greenlet or a fiber does) and resume it later on this
+ * thread or on another one, as long as one thread at a time runs it and the request, its script and
+ * its input stay as they are until plovane_render returns. A render's worker threads wait while it
+ * is suspended. A callback must not free the request or end the render by unwinding through it
+ * (longjmp, a C++ exception): it asks to stop through its return value or the cancel flag.
+ *
  *     plovane_request request;
  *     plovane_request_init(&request);
  *     request.script = text;

@@ -1,25 +1,22 @@
 // Termination: every error ends here, after the script is closed and the prompt is printed.
 #include "base/terminate.h"
 
-#include "base/console.h"
-
 namespace plovane {
 
-namespace {
-thread_local constinit CloseHook gCloseHook = nullptr;
-}  // namespace
+void setCloseHook(Console& console, CloseHook hook, void* user) {
+    console.closeHook = hook;
+    console.closeUser = user;
+}
 
-void setCloseHook(CloseHook hook) { gCloseHook = hook; }
-
-void terminateProgram(int code) {
-    if (gCloseHook != nullptr) gCloseHook();
-    consolePrintf("\n<< Hit any key to quit >> ");
-    consoleFlush();
+void terminateProgram(Console& console, int code) {
+    if (console.closeHook != nullptr) console.closeHook(console.closeUser);
+    consolePrintf(console, "\n<< Hit any key to quit >> ");
+    consoleFlush(console);
     throw RunEnd{code, true};
 }
 
-void exitWithoutPrompt(int code) {
-    consoleFlush();
+void exitWithoutPrompt(Console& console, int code) {
+    consoleFlush(console);
     throw RunEnd{code, false};
 }
 

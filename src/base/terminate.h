@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "base/console.h"
+
 namespace plovane {
 
 /// How a run ends early. terminateProgram and exitWithoutPrompt throw it; the render's boundary
@@ -14,19 +16,16 @@ struct RunEnd {
     bool keyPrompt;  // "<< Hit any key to quit >> " was printed
 };
 
-/// A routine that closes what a layer above keeps open (the script).
-using CloseHook = void (*)();
-
-/// Sets the one routine that terminateProgram runs before its prompt, on this thread; the script
+/// Sets the one routine that terminateProgram runs on \a console before its prompt; the script
 /// reader registers its close here, so that this layer needs to know nothing of it.
-void setCloseHook(CloseHook hook);
+void setCloseHook(Console& console, CloseHook hook, void* user);
 
-/// Runs the close hook (the script), prints "\n<< Hit any key to quit >> ", flushes the console
-/// and ends the run with \a code and the key prompt.
-[[noreturn]] void terminateProgram(int code);
+/// Runs the console's close hook (the script), prints "\n<< Hit any key to quit >> ", flushes the
+/// console and ends the run with \a code and the key prompt.
+[[noreturn]] void terminateProgram(Console& console, int code);
 
 /// Flushes the console and ends the run with \a code, without a prompt (an unknown distribution
 /// function, a run that ended in its row loop).
-[[noreturn]] void exitWithoutPrompt(int code);
+[[noreturn]] void exitWithoutPrompt(Console& console, int code);
 
 }  // namespace plovane

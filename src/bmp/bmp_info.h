@@ -101,8 +101,4 @@ struct BmpPalette {
 };
 static_assert(std::is_trivially_destructible_v<BmpPalette>);
 
-// The input picture's header and colour table, on the render's thread (bmp_reader.cpp).
-extern thread_local constinit BmpInfo gBmpInfo;
-extern thread_local constinit BmpPalette gBmpPalette;
-
 }  // namespace plovane

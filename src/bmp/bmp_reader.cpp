@@ -10,30 +10,27 @@
 
 namespace plovane {
 
-thread_local constinit BmpInfo gBmpInfo{};
-thread_local constinit BmpPalette gBmpPalette{};
-
 namespace {
 
 // Largest row size a 32-bit rowBytes holds that is still a whole number of dwords. Only widths
 // beyond 1431655764 (24 bits) or 1073741823 (32 bits) reach it, and the driver refuses those.
 constexpr uint64_t kMaxRowBytes = 0xFFFFFFFCu;
 
-void printKind(uint32_t headerSize) {
+void printKind(BmpInput& bmp, uint32_t headerSize) {
     switch (headerSize) {
         case 124:
-            consolePrintf("Win 98 Type\n");
+            consolePrintf(*bmp.console, "Win 98 Type\n");
             break;
         case 108:
-            consolePrintf("Win 95 Type\n");
+            consolePrintf(*bmp.console, "Win 95 Type\n");
             break;
         case 40:
         case 52:
         case 56:
-            consolePrintf("Win 3.0 Type\n");
+            consolePrintf(*bmp.console, "Win 3.0 Type\n");
             break;
         case 12:
-            consolePrintf("OS/2    Type\n");
+            consolePrintf(*bmp.console, "OS/2    Type\n");
             break;
         default:
             break;
@@ -41,17 +38,17 @@ void printKind(uint32_t headerSize) {
 }
 
 // The ten fields shared by the 40-, 108- and 124-byte forms, from width on.
-void readWindowsFields(BmpInfo& info) {
-    info.width = static_cast<int32_t>(gBufReader.readDword());
-    info.height = static_cast<int32_t>(gBufReader.readDword());
-    info.planes = gBufReader.readWord();
-    info.bitsPerPixel = gBufReader.readWord();
-    info.compression = gBufReader.readDword();
-    info.imageSize = gBufReader.readDword();
-    info.xPelsPerMeter = gBufReader.readDword();
-    info.yPelsPerMeter = gBufReader.readDword();
-    info.colorsUsed = gBufReader.readDword();
-    info.colorsImportant = gBufReader.readDword();
+void readWindowsFields(BmpInput& bmp, BmpInfo& info) {
+    info.width = static_cast<int32_t>(bmp.reader.readDword());
+    info.height = static_cast<int32_t>(bmp.reader.readDword());
+    info.planes = bmp.reader.readWord();
+    info.bitsPerPixel = bmp.reader.readWord();
+    info.compression = bmp.reader.readDword();
+    info.imageSize = bmp.reader.readDword();
+    info.xPelsPerMeter = bmp.reader.readDword();
+    info.yPelsPerMeter = bmp.reader.readDword();
+    info.colorsUsed = bmp.reader.readDword();
+    info.colorsImportant = bmp.reader.readDword();
 }
 
 // Compressions the reader knows: none, run-length 8 and 4 bits, bit-field masks without and with
@@ -68,51 +65,51 @@ using RawMasks = std::array<uint32_t, 4>;
 // (compression 6). Only 16- and 32-bit files have them.
 // A 40-byte form's compression must be one the reader knows and its planes 1: 0, or the code
 // with the reader closed.
-int checkCompressionAndPlanes(const BmpInfo& info) {
+int checkCompressionAndPlanes(BmpInput& bmp, const BmpInfo& info) {
     if (!isKnownCompression(info.compression)) {
-        gBufReader.close();
+        bmp.reader.close();
         return 10;
     }
     if (info.planes != 1) {
-        gBufReader.close();
+        bmp.reader.close();
         return 13;
     }
     return 0;
 }
 
-int readHeader40(BmpInfo& info, RawMasks& masks) {
-    readWindowsFields(info);
-    if (gBufReader.isClosed()) return 11;
-    const int code = checkCompressionAndPlanes(info);
+int readHeader40(BmpInput& bmp, BmpInfo& info, RawMasks& masks) {
+    readWindowsFields(bmp, info);
+    if (bmp.reader.isClosed()) return 11;
+    const int code = checkCompressionAndPlanes(bmp, info);
     if (code != 0) return code;
     const bool maskedDepth = info.bitsPerPixel == 16 || info.bitsPerPixel == 32;
     if (maskedDepth && (info.compression == 3 || info.compression == 6)) {
         const int count = info.compression == 6 ? 4 : 3;
-        for (int i = 0; i < count; ++i) masks[static_cast<size_t>(i)] = gBufReader.readDword();
-        if (gBufReader.isClosed()) return 11;
+        for (int i = 0; i < count; ++i) masks[static_cast<size_t>(i)] = bmp.reader.readDword();
+        if (bmp.reader.isClosed()) return 11;
     }
     return 0;
 }
 
 // The 52- and 56-byte forms other programs write: the 40-byte form with its bit-field masks
 // inside the header, red, green, blue (52) and alpha (56). They are read as the 40-byte form.
-int readHeaderWithMasks(BmpInfo& info, RawMasks& masks) {
-    readWindowsFields(info);
+int readHeaderWithMasks(BmpInput& bmp, BmpInfo& info, RawMasks& masks) {
+    readWindowsFields(bmp, info);
     const size_t count = info.headerSize == 56 ? 4 : 3;
-    for (size_t i = 0; i < count; ++i) masks[i] = gBufReader.readDword();
-    if (gBufReader.isClosed()) return 11;
-    return checkCompressionAndPlanes(info);
+    for (size_t i = 0; i < count; ++i) masks[i] = bmp.reader.readDword();
+    if (bmp.reader.isClosed()) return 11;
+    return checkCompressionAndPlanes(bmp, info);
 }
 
 // The OS/2 form: 16-bit unsigned sizes, so no top-down rows, and none of the later fields.
-int readHeader12(BmpInfo& info) {
-    info.width = gBufReader.readWord();
-    info.height = gBufReader.readWord();
-    info.planes = gBufReader.readWord();
-    info.bitsPerPixel = gBufReader.readWord();
-    if (gBufReader.isClosed()) return 14;
+int readHeader12(BmpInput& bmp, BmpInfo& info) {
+    info.width = bmp.reader.readWord();
+    info.height = bmp.reader.readWord();
+    info.planes = bmp.reader.readWord();
+    info.bitsPerPixel = bmp.reader.readWord();
+    if (bmp.reader.isClosed()) return 14;
     if (info.planes != 1) {
-        gBufReader.close();
+        bmp.reader.close();
         return 13;
     }
     clearCompressionFields(info);
@@ -130,12 +127,12 @@ constexpr uint32_t kColorSpaceTypes[] = {
 
 // The 108- and 124-byte forms. The masks are kept for bit-field compression; the end points,
 // gammas and profile fields are read past.
-int readHeader108Or124(BmpInfo& info, RawMasks& masks) {
-    readWindowsFields(info);
-    for (uint32_t& mask : masks) mask = gBufReader.readDword();  // red, green, blue, alpha
+int readHeader108Or124(BmpInput& bmp, BmpInfo& info, RawMasks& masks) {
+    readWindowsFields(bmp, info);
+    for (uint32_t& mask : masks) mask = bmp.reader.readDword();  // red, green, blue, alpha
     unsigned char type[4] = {};
     for (size_t i = 0; i < sizeof(type); ++i) {
-        type[i] = static_cast<unsigned char>(gBufReader.readByte());
+        type[i] = static_cast<unsigned char>(bmp.reader.readByte());
     }
     const uint32_t typeValue = uint32_t{type[0]} | uint32_t{type[1]} << 8 |
                                uint32_t{type[2]} << 16 | uint32_t{type[3]} << 24;
@@ -146,19 +143,19 @@ int readHeader108Or124(BmpInfo& info, RawMasks& masks) {
     constexpr unsigned char kSrgbTag[4] = {'B', 'G', 'R', 's'};
     for (int i = 0; i < 4 && !known; ++i) {
         if (type[i] != kSrgbTag[i]) {
-            gBufReader.close();
+            bmp.reader.close();
             return 20 + i;
         }
     }
-    for (int i = 0; i < 9; ++i) gBufReader.readDword();  // end points
-    for (int i = 0; i < 3; ++i) gBufReader.readDword();  // red, green and blue gammas
+    for (int i = 0; i < 9; ++i) bmp.reader.readDword();  // end points
+    for (int i = 0; i < 3; ++i) bmp.reader.readDword();  // red, green and blue gammas
     if (info.headerSize == 124) {
         // Intent, profile offset, profile size and a reserved dword.
-        for (int i = 0; i < 4; ++i) gBufReader.readDword();
+        for (int i = 0; i < 4; ++i) bmp.reader.readDword();
     }
-    if (gBufReader.isClosed()) return 11;
+    if (bmp.reader.isClosed()) return 11;
     if (info.planes != 1) {
-        gBufReader.close();
+        bmp.reader.close();
         return 13;
     }
     return 0;
@@ -235,7 +232,7 @@ ChannelField channelField(uint32_t mask) {
 // Chooses how the rows are decoded, from the depth and the compression, and checks what that
 // form needs. A 108- or 124-byte header with a compression the reader does not know is read as
 // uncompressed, as those forms always were. Result 0, or a code with the reader closed.
-int choosePixelForm(BmpInfo& info, const RawMasks& masks) {
+int choosePixelForm(BmpInput& bmp, BmpInfo& info, const RawMasks& masks) {
     const uint32_t compression = info.headerSize == 12 ? 0 : info.compression;
     const uint16_t bits = info.bitsPerPixel;
     const bool bitFields = compression == 3 || compression == 6;
@@ -262,29 +259,30 @@ int choosePixelForm(BmpInfo& info, const RawMasks& masks) {
     } else {
         info.pixelForm = PixelForm::kIndexed;
     }
-    if (code != 0) gBufReader.close();
+    if (code != 0) bmp.reader.close();
     return code;
 }
 
 // Reads up to colorCount entries, never past dataOffset; entries the file does not supply keep
 // their contents. The table is 3 bytes an entry after a 12-byte header, 4 after the others.
-void readColorTable(const BmpInfo& info) {
+void readColorTable(BmpInput& bmp, const BmpInfo& info) {
     const uint32_t entrySize = info.headerSize == 12 ? 3 : 4;
     const bool alphaFromFile = info.headerSize == 108 || info.headerSize == 124;
-    const int64_t room = int64_t{info.dataOffset} - int64_t{gBufReader.bytesRead()};
-    if (room < int64_t{info.colorCount} * entrySize) consolePrintf(" (Shortened Palette Table) \n");
+    const int64_t room = int64_t{info.dataOffset} - int64_t{bmp.reader.bytesRead()};
+    if (room < int64_t{info.colorCount} * entrySize)
+        consolePrintf(*bmp.console, " (Shortened Palette Table) \n");
     int stored = 0;
     bool fourthBytesSet = false;
     for (int i = 0; i < info.colorCount; ++i) {
-        if (uint64_t{gBufReader.bytesRead()} + entrySize > info.dataOffset) break;
+        if (uint64_t{bmp.reader.bytesRead()} + entrySize > info.dataOffset) break;
         PaletteEntry entry;
-        entry.b = static_cast<uint8_t>(gBufReader.readByte());
-        entry.g = static_cast<uint8_t>(gBufReader.readByte());
-        entry.r = static_cast<uint8_t>(gBufReader.readByte());
-        entry.a = entrySize == 4 ? static_cast<uint8_t>(gBufReader.readByte()) : uint8_t{255};
+        entry.b = static_cast<uint8_t>(bmp.reader.readByte());
+        entry.g = static_cast<uint8_t>(bmp.reader.readByte());
+        entry.r = static_cast<uint8_t>(bmp.reader.readByte());
+        entry.a = entrySize == 4 ? static_cast<uint8_t>(bmp.reader.readByte()) : uint8_t{255};
         // An entry cut off by the end of the file was not supplied; the skip below reports it.
-        if (gBufReader.isClosed()) break;
-        gBmpPalette.entries[static_cast<size_t>(i)] =
+        if (bmp.reader.isClosed()) break;
+        bmp.palette.entries[static_cast<size_t>(i)] =
             alphaFromFile ? entry : PaletteEntry{entry.r, entry.g, entry.b, 255};
         fourthBytesSet = fourthBytesSet || entry.a != 0;
         stored = i + 1;
@@ -292,7 +290,7 @@ void readColorTable(const BmpInfo& info) {
     // Tables whose fourth bytes are all 0, as most programs write them, carry no alpha: their
     // pixels are opaque. One non-zero fourth byte makes the table's alpha real.
     if (alphaFromFile && !fourthBytesSet) {
-        for (int i = 0; i < stored; ++i) gBmpPalette.entries[static_cast<size_t>(i)].a = 255;
+        for (int i = 0; i < stored; ++i) bmp.palette.entries[static_cast<size_t>(i)].a = 255;
     }
 }
 
@@ -309,8 +307,8 @@ constexpr int64_t kMaxRowsPerStreamByte = 64;
 // be whole. The stream ends at
 // its end-of-picture mark, or where the file ends between two commands. Sets streamEnd. Result 0,
 // or a code with the reader closed; the reader is back where it started.
-int checkRunLengthStream(BmpInfo& info) {
-    BufReader& in = gBufReader;
+int checkRunLengthStream(BmpInput& bmp, BmpInfo& info) {
+    BufReader& in = bmp.reader;
     const bool fourBit = info.pixelForm == PixelForm::kRunLength4;
     const int64_t width = info.width > 0 ? info.width : 0;
     const int64_t rowEnd = storedRowPixels(info);
@@ -385,8 +383,8 @@ int checkRunLengthStream(BmpInfo& info) {
 
 // True when a fourth byte of the 32-bit pixels from the reader's place is not 0. Reads until the
 // first such byte or the end of the stored rows, and comes back.
-bool fourthBytesCarryAlpha(const BmpInfo& info, bool* seekFailed) {
-    BufReader& in = gBufReader;
+bool fourthBytesCarryAlpha(BmpInput& bmp, const BmpInfo& info, bool* seekFailed) {
+    BufReader& in = bmp.reader;
     const uint32_t start = in.bytesRead();
     const int64_t height = info.height;
     const uint64_t rows = static_cast<uint64_t>(height < 0 ? -height : height);
@@ -402,13 +400,13 @@ bool fourthBytesCarryAlpha(const BmpInfo& info, bool* seekFailed) {
 }
 
 // The decisions that need the pixel data, made once per file before the first row.
-int lookOverPixelData(BmpInfo& info, uint32_t compression) {
-    if (isRunLength(info)) return checkRunLengthStream(info);
+int lookOverPixelData(BmpInput& bmp, BmpInfo& info, uint32_t compression) {
+    if (isRunLength(info)) return checkRunLengthStream(bmp, info);
     if (info.pixelForm == PixelForm::kBitFields32 && compression != 3 && compression != 6) {
         // Most programs write 32-bit pixels without masks with the fourth byte 0: no alpha there,
         // and the pixels are opaque. One non-zero fourth byte makes it a real alpha channel.
         bool seekFailed = false;
-        if (!fourthBytesCarryAlpha(info, &seekFailed)) info.channels[kAlpha] = ChannelField{};
+        if (!fourthBytesCarryAlpha(bmp, info, &seekFailed)) info.channels[kAlpha] = ChannelField{};
         if (seekFailed) return -2;
     }
     return 0;
@@ -416,23 +414,23 @@ int lookOverPixelData(BmpInfo& info, uint32_t compression) {
 
 }  // namespace
 
-int readBmpHeaders(bool printKindLine) {
-    BmpInfo& info = gBmpInfo;
-    if (gBufReader.readByte() != 'B') {
-        gBufReader.close();
+int readBmpHeaders(BmpInput& bmp, bool printKindLine) {
+    BmpInfo& info = bmp.info;
+    if (bmp.reader.readByte() != 'B') {
+        bmp.reader.close();
         return 1;
     }
-    if (gBufReader.readByte() != 'M') {
-        gBufReader.close();
+    if (bmp.reader.readByte() != 'M') {
+        bmp.reader.close();
         return 2;
     }
-    info.fileSize = gBufReader.readDword();
-    info.reserved1 = gBufReader.readWord();
-    info.reserved2 = gBufReader.readWord();
-    info.dataOffset = gBufReader.readDword();
-    info.headerSize = gBufReader.readDword();
-    if (gBufReader.isClosed()) return 5;
-    if (printKindLine) printKind(info.headerSize);
+    info.fileSize = bmp.reader.readDword();
+    info.reserved1 = bmp.reader.readWord();
+    info.reserved2 = bmp.reader.readWord();
+    info.dataOffset = bmp.reader.readDword();
+    info.headerSize = bmp.reader.readDword();
+    if (bmp.reader.isClosed()) return 5;
+    if (printKindLine) printKind(bmp, info.headerSize);
 
     info.pixelForm = PixelForm::kNone;
     info.channels = {};
@@ -441,22 +439,22 @@ int readBmpHeaders(bool printKindLine) {
     int code;
     switch (info.headerSize) {
         case 40:
-            code = readHeader40(info, masks);
+            code = readHeader40(bmp, info, masks);
             break;
         case 52:
         case 56:
-            code = readHeaderWithMasks(info, masks);
+            code = readHeaderWithMasks(bmp, info, masks);
             break;
         case 12:
-            code = readHeader12(info);
+            code = readHeader12(bmp, info);
             break;
         case 108:
         case 124:
-            code = readHeader108Or124(info, masks);
+            code = readHeader108Or124(bmp, info, masks);
             break;
         default:
-            consolePrintf("Cannot treat %04X-type BMP.\n", info.headerSize & 0xFFFFu);
-            gBufReader.close();
+            consolePrintf(*bmp.console, "Cannot treat %04X-type BMP.\n", info.headerSize & 0xFFFFu);
+            bmp.reader.close();
             return 6;
     }
     if (code != 0) return code;
@@ -464,22 +462,22 @@ int readBmpHeaders(bool printKindLine) {
     info.colorCount = colorCountFor(info.bitsPerPixel);
     // The OS/2 form has no 16-bit pixels.
     if (info.colorCount == 0 || (info.headerSize == 12 && info.bitsPerPixel == 16)) return 15;
-    code = choosePixelForm(info, masks);
+    code = choosePixelForm(bmp, info, masks);
     if (code != 0) return code;
     computeRowLayout(info);
-    if (info.colorCount > 0) readColorTable(info);
+    if (info.colorCount > 0) readColorTable(bmp, info);
 
     // A dataOffset inside the headers or the table means no skip at all.
-    while (gBufReader.bytesRead() < info.dataOffset) {
-        if (gBufReader.readByte() == -1) return -2;
+    while (bmp.reader.bytesRead() < info.dataOffset) {
+        if (bmp.reader.readByte() == -1) return -2;
     }
-    return lookOverPixelData(info, info.headerSize == 12 ? 0 : info.compression);
+    return lookOverPixelData(bmp, info, info.headerSize == 12 ? 0 : info.compression);
 }
 
-int readBmpInfo(const uint8_t* data, size_t size) {
-    gBufReader.open(data, size);
-    const int code = readBmpHeaders(false);
-    if (code == 0) gBufReader.close();
+int readBmpInfo(BmpInput& bmp, const uint8_t* data, size_t size) {
+    bmp.reader.open(data, size);
+    const int code = readBmpHeaders(bmp, false);
+    if (code == 0) bmp.reader.close();
     return code;
 }
 

@@ -4,20 +4,30 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/console.h"
 #include "bmp/bmp_info.h"
 #include "bmp/buf_file.h"
 
 namespace plovane {
 
-/// Reads the headers and colour table of the file of \a size bytes at \a data into gBmpInfo and
-/// gBmpPalette, through gBufReader, and closes it: 0, or the error code of readBmpHeaders (the
-/// reader left as that code leaves it).
-int readBmpInfo(const uint8_t* data, size_t size);
+/// The input picture of a render: the reader over its bytes, its header and its colour table,
+/// and the console the reader's messages go to.
+struct BmpInput {
+    BufReader reader{};
+    BmpInfo info{};
+    BmpPalette palette{};
+    Console* console = nullptr;
+};
 
-/// Reads the headers and the colour table from gBufReader, which stands at byte 0, and leaves it at
-/// dataOffset. The information header is one of 12, 40, 52, 56, 108 or 124 bytes; the 52- and
-/// 56-byte forms are the 40-byte one with its bit-field masks inside the header (red, green, blue,
-/// and alpha in the 56-byte one). When \a printKind is true, prints the kind line
+/// Reads the headers and colour table of the file of \a size bytes at \a data into the info and
+/// the palette of \a bmp, through its reader, and closes it: 0, or the error code of readBmpHeaders
+/// (the reader left as that code leaves it).
+int readBmpInfo(BmpInput& bmp, const uint8_t* data, size_t size);
+
+/// Reads the headers and the colour table from the reader of \a bmp, which stands at byte 0, and
+/// leaves it at dataOffset. The information header is one of 12, 40, 52, 56, 108 or 124 bytes; the
+/// 52- and 56-byte forms are the 40-byte one with its bit-field masks inside the header (red,
+/// green, blue, and alpha in the 56-byte one). When \a printKind is true, prints the kind line
 /// ("Win 98 Type\n", "Win 95 Type\n", "Win 3.0 Type\n" for 40, 52 and 56, "OS/2    Type\n") after
 /// the file header is read and before the header size is tested. Before it returns, it looks once
 /// over the pixel data where a decision needs it (the run-length stream check, the alpha rule of
@@ -40,7 +50,7 @@ int readBmpInfo(const uint8_t* data, size_t size);
 ///   30  a mask whose bits are not contiguous
 ///   31  two masks that share bits
 ///   32  a mask with bits beyond a 16-bit pixel
-int readBmpHeaders(bool printKind);
+int readBmpHeaders(BmpInput& bmp, bool printKind);
 
 /// byteOfBits[n][v]: the n-bit value v spread over 0..255 by repeating its bits from the top,
 /// as decoders scale a narrow channel (5 bits: v << 3 | v >> 2). Row 0 is the missing channel: 255.
@@ -75,9 +85,10 @@ inline constexpr BitReplication kBitReplication = makeBitReplication();
 struct BmpPixelDecoder {
     /// Decodes the rows of the picture \a info describes, with its colour table \a palette, from
     /// \a in, which stands at the picture's first row.
-    explicit BmpPixelDecoder(const BmpInfo& info = gBmpInfo,
-                             const BmpPalette& palette = gBmpPalette, BufReader& in = gBufReader)
+    BmpPixelDecoder(const BmpInfo& info, const BmpPalette& palette, BufReader& in)
         : info_(info), palette_(palette), in_(in) {}
+    /// The rows of the input picture \a bmp.
+    explicit BmpPixelDecoder(BmpInput& bmp) : BmpPixelDecoder(bmp.info, bmp.palette, bmp.reader) {}
 
     uint32_t store = 0;  // packed palette indices, the next one in the top bits
     int bitsLeft = 0;

@@ -8,22 +8,22 @@ namespace plovane {
 namespace {
 
 // Closes the output after a failed header write and gives \a code.
-int failedHeader(int code) {
-    gBufWriter.close();
+int failedHeader(BufWriter& writer, int code) {
+    writer.close();
     return code;
 }
 
 // The 14-byte file header and the information header's size, its first field.
-int writeFileHeader(const BmpHeaderForm& form) {
-    BufWriter& out = gBufWriter;
-    if (out.writeByte('B') != 0) return failedHeader(1);
-    if (out.writeByte('M') != 0) return failedHeader(2);
+int writeFileHeader(BufWriter& writer, const BmpHeaderForm& form) {
+    BufWriter& out = writer;
+    if (out.writeByte('B') != 0) return failedHeader(writer, 1);
+    if (out.writeByte('M') != 0) return failedHeader(writer, 2);
     out.writeDword(form.fileSize);  // rowBytes * rows + dataOffset
     out.writeWord(form.reserved1);  // 0 for a new picture; a converted copy keeps the input's
     out.writeWord(form.reserved2);
     out.writeDword(form.dataOffset);  // first byte of the pixel rows
     out.writeDword(form.headerSize);  // first field of the information header
-    if (out.isClosed()) return failedHeader(5);
+    if (out.isClosed()) return failedHeader(writer, 5);
     return 0;
 }
 
@@ -57,16 +57,16 @@ BmpHeaderForm convertedForm(const BmpInfo& input) {
     return form;
 }
 
-int writeBmpHeaders(const BmpHeaderForm& form) {
-    const int fileHeader = writeFileHeader(form);
+int writeBmpHeaders(BufWriter& writer, const BmpHeaderForm& form) {
+    const int fileHeader = writeFileHeader(writer, form);
     if (fileHeader != 0) return fileHeader;
-    BufWriter& out = gBufWriter;
+    BufWriter& out = writer;
     if (form.headerSize == 12) {
         out.writeWord(static_cast<uint16_t>(form.width));
         out.writeWord(static_cast<uint16_t>(form.height));
         out.writeWord(form.planes);
         out.writeWord(24);  // bitsPerPixel
-        if (out.isClosed()) return failedHeader(14);
+        if (out.isClosed()) return failedHeader(writer, 14);
         return 0;
     }
     out.writeDword(static_cast<uint32_t>(form.width));
@@ -79,7 +79,7 @@ int writeBmpHeaders(const BmpHeaderForm& form) {
     out.writeDword(0);                                   // yPelsPerMeter
     out.writeDword(0);                                   // colorsUsed
     out.writeDword(0);                                   // colorsImportant
-    if (out.isClosed()) return failedHeader(11);
+    if (out.isClosed()) return failedHeader(writer, 11);
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "bmp/bmp_info.h"
+#include "bmp/buf_file.h"
 
 namespace plovane {
 
@@ -30,9 +31,9 @@ BmpHeaderForm newPictureForm(int32_t width, int32_t height);
 /// every other form is written with 40; the reserved words are copied.
 BmpHeaderForm convertedForm(const BmpInfo& input);
 
-/// Writes the file header and the information header of \a form to gBufWriter, which stands at
+/// Writes the file header and the information header of \a form to \a writer, which stands at
 /// byte 0: 0, or when a write fails (the file is then closed) 1 or 2 (the first or second byte),
 /// 5 (the rest of the file header), 11 (a 40-byte header) or 14 (a 12-byte header).
-int writeBmpHeaders(const BmpHeaderForm& form);
+int writeBmpHeaders(BufWriter& writer, const BmpHeaderForm& form);
 
 }  // namespace plovane

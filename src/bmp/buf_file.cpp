@@ -2,20 +2,8 @@
 #include "bmp/buf_file.h"
 
 #include "base/console.h"
-#include "bmp/bmp_info.h"
 
 namespace plovane {
-
-thread_local constinit BufReader gBufReader{};
-thread_local constinit BufWriter gBufWriter{};
-
-void resetBmpState(const OutputTarget& output) {
-    gBmpInfo = BmpInfo{};
-    gBmpPalette = BmpPalette{};
-    gBufReader = BufReader{};
-    gBufWriter = BufWriter{};
-    gBufWriter.setTarget(output);
-}
 
 void BufReader::open(const uint8_t* data, size_t size) {
     data_ = data;
@@ -33,8 +21,10 @@ int BufWriter::open(const char* name) {
     const int made = target_.open != nullptr ? target_.open(target_.user) : 0;
     if (made == kOutputRefused) return kOutputRefused;
     if (made != 0 || target_.write == nullptr) {
-        consolePrintf("Cannot open WR file : %s\n", name);
-        noteRunError(0, "Cannot open WR file");
+        if (console_ != nullptr) {
+            consolePrintf(*console_, "Cannot open WR file : %s\n", name);
+            noteRunError(*console_, 0, "Cannot open WR file");
+        }
         return -1;
     }
     open_ = true;
@@ -87,8 +77,10 @@ void BufWriter::close() {
 }
 
 void BufWriter::failWrite() {
-    consolePrintf("File writing error.(or Disk full)\n");
-    noteRunError(0, "File writing error.(or Disk full)");
+    if (console_ != nullptr) {
+        consolePrintf(*console_, "File writing error.(or Disk full)\n");
+        noteRunError(*console_, 0, "File writing error.(or Disk full)");
+    }
     failed_ = true;
     open_ = false;
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "base/console.h"
+
 namespace plovane {
 
 /// The input picture file, held in memory by the caller. Byte, word and dword reads in
@@ -92,9 +94,11 @@ struct BufWriter {
     uint32_t count_ = 0;          // bytes written since the last successful open
     uint32_t held_ = 0;           // header bytes waiting for flush()
     uint8_t heldBytes_[64] = {};
+    Console* console_ = nullptr;  // where "Cannot open WR file" and a write error are reported
 
     /// The target of the files this writer makes from now on.
     void setTarget(const OutputTarget& target) { target_ = target; }
+    void setConsole(Console* console) { console_ = console; }
     /// Makes the file \a name through the target: 0; -1 after printing "Cannot open WR file";
     /// kOutputRefused when the target refused it (it printed why).
     int open(const char* name);
@@ -132,13 +136,5 @@ struct BufWriter {
     [[gnu::cold, gnu::noinline]] void failWrite();
 };
 static_assert(std::is_trivially_destructible_v<BufWriter>);
-
-/// The bmp layer's state of a fresh render on this thread: no picture header or colour table, no
-/// input, an output writer over \a output.
-void resetBmpState(const OutputTarget& output);
-
-/// The render's files, on its thread (buf_file.cpp).
-extern thread_local constinit BufReader gBufReader;
-extern thread_local constinit BufWriter gBufWriter;
 
 }  // namespace plovane

@@ -53,9 +53,10 @@ bool sameFile(const struct stat& file, const ReadFile* other) {
 }
 
 // The refusal of an output that is the script or the input picture, which its format names.
-void sayOverwrite(bool overScript, const ReadFile* input, const std::string& name) {
+void sayOverwrite(Console& console, bool overScript, const ReadFile* input,
+                  const std::string& name) {
     if (overScript) {
-        consolePrintf("\nOutput file would overwrite the script : %s\n", name.c_str());
+        consolePrintf(console, "\nOutput file would overwrite the script : %s\n", name.c_str());
         return;
     }
     const PictureFormat format = input != nullptr
@@ -64,7 +65,7 @@ void sayOverwrite(bool overScript, const ReadFile* input, const std::string& nam
     const char* word = format == PictureFormat::kPng    ? "PNG"
                        : format == PictureFormat::kJpeg ? "JPEG"
                                                         : "BMP";
-    consolePrintf("\nOutput file would overwrite the input %s : %s\n", word, name.c_str());
+    consolePrintf(console, "\nOutput file would overwrite the input %s : %s\n", word, name.c_str());
 }
 
 }  // namespace
@@ -191,7 +192,7 @@ int OutputFile::open() {
     // The names were compared before the compile; a link made since then is caught here.
     if (sameFile(file, script) || sameFile(file, input)) {
         ::close(fd);
-        sayOverwrite(sameFile(file, script), input, name);
+        sayOverwrite(console, sameFile(file, script), input, name);
         return -2;
     }
     if (S_ISREG(file.st_mode)) {
@@ -243,7 +244,7 @@ std::string fileBehind(const std::string& name) {
 int OutputFile::openTemporary() {
     struct stat file;
     if (stat(name.c_str(), &file) == 0 && (sameFile(file, script) || sameFile(file, input))) {
-        sayOverwrite(sameFile(file, script), input, name);
+        sayOverwrite(console, sameFile(file, script), input, name);
         return -2;
     }
     const bool exists = stat(name.c_str(), &file) == 0;
@@ -279,7 +280,7 @@ int OutputFile::completePng() {
         std::string reason;
         if (result == 0 && assemblePng(pngPicture.width, pngPicture.height, text, imageData,
                                        encoded, &reason, &carried) != 0) {
-            consolePrintf("\nCannot encode the picture : %s\n", reason.c_str());
+            consolePrintf(console, "\nCannot encode the picture : %s\n", reason.c_str());
             result = -1;
         }
     } else {
@@ -296,7 +297,7 @@ int OutputFile::completePng() {
 }
 
 // The held picture in its format, with the script and what the copy carries: 0 or -1.
-int OutputFile::encodeHeld(std::string_view text, std::vector<unsigned char>& encoded) const {
+int OutputFile::encodeHeld(std::string_view text, std::vector<unsigned char>& encoded) {
     const uint8_t* rgb = picture.rgb.data();
     const size_t stride = 3 * size_t(picture.width);
     std::string reason;
@@ -315,7 +316,7 @@ int OutputFile::encodeHeld(std::string_view text, std::vector<unsigned char>& en
                              &carried, pngPicture.threads);
             break;
     }
-    if (code != 0) consolePrintf("\nCannot encode the picture : %s\n", reason.c_str());
+    if (code != 0) consolePrintf(console, "\nCannot encode the picture : %s\n", reason.c_str());
     return code == 0 ? 0 : -1;
 }
 
@@ -347,7 +348,7 @@ int OutputFile::write(const unsigned char* bytes, size_t size) {
                                                                 : INT32_MAX;
         if (picture.width > largest || picture.height > largest) {
             consolePrintf(
-                "\nA %s picture is at most %d pixels wide and high: write this one as "
+                console, "\nA %s picture is at most %d pixels wide and high: write this one as "
                 "PNG or BMP.\n",
                 format == OutputFormat::kWebp ? "WebP" : "JPEG", static_cast<int>(largest));
             return -1;

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/console.h"
 #include "codec/metadata.h"
 #include "codec/png_deflate.h"
 #include "driver/options.h"
@@ -90,6 +91,7 @@ struct OutputFile {
     PictureCollector picture;   // a JPEG's or WebP's picture
     std::string temporaryName;  // a PNG's file before it is renamed; empty: none
     std::string targetName;     // what it is renamed to: the name, or the file behind its link
+    Console console{};          // where a refusal is explained (standard output unless set)
 
     /// Makes the file: 0; -1 when it cannot be made (another run holds it, a FIFO without a
     /// reader, no permission); -2 after printing why it is refused (it is one of the files the
@@ -108,7 +110,7 @@ struct OutputFile {
    private:
     int openTemporary();
     int completePng();
-    int encodeHeld(std::string_view text, std::vector<unsigned char>& encoded) const;
+    int encodeHeld(std::string_view text, std::vector<unsigned char>& encoded);
     void removeTemporary();
     void forgetTemporary();
 };

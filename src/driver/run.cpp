@@ -38,6 +38,7 @@ struct DriverConsole {
     bool quiet = false;
     bool withoutKeyPrompt = false;
     std::string held;
+    Console out{};  // the program's own messages, through writeConsole
 };
 
 constexpr std::string_view kKeyPrompt = "\n<< Hit any key to quit >> ";
@@ -55,7 +56,7 @@ void writeConsole(void* user, const char* bytes, size_t size) {
     }
 }
 
-void useConsole(DriverConsole& console) { setConsoleSink(ConsoleSink{writeConsole, &console}); }
+void useConsole(DriverConsole& console) { console.out.sink = ConsoleSink{writeConsole, &console}; }
 
 // What the driver keeps from one run of the program to the next: its arguments, its console and,
 // with --watch, the files whose changes render again (as the first run found them). While
@@ -135,46 +136,49 @@ int32_t rowThreads() {
 
 // Reads the script or the input picture (\a picture): a file above its most bytes, or one whose
 // memory was refused, ends the run with a message before anything is made.
-ReadFile readInputFile(const std::string& name, bool picture) {
+ReadFile readInputFile(Console& console, const std::string& name, bool picture) {
     static_assert(kPictureBudget >> 20 == 1024 && kMostScriptBytes >> 20 == 64);
     ReadFile file = readWholeFile(name, picture ? kPictureBudget : kMostScriptBytes);
     if (file.tooLarge) {
-        consolePrintf(picture ? "\nPicture file too large (more than 1024 MiB) : %s\n"
+        consolePrintf(console,
+                      picture ? "\nPicture file too large (more than 1024 MiB) : %s\n"
                               : "\nSource file too large (more than 64 MiB) : %s\n",
                       name.c_str());
-        terminateProgram(1);
+        terminateProgram(console, 1);
     }
     if (file.noMemory) {
-        consolePrintf("\nMemory getting failed.\n");
-        terminateProgram(1);
+        consolePrintf(console, "\nMemory getting failed.\n");
+        terminateProgram(console, 1);
     }
     return file;
 }
 
 // The output must never replace the script it is made by.
-void refuseOutputOverScript(const RunNames& names) {
+void refuseOutputOverScript(Console& console, const RunNames& names) {
     if (!names.scriptName.empty() && denotesSameFile(names.outputName, names.scriptName)) {
-        consolePrintf("\nOutput file would overwrite the script : %s\n", names.outputName.c_str());
-        terminateProgram(1);
+        consolePrintf(console, "\nOutput file would overwrite the script : %s\n",
+                      names.outputName.c_str());
+        terminateProgram(console, 1);
     }
 }
 
 // Without a script, "plovane.txt" beside the input picture, else "plovane.ini" beside the
 // program, stands in; the converted copy then goes beside the input picture.
-ReadFile substituteScript(RunNames& names, const char* argument0) {
+ReadFile substituteScript(Console& console, RunNames& names, const char* argument0) {
     names.scriptName = splitName(names.inputBmpName).prefix() + "plovane.txt";
-    ReadFile script = readInputFile(names.scriptName, false);
+    ReadFile script = readInputFile(console, names.scriptName, false);
     if (!script.read) {
-        consolePrintf("\nCannot open source file (RD) : %s\n", names.scriptName.c_str());
+        consolePrintf(console, "\nCannot open source file (RD) : %s\n", names.scriptName.c_str());
         names.scriptName = programDirectory(argument0) + "plovane.ini";
-        script = readInputFile(names.scriptName, false);
+        script = readInputFile(console, names.scriptName, false);
         if (!script.read) {
-            consolePrintf("\nCannot open source file (RD) : %s\n", names.scriptName.c_str());
-            consolePrintf("No Source Script (PLOVANER.TXT/.INI) Found.\n");
-            terminateProgram(1);
+            consolePrintf(console, "\nCannot open source file (RD) : %s\n",
+                          names.scriptName.c_str());
+            consolePrintf(console, "No Source Script (PLOVANER.TXT/.INI) Found.\n");
+            terminateProgram(console, 1);
         }
     }
-    consolePrintf("Substituting Script : %s \n", names.scriptName.c_str());
+    consolePrintf(console, "Substituting Script : %s \n", names.scriptName.c_str());
     names.outputName = conversionOutputName(names.inputBmpName);
     return script;
 }
@@ -218,6 +222,7 @@ plovane_result renderFiles(ProgramRun& program, const RunNames& names, const Com
     output.toStandardOutput = line.outputGiven && line.output == "-";
     output.standardOutputClosed = program.standardOutputClosed;
     output.replaceWhole = program.watching;
+    output.console.sink = program.console.out.sink;
     RenderUser user{&output, &program.console};
     plovane_request request;
     plovane_request_init(&request);
@@ -253,11 +258,9 @@ plovane_result renderFiles(ProgramRun& program, const RunNames& names, const Com
     request.lead_bytes = leadBytes;
     plovane_result result;
     plovane_render(&request, &result);
-    // The render gave the console back to standard output.
-    useConsole(program.console);
     endKeyPolling();
     if (result.exit_code == 0 && output.commit() != 0) {
-        consolePrintf("File writing error.(or Disk full)\n");
+        consolePrintf(program.console.out, "File writing error.(or Disk full)\n");
         result.exit_code = 1;
     }
     output.abandon();
@@ -286,6 +289,7 @@ int printRecipe(const std::string& pictureName) {
 }
 
 int runProgram(ProgramRun& program) {
+    Console& console = program.console.out;
     const int argc = program.argc;
     char** argv = program.argv;
     const uint8_t* leadBytes = leadByteTableOfLocale();
@@ -295,18 +299,18 @@ int runProgram(ProgramRun& program) {
     if (optionsRead && line.outputGiven && line.output == "-") program.console.stream = stderr;
     program.console.quiet = optionsRead && line.quiet && !line.help && !line.version;
     if (optionsRead && line.recipeGiven) return printRecipe(line.recipe);
-    consolePrintf("%s\n", plovane_version());
+    consolePrintf(console, "%s\n", plovane_version());
     if (argc < 2) {
-        for (const char* text : kUsage) consolePrintf("%s\n", text);
-        terminateProgram(0);
+        for (const char* text : kUsage) consolePrintf(console, "%s\n", text);
+        terminateProgram(console, 0);
     }
     if (!optionsRead) {
-        consolePrintf("%s", optionError.c_str());
-        terminateProgram(1);
+        consolePrintf(console, "%s", optionError.c_str());
+        terminateProgram(console, 1);
     }
     if (line.help) {
-        for (const char* text : kUsage) consolePrintf("%s\n", text);
-        for (const char* text : optionHelpLines()) consolePrintf("%s\n", text);
+        for (const char* text : kUsage) consolePrintf(console, "%s\n", text);
+        for (const char* text : optionHelpLines()) consolePrintf(console, "%s\n", text);
         return 0;
     }
     if (line.version) return 0;
@@ -315,27 +319,27 @@ int runProgram(ProgramRun& program) {
 
     ReadFile script;
     const bool conversion = !names.inputBmpName.empty();
-    if (conversion && names.scriptName.empty()) script = substituteScript(names, argv[0]);
+    if (conversion && names.scriptName.empty()) script = substituteScript(console, names, argv[0]);
     // -o and --format decide the output before anything is read or written.
     OutputFormat format = OutputFormat::kBmp;
     std::string outputName;
     if (resolveOutput(line, names.outputName, outputName, format, &optionError) != 0) {
-        consolePrintf("%s", optionError.c_str());
-        terminateProgram(1);
+        consolePrintf(console, "%s", optionError.c_str());
+        terminateProgram(console, 1);
     }
     names.outputName = outputName;
     if (conversion) {
         // The output must never replace the picture it is made from.
         if (denotesSameFile(names.outputName, names.inputBmpName)) {
-            consolePrintf("\nOutput file would overwrite the input %s : %s\n",
+            consolePrintf(console, "\nOutput file would overwrite the input %s : %s\n",
                           inputFormatWord(names.inputBmpName), names.outputName.c_str());
-            terminateProgram(1);
+            terminateProgram(console, 1);
         }
     }
-    refuseOutputOverScript(names);
-    if (!script.read) script = readInputFile(names.scriptName, false);
+    refuseOutputOverScript(console, names);
+    if (!script.read) script = readInputFile(console, names.scriptName, false);
     ReadFile input;
-    if (conversion) input = readInputFile(names.inputBmpName, true);
+    if (conversion) input = readInputFile(console, names.inputBmpName, true);
     program.watchedFiles = {names.scriptName};
     if (conversion) program.watchedFiles.push_back(names.inputBmpName);
 
@@ -362,8 +366,8 @@ int runOnce(ProgramRun& program) {
             code = runProgram(program);
         } catch (const std::bad_alloc&) {
             // Memory that the program's own steps could not get (a name, the console held back).
-            consolePrintf("\nMemory getting failed.\n");
-            terminateProgram(1);
+            consolePrintf(console.out, "\nMemory getting failed.\n");
+            terminateProgram(console.out, 1);
         }
     } catch (const RunEnd& end) {
         code = end.code;
@@ -376,7 +380,6 @@ int runOnce(ProgramRun& program) {
     }
     std::fflush(console.stream);
     console.held.clear();
-    setConsoleSink(ConsoleSink{});
     if (keyPrompt && !program.watching) waitForKey();
     return code;
 }
@@ -415,7 +418,7 @@ int run(int argc, char** argv) {
     const int first = runOnce(program);
     if (program.watchedFiles.empty()) return first;
     sayWatching(program.console);
-    return watchFiles(program.watchedFiles, renderAgain, &program);
+    return watchFiles(program.console.out, program.watchedFiles, renderAgain, &program);
 }
 
 }  // namespace plovane

@@ -46,10 +46,11 @@ bool namesAWatchedFile(const char* buffer, ssize_t length, const std::vector<Wat
 
 }  // namespace
 
-int watchFiles(const std::vector<std::string>& names, void (*render)(void* user), void* user) {
+int watchFiles(Console& console, const std::vector<std::string>& names, void (*render)(void* user),
+               void* user) {
     const int fd = inotify_init1(IN_CLOEXEC);
     if (fd < 0) {
-        consolePrintf("\nCannot watch the files for changes.\n");
+        consolePrintf(console, "\nCannot watch the files for changes.\n");
         return 1;
     }
     std::vector<WatchedFile> files;
@@ -59,7 +60,7 @@ int watchFiles(const std::vector<std::string>& names, void (*render)(void* user)
         const std::string folder = prefix.empty() ? std::string(".") : prefix;
         const int watch = inotify_add_watch(fd, folder.c_str(), kChangeEvents);
         if (watch < 0) {
-            consolePrintf("\nCannot watch the files for changes : %s\n", folder.c_str());
+            consolePrintf(console, "\nCannot watch the files for changes : %s\n", folder.c_str());
             return false;
         }
         WatchedFile file{watch, parts.base};

@@ -30,16 +30,18 @@ OpId opIdOf(OpFn routine) {
 
 // The designator of a record whose function letter names nothing, raised as the pixel engine
 // raises it.
-void raiseUnknown(const void* record) {
+void raiseUnknown(void* fault, const void* record) {
     const OpRecord& r = *static_cast<const OpRecord*>(record);
     char designator[kOpNameLength + 1];
     for (int i = 0; i < r.nameLength; ++i) designator[i] = r.name[i];
     designator[r.nameLength] = '\0';
-    raiseUnknownFunction(designator);
+    raiseUnknownFunction(*static_cast<EvaluationFault*>(fault), designator);
 }
 
 // The linear input values of the channels 0 to 255, per rendering thread, for the last few file
-// gammas: a conversion reads them for every pixel, and a picture has few gammas.
+// gammas: a conversion reads them for every pixel, and a picture has few gammas. A cache of a
+// pure function (each table is the power of its exponent, whoever asks), so renders that share a
+// thread may share it.
 struct LinearTables {
     static constexpr int kTables = 4;
     uint32_t exponentBits[kTables] = {};
@@ -67,7 +69,8 @@ const float* linearTable(float exponent) {
 }
 
 // The output curve's table, per rendering thread, of the last exponent asked for: a picture has
-// one exponent, or very few. The view is kept where the kernel can point at it.
+// one exponent, or very few. The view is kept where the kernel can point at it. A cache of a pure
+// function, as the linear tables are: the kernel reads it only while one span is evaluated.
 struct CurveTables {
     CurveTableBuilder builder;
     CurveTable view{};
@@ -93,8 +96,8 @@ const CurveTable* curveTable(float exponent) {
 
 }  // namespace
 
-int BlockProgram::prepare() {
-    const auto records = gOpList.records();
+int BlockProgram::prepare(const OpList& list) {
+    const auto records = list.records();
     int32_t count = 0;
     while (count < kOpFetchLimit && static_cast<size_t>(count) < records.size() &&
            records[static_cast<size_t>(count)].routine != nullptr) {
@@ -117,23 +120,24 @@ int BlockProgram::prepare() {
     return 0;
 }
 
-BlockRowFn blockKernelFor(int level) {
+BlockRowFn blockKernelFor(VectorLevel level) {
     switch (level) {
-        case 1:
+        case VectorLevel::Sse2:
             return blockRowSse2;
-        case 2:
+        case VectorLevel::Avx2:
             return blockRowAvx2;
-        case 3:
+        case VectorLevel::Avx512:
             return blockRowAvx512;
-        default:
-            return nullptr;
+        case VectorLevel::Scalar:
+            break;
     }
+    return nullptr;
 }
 
-bool evaluateSpan(const BlockProgram& program, BlockRowFn kernel, float y, int32_t x0,
-                  int32_t count, const ColorF* input, const ColorF& constant, float* red,
-                  float* green, float* blue) {
-    const ImageSettings& settings = gImageSettings;
+bool evaluateSpan(EngineState& engine, const BlockProgram& program, BlockRowFn kernel, float y,
+                  int32_t x0, int32_t count, const ColorF* input, const ColorF& constant,
+                  float* red, float* green, float* blue) {
+    const ImageSettings& settings = *engine.settings;
     BlockRow row;
     row.steps = program.steps();
     row.stepCount = program.count();
@@ -147,6 +151,7 @@ bool evaluateSpan(const BlockProgram& program, BlockRowFn kernel, float y, int32
     }
     row.tables = blockTables();
     row.raiseUnknown = raiseUnknown;
+    row.fault = &engine.fault;
     row.linearTable = linearTable;
     row.curveTable = curveTable;
     row.y = y;
@@ -160,9 +165,9 @@ bool evaluateSpan(const BlockProgram& program, BlockRowFn kernel, float y, int32
     row.red = red;
     row.green = green;
     row.blue = blue;
-    RenderState& state = gRenderState;
+    RenderState& state = engine.render;
     float background[3] = {state.background.r, state.background.g, state.background.b};
-    row.params = gCurrentOp.params;
+    row.params = engine.current.params;
     row.background = background;
     const bool nan = kernel(row);
     state.background.r = background[0];

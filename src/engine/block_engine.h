@@ -5,18 +5,21 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/vector_level.h"
 #include "engine/block_kernel.h"
+#include "engine/render_state.h"
 #include "program/color.h"
+#include "program/op_list.h"
 
 namespace plovane {
 
-/// The records of gOpList as the block kernel runs them: read-only once made, shared by the
-/// render's threads.
+/// The records of a render's list as the block kernel runs them: read-only once made, shared by
+/// the render's threads.
 class BlockProgram {
    public:
-    /// Works out the records of gOpList up to the terminating one or the fetch limit; -1 when the
+    /// Works out the records of \a list up to the terminating one or the fetch limit; -1 when the
     /// memory cannot be had.
-    int prepare();
+    int prepare(const OpList& list);
     const BlockStep* steps() const { return steps_.get(); }
     int32_t count() const { return count_; }
 
@@ -25,15 +28,15 @@ class BlockProgram {
     int32_t count_ = 0;
 };
 
-/// The kernel of a vector level (1 SSE2, 2 AVX2, 3 AVX-512); null for 0, the pixel engine alone.
-BlockRowFn blockKernelFor(int level);
+/// The kernel of a vector level; null for Scalar, the pixel engine alone.
+BlockRowFn blockKernelFor(VectorLevel level);
 
-/// Pixels x0 to x0 + count - 1 of row \a y through \a kernel from this thread's carried state,
+/// Pixels x0 to x0 + count - 1 of row \a y through \a kernel from the carried state of \a engine,
 /// which they leave as count whole pixels would: the input colour of each pixel from \a input
 /// (count of them) or, when it is null, \a constant; the output colours into \a red, \a green and
 /// \a blue. True when one of them is NaN.
-bool evaluateSpan(const BlockProgram& program, BlockRowFn kernel, float y, int32_t x0,
-                  int32_t count, const ColorF* input, const ColorF& constant, float* red,
-                  float* green, float* blue);
+bool evaluateSpan(EngineState& engine, const BlockProgram& program, BlockRowFn kernel, float y,
+                  int32_t x0, int32_t count, const ColorF* input, const ColorF& constant,
+                  float* red, float* green, float* blue);
 
 }  // namespace plovane

@@ -30,8 +30,9 @@ struct BlockRow {
     float quantStep[3] = {};
     float quantDither[3] = {};
     BlockTables tables{};
-    /// Raises the fault of the record's unknown function (it may end the run).
-    void (*raiseUnknown)(const void* record) = nullptr;
+    /// Raises the fault of the record's unknown function into \a fault (it may end the run).
+    void (*raiseUnknown)(void* fault, const void* record) = nullptr;
+    void* fault = nullptr;  // the evaluating thread's EvaluationFault
     /// The linear values of the input channels 0 to 255 at \a exponent: entry k is the input
     /// colour k as a level with that file gamma sees it.
     const float* (*linearTable)(float exponent) = nullptr;

@@ -1,6 +1,7 @@
 // Every operation routine of the engine, declared from the table of engine/op_table.def (one line
-// each, with its family, command, parameters and effect). An OpFn reads gCurrentOp and
-// gRenderState and returns 0 to go on, non-zero to end this pixel's run.
+// each, with its family, command, parameters and effect). An OpFn reads the parameters and the
+// render state of the engine state it is handed and returns 0 to go on, non-zero to end this
+// pixel's run.
 #pragma once
 
 #include <span>
@@ -10,7 +11,7 @@
 
 namespace plovane {
 
-#define PLOVANE_OP(family, routine, command, params, effect) int routine();
+#define PLOVANE_OP(family, routine, command, params, effect) int routine(EngineState& state);
 #include "engine/op_table.def"
 #undef PLOVANE_OP
 

@@ -20,11 +20,11 @@ inline float limitUnit(float a) {
 // The level's colour held to K from one side: after the commit, each channel for which
 // beyond(accum, K - base) holds is set to K - base, and the coverage is pulled back into -1..1.
 template <typename Beyond>
-inline int limitLevel(Beyond beyond) {
-    RenderState& state = gRenderState;
+inline int limitLevel(EngineState& s, Beyond beyond) {
+    RenderState& state = s.render;
     commitPending(state);
     LevelState& level = state.current();
-    const float* k = gCurrentOp.params;
+    const float* k = s.current.params;
     for (int c = 0; c < kColourChannels; ++c) {
         const float limit = k[c] - level.base[c];
         if (beyond(level.accum[c], limit)) level.accum[c] = limit;
@@ -36,22 +36,22 @@ inline int limitLevel(Beyond beyond) {
 }  // namespace
 
 // LC K: the new layer would move the level's colour from base to K at full weight.
-int opLightColor() {
-    RenderState& state = gRenderState;
+int opLightColor(EngineState& s) {
+    RenderState& state = s.render;
     commitPending(state);
     const LevelState& level = state.current();
-    const float* k = gCurrentOp.params;
+    const float* k = s.current.params;
     for (int c = 0; c < kColourChannels; ++c) state.pending[c] = k[c] - level.base[c];
     state.pending.a = 1.0f;
     return 0;
 }
 
 // BU K: K is added as it is, not as an offset from base; the pending layer is committed with it.
-int opAddColor() {
-    RenderState& state = gRenderState;
+int opAddColor(EngineState& s) {
+    RenderState& state = s.render;
     ColorF& accum = state.current().accum;
     ColorF& p = state.pending;
-    const float* k = gCurrentOp.params;
+    const float* k = s.current.params;
     for (int c = 0; c < kColourChannels; ++c) accum[c] = accum[c] + (p[c] + k[c]);
     accum.a += p.a;
     p = ColorF{};
@@ -59,29 +59,29 @@ int opAddColor() {
 }
 
 // BL K: layers built from now on are measured from K.
-int opBaseColor() {
-    ColorF& base = gRenderState.current().base;
-    const float* k = gCurrentOp.params;
+int opBaseColor(EngineState& s) {
+    ColorF& base = s.render.current().base;
+    const float* k = s.current.params;
     base = ColorF{k[0], k[1], k[2], 0.0f};
     return 0;
 }
 
 // BC K: sets the background and the level-0 base; inside a block it ends the run.
-int opBackground() {
-    RenderState& state = gRenderState;
+int opBackground(EngineState& s) {
+    RenderState& state = s.render;
     if (state.level >= 1) return -1;
-    const float* k = gCurrentOp.params;
+    const float* k = s.current.params;
     state.background = ColorF{k[0], k[1], k[2], 0.0f};
     state.levels[0].base = ColorF{k[0], k[1], k[2], 0.0f};
     return 0;
 }
 
 // CC K: the level's colour is multiplied by K / 255 channel by channel.
-int opColorFilter() {
-    RenderState& state = gRenderState;
+int opColorFilter(EngineState& s) {
+    RenderState& state = s.render;
     commitPending(state);
     LevelState& level = state.current();
-    const float* k = gCurrentOp.params;
+    const float* k = s.current.params;
     for (int c = 0; c < kColourChannels; ++c) {
         level.accum[c] = (level.accum[c] + level.base[c]) * k[c] / 255 - level.base[c];
     }
@@ -89,8 +89,8 @@ int opColorFilter() {
 }
 
 // UC K: the level's colour, with the pending colour folded in, becomes K times its grey value.
-int opUniColor() {
-    RenderState& state = gRenderState;
+int opUniColor(EngineState& s) {
+    RenderState& state = s.render;
     LevelState& level = state.current();
     ColorF& p = state.pending;
     // The sum starts from the red term itself, not from 0, so that a red of -0 stays -0.
@@ -101,7 +101,7 @@ int opUniColor() {
     p.g = 0.0f;
     p.b = 0.0f;
     const float grey = sum / 3 / 255;
-    const float* k = gCurrentOp.params;
+    const float* k = s.current.params;
     for (int c = 0; c < kColourChannels; ++c) level.accum[c] = k[c] * grey - level.base[c];
     level.accum.a = std::fabs(level.accum.a);
     if (level.accum.a > 1.0f) level.accum.a = 1.0f;
@@ -110,11 +110,11 @@ int opUniColor() {
 
 // WL K: stretches the level so that K becomes white. A channel of K that is 0 has no factor and
 // is left as it is.
-int opWhiteLevel() {
-    RenderState& state = gRenderState;
+int opWhiteLevel(EngineState& s) {
+    RenderState& state = s.render;
     commitPending(state);
     LevelState& level = state.current();
-    const float* k = gCurrentOp.params;
+    const float* k = s.current.params;
     for (int c = 0; c < kColourChannels; ++c) {
         if (k[c] == 0.0f) continue;
         const float f = 255 / k[c];
@@ -126,18 +126,18 @@ int opWhiteLevel() {
 }
 
 // LL K: the level's colour is at most K.
-int opLimitUpper() { return limitLevel(std::greater<float>{}); }
+int opLimitUpper(EngineState& s) { return limitLevel(s, std::greater<float>{}); }
 
 // LB K: the level's colour is at least K.
-int opLimitLower() { return limitLevel(std::less<float>{}); }
+int opLimitLower(EngineState& s) { return limitLevel(s, std::less<float>{}); }
 
 // TH K: the level keeps what it gathered only where every channel moved at least as far from
 // base as K lies from it.
-int opThreshold() {
-    RenderState& state = gRenderState;
+int opThreshold(EngineState& s) {
+    RenderState& state = s.render;
     commitPending(state);
     LevelState& level = state.current();
-    const float* k = gCurrentOp.params;
+    const float* k = s.current.params;
     for (int c = 0; c < kColourChannels; ++c) {
         if (std::fabs(k[c] - level.base[c]) > std::fabs(level.accum[c])) {
             level.accum = ColorF{};
@@ -149,12 +149,12 @@ int opThreshold() {
 
 // EX K: keeps the largest move toward K that can be taken out of accum while what is left behind
 // points the same way as K in every channel that matters.
-int opExtractColor() {
-    RenderState& state = gRenderState;
+int opExtractColor(EngineState& s) {
+    RenderState& state = s.render;
     commitPending(state);
     LevelState& level = state.current();
     ColorF& accum = level.accum;
-    const float* k = gCurrentOp.params;
+    const float* k = s.current.params;
     const float d[3] = {k[0] - level.base.r, k[1] - level.base.g, k[2] - level.base.b};
     const float n = float(std::sqrt(double(d[0] * d[0] + d[1] * d[1] + d[2] * d[2])));
     if (n < 0.1) return 0;
@@ -175,11 +175,11 @@ int opExtractColor() {
 }
 
 // ED K, p3: the pending layer survives only where its colour matches K within p3.
-int opKeyLayer() {
-    RenderState& state = gRenderState;
+int opKeyLayer(EngineState& s) {
+    RenderState& state = s.render;
     const LevelState& level = state.current();
     const ColorF& p = state.pending;
-    const float* k = gCurrentOp.params;
+    const float* k = s.current.params;
     const float tolerance = k[3];
     for (int c = 0; c < kColourChannels; ++c) {
         if (std::fabs(k[c] - (p[c] + level.base[c])) > tolerance) {
@@ -192,10 +192,10 @@ int opKeyLayer() {
 
 // RD K, p3: the level is emptied where its colour matches K within p3; elsewhere the pending
 // layer is dropped.
-int opKeyLevel() {
-    RenderState& state = gRenderState;
+int opKeyLevel(EngineState& s) {
+    RenderState& state = s.render;
     LevelState& level = state.current();
-    const float* k = gCurrentOp.params;
+    const float* k = s.current.params;
     const float tolerance = k[3];
     bool matches = true;
     for (int c = 0; c < kColourChannels && matches; ++c) {

@@ -5,27 +5,27 @@
 namespace plovane {
 
 // G g: colours of this level are taken with gamma g, its close and its file gamma follow.
-int opGamma() {
-    LevelState& level = gRenderState.current();
-    const float g = gCurrentOp.params[0];
+int opGamma(EngineState& s) {
+    LevelState& level = s.render.current();
+    const float g = s.current.params[0];
     level.gamma = g;
     level.closeGamma = g;
     level.fileGamma = g;
     return 0;
 }
 
-int opCloseGamma() {
-    gRenderState.current().closeGamma = gCurrentOp.params[0];
+int opCloseGamma(EngineState& s) {
+    s.render.current().closeGamma = s.current.params[0];
     return 0;
 }
 
-int opFileGamma() {
-    gRenderState.current().fileGamma = gCurrentOp.params[0];
+int opFileGamma(EngineState& s) {
+    s.render.current().fileGamma = s.current.params[0];
     return 0;
 }
 
-int opFileMix() {
-    gRenderState.current().fileMix = gCurrentOp.params[0];
+int opFileMix(EngineState& s) {
+    s.render.current().fileMix = s.current.params[0];
     return 0;
 }
 

@@ -28,21 +28,21 @@ inline void wrapAxis(float& point, float centre, float lo, float hi) {
 }  // namespace
 
 // LP x, y: given in the sheared and stretched frame of the distributions, stored in the level's.
-int opLightPosition() {
-    LevelState& level = gRenderState.current();
-    const float x = gCurrentOp.params[0];
-    const float y = gCurrentOp.params[1];
+int opLightPosition(EngineState& s) {
+    LevelState& level = s.render.current();
+    const float x = s.current.params[0];
+    const float y = s.current.params[1];
     level.lightOffset.x = x - level.shear * y;
     level.lightOffset.y = level.aspect * y;
     return 0;
 }
 
 // C x, y: at the top level repeated centres add up; in a block they start from the enclosing one.
-int opCentre() {
-    RenderState& state = gRenderState;
+int opCentre(EngineState& s) {
+    RenderState& state = s.render;
     LevelState& level = state.current();
-    const float x = gCurrentOp.params[0];
-    const float y = gCurrentOp.params[1];
+    const float x = s.current.params[0];
+    const float y = s.current.params[1];
     const float dx = x - level.shear * y;
     const float dy = level.aspect * y;
     const Point2 from =
@@ -53,9 +53,9 @@ int opCentre() {
 }
 
 // SS v: lengths in level units now mean pixels / v; the point moves about the fixed centre.
-int opSetScale() {
-    LevelState& level = gRenderState.current();
-    const float v = gCurrentOp.params[0];
+int opSetScale(EngineState& s) {
+    LevelState& level = s.render.current();
+    const float v = s.current.params[0];
     const float old = level.scale;
     if (v == 0.0f) return 0;
     level.scale = v;
@@ -67,9 +67,9 @@ int opSetScale() {
 }
 
 // M f (and AM, AMX, AMY): everything drawn afterwards comes out f times as large about the centre.
-int opScaleBy() {
-    LevelState& level = gRenderState.current();
-    const float f = gCurrentOp.params[0];
+int opScaleBy(EngineState& s) {
+    LevelState& level = s.render.current();
+    const float f = s.current.params[0];
     if (f == 0.0f) return 0;
     level.scale = level.scale * f;
     level.point.x = level.centre.x + (level.point.x - level.centre.x) / f;
@@ -77,44 +77,44 @@ int opScaleBy() {
     return 0;
 }
 
-int opAspect() {
-    gRenderState.current().aspect = gCurrentOp.params[0];
+int opAspect(EngineState& s) {
+    s.render.current().aspect = s.current.params[0];
     return 0;
 }
 
-int opAspectFromSize() {
-    gRenderState.current().aspect = gImageSettings.height / gImageSettings.width;
+int opAspectFromSize(EngineState& s) {
+    s.render.current().aspect = s.settings->height / s.settings->width;
     return 0;
 }
 
-int opShear() {
-    gRenderState.current().shear = gCurrentOp.params[0];
+int opShear(EngineState& s) {
+    s.render.current().shear = s.current.params[0];
     return 0;
 }
 
-int opMirrorX() {
-    LevelState& level = gRenderState.current();
+int opMirrorX(EngineState& s) {
+    LevelState& level = s.render.current();
     level.point.x = -(level.point.x - level.centre.x) + level.centre.x;
     return 0;
 }
 
-int opMirrorY() {
-    LevelState& level = gRenderState.current();
+int opMirrorY(EngineState& s) {
+    LevelState& level = s.render.current();
     level.point.y = -(level.point.y - level.centre.y) + level.centre.y;
     return 0;
 }
 
 // R cos, sin: the offset is taken afresh from the pixel (top level) or from the enclosing level's
 // point, so a rotation replaces earlier mirrors, frames and rotations of this level.
-int opRotate() {
-    RenderState& state = gRenderState;
+int opRotate(EngineState& engine) {
+    RenderState& state = engine.render;
     LevelState& level = state.current();
-    const float c = gCurrentOp.params[0];
-    const float s = gCurrentOp.params[1];
+    const float c = engine.current.params[0];
+    const float s = engine.current.params[1];
     float u;
     float v;
     if (state.level == 0) {
-        const float k = gImageSettings.width / level.scale;
+        const float k = engine.settings->width / level.scale;
         u = state.pixelX / level.scale - level.centre.x * k;
         v = state.pixelY / level.scale - level.centre.y * k;
     } else {
@@ -129,28 +129,28 @@ int opRotate() {
 }
 
 // CF x0, y0, x1, y1: the region [x0, x1) x [y0, y1) about the centre repeats over the plane.
-int opFrame() {
-    LevelState& level = gRenderState.current();
-    const float* p = gCurrentOp.params;
+int opFrame(EngineState& s) {
+    LevelState& level = s.render.current();
+    const float* p = s.current.params;
     wrapAxis(level.point.x, level.centre.x, p[0], p[2]);
     wrapAxis(level.point.y, level.centre.y, p[1], p[3]);
     return 0;
 }
 
-int opFrameX() {
-    LevelState& level = gRenderState.current();
-    wrapAxis(level.point.x, level.centre.x, gCurrentOp.params[0], gCurrentOp.params[1]);
+int opFrameX(EngineState& s) {
+    LevelState& level = s.render.current();
+    wrapAxis(level.point.x, level.centre.x, s.current.params[0], s.current.params[1]);
     return 0;
 }
 
-int opFrameY() {
-    LevelState& level = gRenderState.current();
-    wrapAxis(level.point.y, level.centre.y, gCurrentOp.params[0], gCurrentOp.params[1]);
+int opFrameY(EngineState& s) {
+    LevelState& level = s.render.current();
+    wrapAxis(level.point.y, level.centre.y, s.current.params[0], s.current.params[1]);
     return 0;
 }
 
-int opStoreAS() {
-    gRenderState.current().storedAS = gCurrentOp.params[0];
+int opStoreAS(EngineState& s) {
+    s.render.current().storedAS = s.current.params[0];
     return 0;
 }
 

@@ -16,7 +16,9 @@ inline float linearCurve(float channel, float fileGamma) {
     return float(signedPowerScaled(channel, fileGamma));
 }
 
-// An input picture has 256 values a channel, so the linear values repeat all the time.
+// An input picture has 256 values a channel, so the linear values repeat all the time. A cache of
+// a pure function (a result is reused only for the same value and exponent, bit for bit), so the
+// renders that share a thread may share it.
 thread_local constinit PowerMemo gLinearInputMemo{};
 
 // The input pixel as the level sees it: r, g, b linear with its fileGamma, a its weight 0..1.
@@ -41,8 +43,8 @@ inline float limitAround(float a, float b, float c) {
 }  // namespace
 
 // FB: later layers are measured from the input colour. The image number is not read.
-int opBaseFromInput() {
-    RenderState& state = gRenderState;
+int opBaseFromInput(EngineState& s) {
+    RenderState& state = s.render;
     LevelState& level = state.current();
     const ColorF linear = linearInputColour(state.inputColor, level);
     level.base = ColorF{linear.r, linear.g, linear.b, 0.0f};
@@ -50,8 +52,8 @@ int opBaseFromInput() {
 }
 
 // FI: the input pixel becomes a layer, like a light of its colour weighted by fileMix and its A.
-int opInputLayer() {
-    RenderState& state = gRenderState;
+int opInputLayer(EngineState& s) {
+    RenderState& state = s.render;
     commitPending(state);
     const LevelState& level = state.current();
     const ColorF linear = linearInputColour(state.inputColor, level);
@@ -63,8 +65,8 @@ int opInputLayer() {
 }
 
 // FL: the level's colour may not move further from base than the input colour does.
-int opLimitToInput() {
-    RenderState& state = gRenderState;
+int opLimitToInput(EngineState& s) {
+    RenderState& state = s.render;
     commitPending(state);
     LevelState& level = state.current();
     const ColorF linear = linearInputColour(state.inputColor, level);
@@ -75,22 +77,22 @@ int opLimitToInput() {
     return 0;
 }
 
-int opStoreFS() {
-    gRenderState.current().storedFS = gCurrentOp.params[0];
+int opStoreFS(EngineState& s) {
+    s.render.current().storedFS = s.current.params[0];
     return 0;
 }
 
 // IM keeps the whole number of p0 + 0.1 as an 8-bit value.
-int opStoreIM() {
-    const int32_t whole = wholeNumberOf(gCurrentOp.params[0]);
-    gRenderState.current().storedIM = static_cast<uint8_t>(static_cast<uint32_t>(whole) & 0xFFu);
+int opStoreIM(EngineState& s) {
+    const int32_t whole = wholeNumberOf(s.current.params[0]);
+    s.render.current().storedIM = static_cast<uint8_t>(static_cast<uint32_t>(whole) & 0xFFu);
     return 0;
 }
 
-int opStoreFW() {
-    LevelState& level = gRenderState.current();
-    level.storedFW[0] = gCurrentOp.params[0];
-    level.storedFW[1] = gCurrentOp.params[1];
+int opStoreFW(EngineState& s) {
+    LevelState& level = s.render.current();
+    level.storedFW[0] = s.current.params[0];
+    level.storedFW[1] = s.current.params[1];
     return 0;
 }
 

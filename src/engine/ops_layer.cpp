@@ -8,8 +8,8 @@ namespace plovane {
 
 // {: the enclosing level's layer is committed, then the new level starts as a copy of it with an
 // empty accum and a closeGamma equal to the enclosing gamma.
-int opBlockOpen() {
-    RenderState& state = gRenderState;
+int opBlockOpen(EngineState& s) {
+    RenderState& state = s.render;
     if (state.level >= kLevelCount - 1) return -1;
     commitPending(state);
     const LevelState& outer = state.current();
@@ -23,8 +23,8 @@ int opBlockOpen() {
 
 // }: the block's accum joins the pending layer, converted by closeGamma / gamma when they differ,
 // and the weight is folded into 0..1. Nothing of the block is committed first.
-int opBlockClose() {
-    RenderState& state = gRenderState;
+int opBlockClose(EngineState& s) {
+    RenderState& state = s.render;
     if (state.level <= 0) return -1;
     const LevelState& closing = state.current();
     const ColorF& a = closing.accum;
@@ -48,9 +48,9 @@ int opBlockClose() {
 }
 
 // CD k: a negative density turns a light into shade without making its weight negative.
-int opLayerDensity() {
-    const float d = gCurrentOp.params[0];
-    ColorF& p = gRenderState.pending;
+int opLayerDensity(EngineState& s) {
+    const float d = s.current.params[0];
+    ColorF& p = s.render.pending;
     p.r *= d;
     p.g *= d;
     p.b *= d;
@@ -59,8 +59,8 @@ int opLayerDensity() {
 }
 
 // MM: accum is filtered by the pending layer's colour; the layer is consumed, not added.
-int opMultiplyByLayer() {
-    RenderState& state = gRenderState;
+int opMultiplyByLayer(EngineState& s) {
+    RenderState& state = s.render;
     LevelState& level = state.current();
     ColorF& p = state.pending;
     const float fr = (p.r + level.base.r) / 255;
@@ -75,24 +75,24 @@ int opMultiplyByLayer() {
 }
 
 // PM: the pending weight masks what the level holds.
-int opMaskByLayer() {
-    RenderState& state = gRenderState;
+int opMaskByLayer(EngineState& s) {
+    RenderState& state = s.render;
     scaleColor(state.current().accum, state.pending.a);
     state.pending = ColorF{};
     return 0;
 }
 
 // NM, RM: the inverse of the pending weight masks what the level holds.
-int opMaskByInverse() {
-    RenderState& state = gRenderState;
+int opMaskByInverse(EngineState& s) {
+    RenderState& state = s.render;
     scaleColor(state.current().accum, 1 - state.pending.a);
     state.pending = ColorF{};
     return 0;
 }
 
 // OW: as NM, but the layer stays, so that the next commit paints it over the level.
-int opMaskByInverseKeep() {
-    RenderState& state = gRenderState;
+int opMaskByInverseKeep(EngineState& s) {
+    RenderState& state = s.render;
     scaleColor(state.current().accum, 1 - state.pending.a);
     return 0;
 }

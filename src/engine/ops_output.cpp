@@ -6,13 +6,16 @@
 namespace plovane {
 
 // PQ: the level's colour (base + accum) becomes its quantised value; the coverage stays.
-int opQuantize() {
-    RenderState& state = gRenderState;
+int opQuantize(EngineState& s) {
+    RenderState& state = s.render;
     commitPending(state);
     LevelState& level = state.current();
-    level.accum.r = QuantizeR(level.accum.r + level.base.r) - level.base.r;
-    level.accum.g = QuantizeG(level.accum.g + level.base.g) - level.base.g;
-    level.accum.b = QuantizeB(level.accum.b + level.base.b) - level.base.b;
+    level.accum.r =
+        QuantizeChannel(*s.settings, Channel::R, level.accum.r + level.base.r) - level.base.r;
+    level.accum.g =
+        QuantizeChannel(*s.settings, Channel::G, level.accum.g + level.base.g) - level.base.g;
+    level.accum.b =
+        QuantizeChannel(*s.settings, Channel::B, level.accum.b + level.base.b) - level.base.b;
     return 0;
 }
 

@@ -1,7 +1,6 @@
 // Pixel engine: the per-pixel reset, the run of the list, and the final combine and output gamma.
 #include "engine/pixel_engine.h"
 
-#include "base/evaluation_fault.h"
 #include "engine/power_memo.h"
 #include "engine/render_state.h"
 #include "program/image_settings.h"
@@ -29,7 +28,8 @@ constexpr LevelState kLevelDefaults{};
 
 // Neighbouring pixels often end with the same level-0 colour (a background, a plateau of light),
 // so the curve's results are remembered per rendering thread; a glow's smooth slopes give many
-// values, hence the larger memo.
+// values, hence the larger memo. It caches a pure function (a result is reused only for the same
+// value and exponent, bit for bit), so renders that share a thread may share it.
 thread_local constinit PowerMemoOf<12> gOutputCurveMemo{};
 
 inline float encodeChannel(float value, float exponent) {
@@ -37,19 +37,19 @@ inline float encodeChannel(float value, float exponent) {
 }
 
 // The list run: the records from the first, at most \a limit of them, each routine reading its
-// record in place through gCurrentRecord, with the one copy routines rely on kept (the
+// record in place through the engine state's record, with the one copy routines rely on kept (the
 // parameters, whose entries beyond a record's count keep what earlier records left). Ends at the
 // terminating record, at the limit or when a routine returns non-zero.
-inline void runRecords(int limit) {
-    const OpRecord* record = gOpList.records().data();
+inline void runRecords(EngineState& engine, int limit) {
+    const OpRecord* record = engine.ops->records().data();
     const OpRecord* const end = record + limit;
-    float* const params = gCurrentOp.params;
+    float* const params = engine.current.params;
     for (; record != end; ++record) {
         const OpFn routine = record->routine;
         if (routine == nullptr) return;
         takeParams(record->paramCount, record->params, params);
-        gCurrentRecord = record;
-        if (routine() != 0) return;
+        engine.record = record;
+        if (routine(engine) != 0) return;
     }
 }
 
@@ -57,24 +57,19 @@ inline void runRecords(int limit) {
 
 namespace PixelEngine {
 
-void resetThreadState() {
-    gRenderState = RenderState{};
-    gCurrentOp = CurrentOp{};
-    gCurrentRecord = nullptr;
-    gEvaluationFault = EvaluationFault{};
+CarriedState carriedState(const EngineState& engine) {
+    return CarriedState{engine.render, engine.current};
 }
 
-CarriedState carriedState() { return CarriedState{gRenderState, gCurrentOp}; }
-
-void setCarriedState(const CarriedState& state) {
-    gRenderState = state.render;
-    gCurrentOp = state.current;
+void setCarriedState(EngineState& engine, const CarriedState& state) {
+    engine.render = state.render;
+    engine.current = state.current;
 }
 
-int reset() {
-    RenderState& state = gRenderState;
-    const float width = gImageSettings.width;
-    const float height = gImageSettings.height;
+int reset(EngineState& engine) {
+    RenderState& state = engine.render;
+    const float width = engine.settings->width;
+    const float height = engine.settings->height;
     state.level = 0;
     state.pending = ColorF{};
     // The defaults of a level are those of LevelState; the picture sets the frame.
@@ -88,18 +83,18 @@ int reset() {
     return 0;
 }
 
-void runFirstRecord() {
-    reset();
-    runRecords(1);
+void runFirstRecord(EngineState& engine) {
+    reset(engine);
+    runRecords(engine, 1);
 }
 
-int evaluate(float x, float y, ColorF& color) {
-    RenderState& state = gRenderState;
+int evaluate(EngineState& engine, float x, float y, ColorF& color) {
+    RenderState& state = engine.render;
     state.pixelX = x;
     state.pixelY = y;
     state.inputColor = color;
-    reset();
-    runRecords(kOpFetchLimit);
+    reset(engine);
+    runRecords(engine, kOpFetchLimit);
 
     // Blocks still open when a run stopped early are dropped: the output comes from level 0.
     LevelState& top = state.levels[0];
@@ -119,7 +114,7 @@ int evaluate(float x, float y, ColorF& color) {
     // A closeGamma of 0 or less makes the exponent 0 or less, which would raise black to no finite
     // power: the output is white. (gamma and outputGamma are positive, so the exponent's sign is
     // that of closeGamma.)
-    const float exponent = top.closeGamma / top.gamma / gImageSettings.outputGamma;
+    const float exponent = top.closeGamma / top.gamma / engine.settings->outputGamma;
     if (exponent <= 0.0f) {
         color.r = 255.0f;
         color.g = 255.0f;

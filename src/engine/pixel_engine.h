@@ -22,22 +22,18 @@ static_assert(std::is_trivially_copyable_v<CarriedState>);
 
 namespace PixelEngine {
 
-/// This thread's engine state as a fresh thread has it: the render state, the current record and
-/// its parameters, the fault.
-void resetThreadState();
-
-/// This thread's carried state, and its replacement.
-CarriedState carriedState();
-void setCarriedState(const CarriedState& state);
+/// The carried state of \a engine, and its replacement.
+CarriedState carriedState(const EngineState& engine);
+void setCarriedState(EngineState& engine, const CarriedState& state);
 
 /// The per-pixel reset of level 0 and pending, from pixelX and pixelY as they stand.
-int reset();
+int reset(EngineState& engine);
 /// One pixel: \a color holds the input colour on entry and the output colour (r, g, b) on return;
 /// its a is left unchanged.
-int evaluate(float x, float y, ColorF& color);
+int evaluate(EngineState& engine, float x, float y, ColorF& color);
 /// The trial run after compiling, before any row: the reset, then the list run limited to its
 /// first record. Its one lasting effect is the background that a BC opening the script sets.
-void runFirstRecord();
+void runFirstRecord(EngineState& engine);
 
 }  // namespace PixelEngine
 

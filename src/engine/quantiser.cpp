@@ -6,11 +6,11 @@
 
 namespace plovane {
 
-int16_t QuantizeChannel(Channel channel, float v) {
+int16_t QuantizeChannel(const ImageSettings& settings, Channel channel, float v) {
     const size_t c = static_cast<size_t>(channel);
-    const float levels = gImageSettings.quantLevels[c];
-    const float step = gImageSettings.quantStep[c];
-    const float dither = gImageSettings.quantDither[c];
+    const float levels = settings.quantLevels[c];
+    const float step = settings.quantStep[c];
+    const float dither = settings.quantDither[c];
     if (levels <= 0.1) return truncToInt16Wrapped(v + 0.5);
     const float t = float(v / step + 0.5 + dither);
     const float i = float(floorExact(t));
@@ -22,9 +22,5 @@ int16_t QuantizeChannel(Channel channel, float v) {
     if (j > 255) j = 255;
     return static_cast<int16_t>(j);
 }
-
-int16_t QuantizeR(float v) { return QuantizeChannel(Channel::R, v); }
-int16_t QuantizeG(float v) { return QuantizeChannel(Channel::G, v); }
-int16_t QuantizeB(float v) { return QuantizeChannel(Channel::B, v); }
 
 }  // namespace plovane

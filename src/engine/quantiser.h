@@ -3,18 +3,13 @@
 
 #include <cstdint>
 
+#include "program/image_settings.h"
+
 namespace plovane {
 
 enum class Channel : uint8_t { R = 0, G = 1, B = 2 };
 
-/// A channel quantiser as the output stage calls it: float in, 16-bit level out.
-using ChannelQuantiser = int16_t (*)(float v);
-
-/// v reduced to the levels of \a channel (quantLevels, quantStep, quantDither).
-int16_t QuantizeChannel(Channel channel, float v);
-
-int16_t QuantizeR(float v);
-int16_t QuantizeG(float v);
-int16_t QuantizeB(float v);
+/// v reduced to the levels of \a channel in \a settings (quantLevels, quantStep, quantDither).
+int16_t QuantizeChannel(const ImageSettings& settings, Channel channel, float v);
 
 }  // namespace plovane

@@ -1,11 +1,9 @@
-// Render state: the per-thread instance and the power helpers shared by the gamma steps.
+// Render state: the power helpers shared by the gamma steps.
 #include "engine/render_state.h"
 
 #include <cmath>
 
 namespace plovane {
-
-thread_local constinit RenderState gRenderState{};
 
 double signedPowerScaled(float value, float exponent) {
     if (value < 0) {

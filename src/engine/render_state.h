@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "base/evaluation_fault.h"
 #include "program/color.h"
+#include "program/image_settings.h"
+#include "program/op_list.h"
 
 namespace plovane {
 
@@ -37,7 +40,7 @@ struct LevelState {
     uint8_t storedIM = 0;
 };
 
-/// One instance per rendering thread, owned by the engine.
+/// The per-pixel state of one evaluating thread: part of its EngineState.
 struct RenderState {
     int16_t level = 0;
     ColorF pending{};     // the pending layer of the current level
@@ -51,7 +54,22 @@ struct RenderState {
 };
 static_assert(std::is_trivially_destructible_v<RenderState>);
 
-extern thread_local constinit RenderState gRenderState;
+/// Everything one evaluating thread of a render works with: its own render state, the record
+/// being run with its parameters and its fault, and a read-only view of what the compile made
+/// (the list and the settings). The routines are handed it; the render and each of its row ring's
+/// workers own one.
+struct EngineState {
+    RenderState render{};
+    CurrentOp current{};
+    const OpRecord* record = nullptr;  // the record whose routine runs
+    const OpList* ops = nullptr;
+    const ImageSettings* settings = nullptr;
+    EvaluationFault fault{};
+
+    EngineState() = default;
+    EngineState(const OpList& list, const ImageSettings& imageSettings)
+        : ops(&list), settings(&imageSettings) {}
+};
 
 /// accum of the current level += pending, all four channels; then pending = 0.
 inline void commitPending(RenderState& state) {

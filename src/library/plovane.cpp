@@ -11,14 +11,13 @@
 #include "base/console.h"
 #include "base/platform.h"
 #include "base/terminate.h"
+#include "base/vector_level.h"
 #include "codec/png_codec.h"
 #include "library/cancel.h"
 #include "library/names.h"
 #include "library/pixels.h"
 #include "library/render.h"
-#include "library/render_setup.h"
 #include "library/request.h"
-#include "output/strip_diffusion.h"
 #include "script/compiler.h"
 
 namespace plovane {
@@ -185,19 +184,20 @@ RenderJob jobOf(const plovane_request& request) {
     return job;
 }
 
-// The request's PLOVANE_SIMD_* as the output stage's level; -1 for the highest the processor runs.
-int8_t vectorLevelOf(const plovane_request& request) {
+// The request's PLOVANE_SIMD_* as the render's vector level; anything else asks for the highest
+// the processor runs.
+VectorLevel vectorLevelOf(const plovane_request& request) {
     switch (request.simd) {
         case PLOVANE_SIMD_OFF:
-            return static_cast<int8_t>(VectorLevel::Scalar);
+            return VectorLevel::Scalar;
         case PLOVANE_SIMD_SSE2:
-            return static_cast<int8_t>(VectorLevel::Sse2);
+            return VectorLevel::Sse2;
         case PLOVANE_SIMD_AVX2:
-            return static_cast<int8_t>(VectorLevel::Avx2);
+            return VectorLevel::Avx2;
         case PLOVANE_SIMD_AVX512:
-            return static_cast<int8_t>(VectorLevel::Avx512);
+            return VectorLevel::Avx512;
         default:
-            return -1;
+            return processorVectorLevel();
     }
 }
 
@@ -222,17 +222,17 @@ std::string_view scriptText(const plovane_request& request) {
 
 // After a complete render: the PNG made from the held rows, as the program makes it when the
 // file is complete. 0, or 1 after the message of a failed write.
-int encodeHeldPng(const plovane_request& request, Collected& collected) {
+int encodeHeldPng(Console& console, const plovane_request& request, Collected& collected) {
     const PictureCollector& rows = collected.rows;
     std::vector<unsigned char> png;
     if (rows.rgb.empty() || encodePng(rows.rgb.data(), rows.width, rows.height,
                                       3 * size_t(rows.width), scriptText(request), png) != 0) {
-        consolePrintf("File writing error.(or Disk full)\n");
+        consolePrintf(console, "File writing error.(or Disk full)\n");
         return 1;
     }
     collected.bmp.clear();
     if (!collected.bmp.append(png.data(), png.size())) {
-        consolePrintf("File writing error.(or Disk full)\n");
+        consolePrintf(console, "File writing error.(or Disk full)\n");
         return 1;
     }
     return 0;
@@ -250,12 +250,12 @@ int renderRequest(const plovane_request& request, plovane_result& out) {
         ConsoleSink{request.on_console != nullptr ? passConsole : keepConsole, &collected};
     setUp.output =
         OutputTarget{openOutput, request.on_bytes != nullptr ? passBytes : keepBytes, &collected};
-    setUp.rows.threads = threadsOf(request);
-    setUp.rows.vectorLevel = vectorLevelOf(request);
-    setUp.rows.cancel = cancelWord(request.cancel);
+    setUp.threads = threadsOf(request);
+    setUp.vectorLevel = vectorLevelOf(request);
+    setUp.cancel = cancelWord(request.cancel);
     if (request.on_row != nullptr) {
-        setUp.rows.onRow = passRow;
-        setUp.rows.user = &collected;
+        setUp.onRow = passRow;
+        setUp.rowUser = &collected;
     }
     setUp.leadBytes = request.lead_bytes;
     std::vector<CommandSpan> spans;
@@ -263,26 +263,29 @@ int renderRequest(const plovane_request& request, plovane_result& out) {
     int code = 0;
     bool keyPrompt = false;
     {
-        RenderScope scope(setUp);
-        if (request.want_spans != 0) setSpanCollector(&spans);
+        // Everything of this render lives in this object, so a callback may start another.
+        Render render(setUp);
+        if (request.want_spans != 0) render.compiler.spans = &spans;
         try {
-            code = renderJob(jobOf(request), size);
-            if (code == 0 && png && collected.bmpStarted) code = encodeHeldPng(request, collected);
+            code = renderJob(render, jobOf(request), size);
+            if (code == 0 && png && collected.bmpStarted) {
+                code = encodeHeldPng(render.console, request, collected);
+            }
         } catch (const RunEnd& end) {
             code = end.code;
             keyPrompt = end.keyPrompt;
         } catch (const std::bad_alloc&) {
             // Memory that a render's own growth could not get (the console, the spans).
             try {
-                consolePrintf("\nMemory getting failed.\n");
-                noteRunError(0, "Memory getting failed.");
-                terminateProgram(1);
+                consolePrintf(render.console, "\nMemory getting failed.\n");
+                noteRunError(render.console, 0, "Memory getting failed.");
+                terminateProgram(render.console, 1);
             } catch (const RunEnd& end) {
                 code = end.code;
                 keyPrompt = end.keyPrompt;
             }
         }
-        const RunError& error = runError();
+        const RunError& error = render.console.error;
         if (error.set) {
             out.error_line = error.line;
             out.error_message = copyText(error.message);

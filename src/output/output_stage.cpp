@@ -12,13 +12,8 @@
 
 namespace plovane {
 
-thread_local constinit ErrorRows gErrorRows[3]{};
-thread_local constinit OutputTable gOutputTable{};
-thread_local constinit LevelTable gLevelTables[3]{};
-
 namespace {
 
-constexpr ChannelQuantiser kQuantisers[3] = {QuantizeR, QuantizeG, QuantizeB};
 constexpr float kLowestLevelInput = static_cast<float>(-0.49);    // diffuseError's lower clamp
 constexpr float kHighestLevelInput = static_cast<float>(255.49);  // and its upper one
 
@@ -58,35 +53,37 @@ inline int32_t floorOfSmallShare(double share) {
 
 }  // namespace
 
-void releaseErrorRows() {
-    for (ErrorRows& channel : gErrorRows) {
+OutputStage::~OutputStage() { releaseErrorRows(*this); }
+
+void releaseErrorRows(OutputStage& stage) {
+    for (ErrorRows& channel : stage.errorRows) {
         std::free(channel.rows[0]);
         std::free(channel.rows[1]);
         channel = ErrorRows{};
     }
 }
 
-void prepareErrorRows(int32_t width) {
+void prepareErrorRows(OutputStage& stage, int32_t width) {
     // Column x + 1 of the last pixel is written too.
     const int32_t length = (width > 0 ? width : 0) + 2;
-    for (ErrorRows& channel : gErrorRows) {
+    for (ErrorRows& channel : stage.errorRows) {
         if (channel.length >= length) continue;
         for (int16_t*& row : channel.rows) {
             std::free(row);
             row = static_cast<int16_t*>(std::calloc(static_cast<size_t>(length), sizeof(int16_t)));
             if (row == nullptr) {
-                consolePrintf("\nMemory getting failed.\n");
-                noteRunError(0, "Memory getting failed.");
-                terminateProgram(1);
+                consolePrintf(*stage.console, "\nMemory getting failed.\n");
+                noteRunError(*stage.console, 0, "Memory getting failed.");
+                terminateProgram(*stage.console, 1);
             }
         }
         channel.length = length;
     }
 }
 
-void clearErrorRow(int32_t y) {
+void clearErrorRow(OutputStage& stage, int32_t y) {
     const size_t parity = static_cast<size_t>(y & 1);
-    for (ErrorRows& channel : gErrorRows) {
+    for (ErrorRows& channel : stage.errorRows) {
         if (channel.rows[parity] != nullptr) {
             std::memset(channel.rows[parity], 0,
                         static_cast<size_t>(channel.length) * sizeof(int16_t));
@@ -94,34 +91,36 @@ void clearErrorRow(int32_t y) {
     }
 }
 
-void clearErrorRow(int channel, int32_t y) {
-    ErrorRows& rows = gErrorRows[channel];
+void clearErrorRow(OutputStage& stage, int channel, int32_t y) {
+    ErrorRows& rows = stage.errorRows[channel];
     int16_t* row = rows.rows[y & 1];
     if (row != nullptr) std::memset(row, 0, static_cast<size_t>(rows.length) * sizeof(int16_t));
 }
 
-void buildOutputTable() {
-    const float gamma = gImageSettings.gammaPG;
+void buildOutputTable(OutputStage& stage) {
+    OutputTable& table = stage.outputTable;
+    const float gamma = stage.settings->gammaPG;
     if (gamma == 1.0f) {
-        for (int i = 0; i < 256; ++i) gOutputTable.entries[i] = static_cast<int16_t>(i);
+        for (int i = 0; i < 256; ++i) table.entries[i] = static_cast<int16_t>(i);
         return;
     }
     const float k = 1 / gamma;
     for (int i = 0; i < 256; ++i) {
         const double value = 255.0 * std::pow(double(i) / 255.0, double(k)) + 0.5;
-        gOutputTable.entries[i] = truncToInt16Wrapped(value);
+        table.entries[i] = truncToInt16Wrapped(value);
     }
 }
 
-void LevelTable::build(ChannelQuantiser channelQuantiser) {
-    quantiser = channelQuantiser;
+void LevelTable::build(const ImageSettings& quantSettings, Channel forChannel) {
+    settings = &quantSettings;
+    channel = forChannel;
     for (int slot = 0; slot < kSlots; ++slot) {
         const float first = slot == 0 ? kLowestLevelInput : static_cast<float>(slot - 1);
         const float end = slot == 0 ? 0.0f : static_cast<float>(slot);
         const int32_t firstKey = orderedKey(first);
         const int32_t lastKey = orderedKey(end) - 1;
-        const int16_t low = channelQuantiser(first);
-        const int16_t high = channelQuantiser(fromOrderedKey(lastKey));
+        const int16_t low = quantiser(first);
+        const int16_t high = quantiser(fromOrderedKey(lastKey));
         below[slot] = low;
         above[slot] = high;
         direct[slot] = false;
@@ -134,7 +133,7 @@ void LevelTable::build(ChannelQuantiser channelQuantiser) {
         int32_t hi = lastKey;
         while (lo + 1 < hi) {
             const int32_t mid = lo + (hi - lo) / 2;
-            if (channelQuantiser(fromOrderedKey(mid)) == low) {
+            if (quantiser(fromOrderedKey(mid)) == low) {
                 lo = mid;
             } else {
                 hi = mid;
@@ -142,20 +141,22 @@ void LevelTable::build(ChannelQuantiser channelQuantiser) {
         }
         threshold[slot] = fromOrderedKey(hi);
         // More than two levels in one interval cannot be told by one threshold.
-        if (channelQuantiser(threshold[slot]) != high) direct[slot] = true;
+        if (quantiser(threshold[slot]) != high) direct[slot] = true;
     }
 }
 
-void prepareLevelTables() {
-    for (int c = 0; c < 3; ++c) gLevelTables[c].build(kQuantisers[c]);
+void prepareLevelTables(OutputStage& stage) {
+    for (int c = 0; c < 3; ++c) {
+        stage.levelTables[c].build(*stage.settings, static_cast<Channel>(c));
+    }
 }
 
-void prepareOutputStage(int32_t width) {
-    prepareErrorRows(width);
-    buildOutputTable();
-    prepareLevelTables();
-    clearErrorRow(0);
-    clearErrorRow(1);
+void prepareOutputStage(OutputStage& stage, int32_t width) {
+    prepareErrorRows(stage, width);
+    buildOutputTable(stage);
+    prepareLevelTables(stage);
+    clearErrorRow(stage, 0);
+    clearErrorRow(stage, 1);
 }
 
 namespace {
@@ -205,36 +206,38 @@ inline int16_t diffusePixel(const LevelTable& table, int16_t* cur, int16_t* next
 }
 
 inline int16_t diffuseChannel(const LevelTable& table, ErrorRows& rows, float v, int32_t x,
-                              int32_t y) {
-    return diffusePixel(table, rows.rows[y & 1], rows.rows[(y & 1) ^ 1], v, x,
-                        gImageSettings.valueOM + 1);
+                              int32_t y, float factor) {
+    return diffusePixel(table, rows.rows[y & 1], rows.rows[(y & 1) ^ 1], v, x, factor);
 }
 
 }  // namespace
 
-float diffuseError(const LevelTable& table, ErrorRows& rows, float v, int32_t x, int32_t y) {
-    return float(diffuseChannel(table, rows, v, x, y));
+float diffuseError(const LevelTable& table, ErrorRows& rows, float v, int32_t x, int32_t y,
+                   float factor) {
+    return float(diffuseChannel(table, rows, v, x, y, factor));
 }
 
-void outputPixel(const float rgb[3], int32_t x, int32_t y, uint8_t bgr[3]) {
+void outputPixel(OutputStage& stage, const float rgb[3], int32_t x, int32_t y, uint8_t bgr[3]) {
+    const float factor = stage.settings->valueOM + 1;
     for (int c = 0; c < 3; ++c) {
-        const int16_t q = diffuseChannel(gLevelTables[c], gErrorRows[c], rgb[c], x, y);
+        const int16_t q =
+            diffuseChannel(stage.levelTables[c], stage.errorRows[c], rgb[c], x, y, factor);
         // The clamp keeps the level within 0..255; the low byte indexes the table all the same.
-        const int16_t entry = gOutputTable.entries[static_cast<uint8_t>(q & 0xFF)];
+        const int16_t entry = stage.outputTable.entries[static_cast<uint8_t>(q & 0xFF)];
         bgr[2 - c] = static_cast<uint8_t>(entry & 0xFF);
     }
 }
 
-void storeChannel(const ColorF* colours, int32_t width, int32_t y, int channel, uint8_t* plane,
-                  size_t stride) {
+void storeChannel(OutputStage& stage, const ColorF* colours, int32_t width, int32_t y, int channel,
+                  uint8_t* plane, size_t stride) {
     float ColorF::*const value = channel == 0 ? &ColorF::r : channel == 1 ? &ColorF::g : &ColorF::b;
-    const LevelTable& table = gLevelTables[channel];
-    ErrorRows& rows = gErrorRows[channel];
+    const LevelTable& table = stage.levelTables[channel];
+    ErrorRows& rows = stage.errorRows[channel];
     int16_t* const cur = rows.rows[y & 1];
     int16_t* const next = rows.rows[(y & 1) ^ 1];
     // Held for the row: the settings do not change while a picture is stored.
-    const float factor = gImageSettings.valueOM + 1;
-    const int16_t* const output = gOutputTable.entries;
+    const float factor = stage.settings->valueOM + 1;
+    const int16_t* const output = stage.outputTable.entries;
     for (int32_t x = 0; x < width; ++x) {
         const int16_t q = diffusePixel(table, cur, next, colours[x].*value, x, factor);
         plane[stride * static_cast<size_t>(x)] =

@@ -6,8 +6,11 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "base/console.h"
+#include "base/vector_level.h"
 #include "engine/quantiser.h"
 #include "program/color.h"
+#include "program/image_settings.h"
 
 namespace plovane {
 
@@ -51,11 +54,15 @@ struct LevelTable {
     float threshold[kSlots] = {};       // first value of the interval that gets above
     int16_t below[kSlots] = {};
     int16_t above[kSlots] = {};
-    bool direct[kSlots] = {};  // the quantiser itself decides in this interval
-    ChannelQuantiser quantiser = nullptr;
+    bool direct[kSlots] = {};                 // the quantiser itself decides in this interval
+    const ImageSettings* settings = nullptr;  // the quantiser's levels, step and dither
+    Channel channel = Channel::R;
 
-    void build(ChannelQuantiser channelQuantiser);
+    /// The table of \a forChannel's quantiser with the levels of \a quantSettings, which it keeps
+    /// reading where the table cannot tell.
+    void build(const ImageSettings& quantSettings, Channel forChannel);
     int16_t level(float t) const;
+    int16_t quantiser(float t) const { return QuantizeChannel(*settings, channel, t); }
 };
 
 inline int16_t LevelTable::level(float t) const {
@@ -75,41 +82,54 @@ inline int16_t LevelTable::level(float t) const {
     return static_cast<int16_t>(low ^ ((low ^ high) & mask));
 }
 
-// The render's output stage (output_stage.cpp): written on its thread before a picture, read
-// while it is stored; a thread of the row ring that stores channels takes a copy when it starts
-// (the error rows' storage is shared, each channel's written by one thread).
-extern thread_local constinit ErrorRows gErrorRows[3];
-extern thread_local constinit OutputTable gOutputTable;
-extern thread_local constinit LevelTable gLevelTables[3];
+/// The output stage of one render: the error rows carried from row to row, the output table,
+/// the three level tables, and the vector level its strips are diffused at. Only the render's
+/// diffusing thread (the one that calls the row loop) reads or writes it.
+struct OutputStage {
+    ErrorRows errorRows[3]{};
+    OutputTable outputTable{};
+    LevelTable levelTables[3]{};
+    VectorLevel vectorLevel = VectorLevel::Scalar;
+    const ImageSettings* settings = nullptr;  // valueOM, gammaPG and the quantiser's settings
+    Console* console = nullptr;               // where a memory failure is reported
+
+    OutputStage() = default;
+    OutputStage(const ImageSettings& imageSettings, Console& renderConsole)
+        : settings(&imageSettings), console(&renderConsole) {}
+    ~OutputStage();
+    OutputStage(const OutputStage&) = delete;
+    OutputStage& operator=(const OutputStage&) = delete;
+};
 
 /// Sizes the error rows of the three channels for \a width pixels; "\nMemory getting failed.\n"
 /// and the end of the run when the memory cannot be had.
-void prepareErrorRows(int32_t width);
+void prepareErrorRows(OutputStage& stage, int32_t width);
 /// Frees the error rows; the render that prepared them calls this at its end.
-void releaseErrorRows();
-void clearErrorRow(int32_t y);
+void releaseErrorRows(OutputStage& stage);
+void clearErrorRow(OutputStage& stage, int32_t y);
 /// Clears the error row of parity y mod 2 of one channel (0 R, 1 G, 2 B).
-void clearErrorRow(int channel, int32_t y);
-void buildOutputTable();
+void clearErrorRow(OutputStage& stage, int channel, int32_t y);
+void buildOutputTable(OutputStage& stage);
 /// Builds the three channels' level tables from the current settings.
-void prepareLevelTables();
+void prepareLevelTables(OutputStage& stage);
 /// Everything the output stage needs before the first row of a picture of \a width pixels:
 /// the error rows (sized and cleared), the output table and the level tables.
-void prepareOutputStage(int32_t width);
+void prepareOutputStage(OutputStage& stage, int32_t width);
 
 /// One channel of one pixel onto the output levels of \a table, spreading the remainder to the
-/// neighbours in \a rows: the level.
-float diffuseError(const LevelTable& table, ErrorRows& rows, float v, int32_t x, int32_t y);
+/// neighbours in \a rows, scaled by \a factor (OM + 1): the level.
+float diffuseError(const LevelTable& table, ErrorRows& rows, float v, int32_t x, int32_t y,
+                   float factor);
 
 /// The three bytes B, G, R of a pixel whose engine colour is \a rgb, at column x of row y.
-void outputPixel(const float rgb[3], int32_t x, int32_t y, uint8_t bgr[3]);
+void outputPixel(OutputStage& stage, const float rgb[3], int32_t x, int32_t y, uint8_t bgr[3]);
 
 /// One channel (0 R, 1 G, 2 B) of row y, whose engine colours are \a colours[0..width), into
 /// \a bytes, a byte a pixel \a stride bytes apart (3 writes B, G, R of a stored row); then that
 /// channel's error entries of the row are cleared for the row after next. The channels share
 /// nothing, so the three stored one after the other give the bytes of outputPixel pixel by pixel:
 /// the row-by-row path of the row ring.
-void storeChannel(const ColorF* colours, int32_t width, int32_t y, int channel, uint8_t* bytes,
-                  size_t stride);
+void storeChannel(OutputStage& stage, const ColorF* colours, int32_t width, int32_t y, int channel,
+                  uint8_t* bytes, size_t stride);
 
 }  // namespace plovane

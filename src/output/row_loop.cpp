@@ -20,18 +20,17 @@ namespace plovane {
 
 namespace {
 
-thread_local constinit RowLoopControls gControls{};
-
-[[noreturn]] void refuseMemory() {
-    consolePrintf("\nMemory getting failed.\n");
-    noteRunError(0, "Memory getting failed.");
-    terminateProgram(1);
+[[noreturn]] void refuseMemory(Console& console) {
+    consolePrintf(console, "\nMemory getting failed.\n");
+    noteRunError(console, 0, "Memory getting failed.");
+    terminateProgram(console, 1);
 }
 
 // ESC from the output's owner, or the caller's cancel flag: the loop stops before the next row.
-bool stopRequested() {
-    return gBufWriter.stopRequested() ||
-           (gControls.cancel != nullptr && gControls.cancel->load(std::memory_order_relaxed) != 0);
+bool stopRequested(const RowLoopParts& parts) {
+    const RowLoopControls& controls = parts.controls;
+    return parts.writer.stopRequested() ||
+           (controls.cancel != nullptr && controls.cancel->load(std::memory_order_relaxed) != 0);
 }
 
 // Stored rows go bottom row first; a decoded picture holds its rows top row first.
@@ -75,22 +74,25 @@ void fillRow(const RowSource& source, BmpPixelDecoder& decoder, ColorF* colours,
 
 // The row's pixel bytes and its fill at once: a failed write closes the file within the row. The
 // row buffer has room for the fill (at most 3 bytes) after the pixels.
-void writeRow(uint8_t* bytes, const BmpHeaderForm& form) {
+void writeRow(BufWriter& writer, uint8_t* bytes, const BmpHeaderForm& form) {
     const uint32_t pixelBytes = form.rowBytes - form.rowFill;
     for (uint32_t i = 0; i < form.rowFill; ++i) bytes[pixelBytes + i] = 0;
-    gBufWriter.writeBytes(bytes, form.rowBytes);
+    writer.writeBytes(bytes, form.rowBytes);
 }
 
-void closeSource(const RowSource& source) {
-    if (source.kind == RowSource::Kind::InputPicture) gBufReader.close();
+void closeSource(RowLoopParts& parts, const RowSource& source) {
+    if (source.kind == RowSource::Kind::InputPicture) parts.input.reader.close();
 }
 
 // The rows of the picture through the ring: ahead of the stored row, the next rows' input colours
 // are filled in (an input picture is read in order here) and published to the workers; then each
 // row is stored in order. ESC, the end of the input and a failed write are seen between stored
 // rows, as the rows are stored.
-int storeRows(const BmpHeaderForm& form, const RowSource& source, RowRing& ring) {
-    BufWriter& out = gBufWriter;
+int storeRows(RowLoopParts& parts, const BmpHeaderForm& form, const RowSource& source,
+              RowRing& ring) {
+    BufWriter& out = parts.writer;
+    BufReader& in = parts.input.reader;
+    Console& console = parts.console;
     const int32_t width = form.width;
     const int32_t rows = static_cast<int32_t>(form.rows);
     const int32_t inFlight = ring.rowsInFlight();
@@ -98,111 +100,102 @@ int storeRows(const BmpHeaderForm& form, const RowSource& source, RowRing& ring)
     // For each row in flight: the input had ended before its row was read.
     std::vector<bool> inputEnded(static_cast<size_t>(inFlight), false);
     int32_t filled = 0;
-    BmpPixelDecoder decoder(gBmpInfo, gBmpPalette, gBufReader);
+    BmpPixelDecoder decoder(parts.input);
     for (int32_t stored = 0; stored < rows; ++stored) {
         for (const int32_t limit = ring.fillLimit(stored); filled < limit; ++filled) {
-            inputEnded[static_cast<size_t>(filled % inFlight)] = fromInput && gBufReader.isClosed();
+            inputEnded[static_cast<size_t>(filled % inFlight)] = fromInput && in.isClosed();
             ColorF* input = ring.inputRow(filled);
             if (input != nullptr) fillRow(source, decoder, input, width, filled);
             ring.publish(filled);
         }
-        if (stopRequested()) {
+        if (stopRequested(parts)) {
             ring.stop();
             out.close();
-            closeSource(source);
-            consolePrintf("\n");
+            closeSource(parts, source);
+            consolePrintf(console, "\n");
             return kGenerateStopped;
         }
         if (inputEnded[static_cast<size_t>(stored % inFlight)] || out.isClosed()) {
             ring.stop();
             return -2;
         }
-        consolePrintf("\rLeft%5d lines  ", static_cast<int>(rows - 1 - stored));
-        consoleFlush();
+        consolePrintf(console, "\rLeft%5d lines  ", static_cast<int>(rows - 1 - stored));
+        consoleFlush(console);
         EvaluationFault fault;
         uint8_t* bytes = ring.take(stored, fault);
         if (fault.raised) {
             ring.stop();
-            reportFault(fault);
+            reportFault(console, fault);
         }
-        writeRow(bytes, form);
-        if (gControls.onRow != nullptr) gControls.onRow(gControls.user, stored + 1, rows);
+        writeRow(out, bytes, form);
+        const RowLoopControls& controls = parts.controls;
+        if (controls.onRow != nullptr) controls.onRow(controls.user, stored + 1, rows);
     }
     ring.stop();
     // The last row, too, must be held in full: an input that ended within it ends the run as an
     // input that ended in an earlier row does at the next one.
-    if (fromInput && gBufReader.isClosed()) return -2;
+    if (fromInput && in.isClosed()) return -2;
     out.close();
-    closeSource(source);
-    consolePrintf("\n");
+    closeSource(parts, source);
+    consolePrintf(console, "\n");
     return 0;
 }
 
 }  // namespace
 
-void setRowLoopControls(const RowLoopControls& controls) {
-    gControls = controls;
-    if (gControls.threads < 1) gControls.threads = 1;
-    setVectorLevel(controls.vectorLevel < 0 ? processorVectorLevel()
-                                            : static_cast<VectorLevel>(controls.vectorLevel));
-}
-
-void resetOutputState(const RowLoopControls& controls) {
-    releaseErrorRows();
-    gOutputTable = OutputTable{};
-    for (LevelTable& table : gLevelTables) table = LevelTable{};
-    setRowLoopControls(controls);
-}
-
-int writePicture(const char* name, const BmpHeaderForm& form, const RowSource& source) {
-    prepareOutputStage(form.width);
+int writePicture(RowLoopParts& parts, const char* name, const BmpHeaderForm& form,
+                 const RowSource& source) {
+    Console& console = parts.console;
+    prepareOutputStage(parts.stage, form.width);
     // The calling thread reads the input, diffuses and writes the rows, and evaluates beside the
     // workers.
-    RowRing ring;
+    RowRing ring(parts.engine, parts.stage, parts.controls.blockKernel);
     const ColorF* constant = source.kind == RowSource::Kind::Constant ? &source.constant : nullptr;
-    if (ring.start(gControls.threads, form.width, static_cast<int32_t>(form.rows), source.topDown,
-                   constant) != 0) {
+    if (ring.start(parts.controls.threads, form.width, static_cast<int32_t>(form.rows),
+                   source.topDown, constant) != 0) {
         ring.stop();
-        refuseMemory();
+        refuseMemory(console);
     }
-    BufWriter& out = gBufWriter;
+    BufWriter& out = parts.writer;
     const int opened = out.open(name);
     if (opened == kOutputRefused) {
         ring.stop();
-        terminateProgram(1);
+        terminateProgram(console, 1);
     }
     if (opened != 0) return -1;
-    const int headerResult = writeBmpHeaders(form);
+    const int headerResult = writeBmpHeaders(out, form);
     if (headerResult != 0) return headerResult;
-    if (out.bytesWritten() != form.dataOffset) consolePrintf("Assert fail : bmpstart!=fptr \n");
+    if (out.bytesWritten() != form.dataOffset)
+        consolePrintf(console, "Assert fail : bmpstart!=fptr \n");
     out.flush();
-    return storeRows(form, source, ring);
+    return storeRows(parts, form, source, ring);
 }
 
-int generateImage(const char* name, int32_t width, int32_t height) {
+int generateImage(RowLoopParts& parts, const char* name, int32_t width, int32_t height) {
     RowSource source;
     source.kind = RowSource::Kind::Constant;
-    source.constant = gImageSettings.initialColor;
-    return writePicture(name, newPictureForm(width, height), source);
+    source.constant = parts.settings.initialColor;
+    return writePicture(parts, name, newPictureForm(width, height), source);
 }
 
-int convertImage(const char* outputName, const uint8_t* input, size_t inputSize) {
-    BufReader& in = gBufReader;
-    in.open(input, inputSize);
-    const int headerResult = readBmpHeaders(true);
+int convertImage(RowLoopParts& parts, const char* outputName, const uint8_t* input,
+                 size_t inputSize) {
+    parts.input.reader.open(input, inputSize);
+    const int headerResult = readBmpHeaders(parts.input, true);
     if (headerResult != 0) return headerResult;
     RowSource source;
     source.kind = RowSource::Kind::InputPicture;
-    source.topDown = gBmpInfo.height < 0;
-    return writePicture(outputName, convertedForm(gBmpInfo), source);
+    source.topDown = parts.input.info.height < 0;
+    return writePicture(parts, outputName, convertedForm(parts.input.info), source);
 }
 
-int convertDecodedImage(const char* outputName, const DecodedPicture& picture) {
-    consolePrintf("%s Type\n", picture.formatName);
+int convertDecodedImage(RowLoopParts& parts, const char* outputName,
+                        const DecodedPicture& picture) {
+    consolePrintf(parts.console, "%s Type\n", picture.formatName);
     RowSource source;
     source.kind = RowSource::Kind::Decoded;
     source.picture = &picture;
-    return writePicture(outputName, newPictureForm(picture.width, picture.height), source);
+    return writePicture(parts, outputName, newPictureForm(picture.width, picture.height), source);
 }
 
 }  // namespace plovane

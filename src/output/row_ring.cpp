@@ -18,10 +18,10 @@ namespace {
 
 // The engine over the row's pixels: each colour goes in as the pixel's input colour and comes
 // out as its output colour.
-void evaluateColours(ColorF* colours, int32_t width, int32_t y) {
+void evaluateColours(EngineState& engine, ColorF* colours, int32_t width, int32_t y) {
     const float row = static_cast<float>(y);
     for (int32_t x = 0; x < width; ++x) {
-        PixelEngine::evaluate(static_cast<float>(x), row, colours[x]);
+        PixelEngine::evaluate(engine, static_cast<float>(x), row, colours[x]);
     }
 }
 
@@ -34,16 +34,6 @@ uint64_t stripBytesPerColumn(bool withInput) {
 
 }  // namespace
 
-void RowRing::ThreadSetUp::capture() {
-    settings = gImageSettings;
-    list = gOpList;
-}
-
-void RowRing::ThreadSetUp::apply() const {
-    gImageSettings = settings;
-    gOpList = list;
-}
-
 int RowRing::start(int32_t threads, int32_t width, int32_t rows, bool topDown,
                    const ColorF* constant) {
     width_ = width > 0 ? width : 0;
@@ -52,10 +42,9 @@ int RowRing::start(int32_t threads, int32_t width, int32_t rows, bool topDown,
     topDown_ = topDown;
     constantInput_ = constant != nullptr;
     if (constant != nullptr) constant_ = *constant;
-    firstRowState_ = PixelEngine::carriedState();
-    // Sixteen pixels at a time at the render's vector level, each pixel alone without one.
-    blockKernel_ = blockKernelFor(static_cast<int>(vectorLevel()));
-    if (blockKernel_ != nullptr && blockProgram_.prepare() != 0) blockKernel_ = nullptr;
+    firstRowState_ = PixelEngine::carriedState(engine_);
+    // Sixteen pixels at a time with the render's block kernel, each pixel alone without one.
+    if (blockKernel_ != nullptr && blockProgram_.prepare(*engine_.ops) != 0) blockKernel_ = nullptr;
 
     // The buffers share the width's budget with the error rows: as many strips as the threads
     // keep busy, fewer when they do not fit or cannot be had, else one row at a time.
@@ -88,13 +77,13 @@ int RowRing::start(int32_t threads, int32_t width, int32_t rows, bool topDown,
     // The state each row starts from: the first stored row's first pixel sees what the trial run
     // left, every later row what a whole pixel leaves. One pixel evaluated here gives the latter;
     // its faults are the rows' to find.
-    const EvaluationFault ownFault = gEvaluationFault;
-    gEvaluationFault.recordOnly = true;
-    ColorF probe = constant_;
-    PixelEngine::evaluate(0.0f, static_cast<float>(trueRow(0)), probe);
-    rowState_ = PixelEngine::carriedState();
-    PixelEngine::setCarriedState(firstRowState_);
-    gEvaluationFault = ownFault;
+    EngineState& probe = stripEngine_;
+    PixelEngine::setCarriedState(probe, firstRowState_);
+    probe.fault = EvaluationFault{};
+    probe.fault.recordOnly = true;
+    ColorF colour = constant_;
+    PixelEngine::evaluate(probe, 0.0f, static_cast<float>(trueRow(0)), colour);
+    rowState_ = PixelEngine::carriedState(probe);
 
     // The calling thread is one of the threads: it diffuses, and evaluates what is left.
     const int32_t rowsBesides = rows_ > 1 ? rows_ - 1 : 0;
@@ -136,14 +125,15 @@ int RowRing::allocateStrips(int32_t wanted, bool withInput) {
 void RowRing::startWorkers(int32_t workers) {
     nextStrip_.store(0);
     stopping_.store(false);
-    setUp_.capture();
     try {
         threads_.reserve(static_cast<size_t>(workers > 0 ? workers : 0));
         for (int32_t i = 0; i < workers; ++i) {
             if (gRowRingHooks.allowThread != nullptr && !gRowRingHooks.allowThread(i)) break;
+            // Each worker evaluates with an engine state of its own over the render's list and
+            // settings, which stay as they are while the ring runs.
             threads_.emplace_back([this, i] {
-                setUp_.apply();
-                work(i);
+                EngineState engine(*engine_.ops, *engine_.settings);
+                work(engine, i);
             });
         }
     } catch (const std::system_error&) {
@@ -213,12 +203,12 @@ void RowRing::publish(int32_t stored) {
 
 // A worker never prints, never ends the process and never frees a buffer: a fault is recorded
 // in the strip for the row loop.
-void RowRing::evaluateRow(Strip& slot, int32_t strip, int32_t r) {
+void RowRing::evaluateRow(EngineState& engine, Strip& slot, int32_t strip, int32_t r) {
     const int32_t stored = strip * kStripRows + r;
     const int32_t y = trueRow(stored);
-    PixelEngine::setCarriedState(stored == 0 ? firstRowState_ : rowState_);
-    gEvaluationFault = EvaluationFault{};
-    gEvaluationFault.recordOnly = true;
+    PixelEngine::setCarriedState(engine, stored == 0 ? firstRowState_ : rowState_);
+    engine.fault = EvaluationFault{};
+    engine.fault.recordOnly = true;
     const size_t width = static_cast<size_t>(width_);
     float* red = slot.values.get() + static_cast<size_t>(r) * width;
     float* green = red + kStripRows * width;
@@ -234,27 +224,27 @@ void RowRing::evaluateRow(Strip& slot, int32_t strip, int32_t r) {
     const int32_t alone = blockKernel_ == nullptr ? width_ : (stored == 0 && width_ > 0 ? 1 : 0);
     for (int32_t x = 0; x < alone; ++x) {
         ColorF colour = input != nullptr ? input[x] : constant_;
-        PixelEngine::evaluate(static_cast<float>(x), row, colour);
+        PixelEngine::evaluate(engine, static_cast<float>(x), row, colour);
         red[x] = colour.r;
         green[x] = colour.g;
         blue[x] = colour.b;
         nan |= colour.r != colour.r || colour.g != colour.g || colour.b != colour.b;
     }
     if (alone < width_) {
-        nan |= evaluateSpan(blockProgram_, blockKernel_, row, alone, width_ - alone,
+        nan |= evaluateSpan(engine, blockProgram_, blockKernel_, row, alone, width_ - alone,
                             input != nullptr ? input + alone : nullptr, constant_, red + alone,
                             green + alone, blue + alone);
     }
-    slot.faults[r] = gEvaluationFault;
+    slot.faults[r] = engine.fault;
     slot.nan[r] = nan;
 }
 
-void RowRing::evaluateRows(Strip& slot, int32_t strip) {
+void RowRing::evaluateRows(EngineState& engine, Strip& slot, int32_t strip) {
     const int32_t rows = rowsOf(strip);
     int64_t seen = slot.claim.load();
     while (seen >> 5 == strip && (seen & 31) < rows) {
         if (!slot.claim.compare_exchange_weak(seen, seen + 1)) continue;
-        evaluateRow(slot, strip, static_cast<int32_t>(seen & 31));
+        evaluateRow(engine, slot, strip, static_cast<int32_t>(seen & 31));
         // The thread that evaluates the strip's last row skews it for the diffusion.
         if (slot.evaluated.fetch_add(1) + 1 == rows) {
             skewValues(slot, rows);
@@ -265,7 +255,7 @@ void RowRing::evaluateRows(Strip& slot, int32_t strip) {
     }
 }
 
-void RowRing::work(int32_t index) {
+void RowRing::work(EngineState& engine, int32_t index) {
     for (int32_t strip = nextStrip_.fetch_add(1); strip < stripCount_;
          strip = nextStrip_.fetch_add(1)) {
         if (gRowRingHooks.beforeStrip != nullptr) gRowRingHooks.beforeStrip(index);
@@ -278,7 +268,7 @@ void RowRing::work(int32_t index) {
         if (stopping_.load()) return;
         // A later strip in the slot: the diffusing thread did this one without us.
         if (published != strip) continue;
-        evaluateRows(slot, strip);
+        evaluateRows(engine, slot, strip);
     }
 }
 
@@ -286,10 +276,11 @@ void RowRing::work(int32_t index) {
 // does. One thread writes the stored row's bytes in place: B, G, R of a pixel are 3 apart.
 uint8_t* RowRing::takeRow(int32_t stored, EvaluationFault& fault) {
     const int32_t y = trueRow(stored);
-    evaluateColours(rowColours_.get(), width_, y);
+    evaluateColours(engine_, rowColours_.get(), width_, y);
     uint8_t* bytes = rowBytes_.get();
     for (int channel = 0; channel < 3; ++channel) {
-        plovane::storeChannel(rowColours_.get(), width_, y, channel, bytes + 2 - channel, 3);
+        plovane::storeChannel(stage_, rowColours_.get(), width_, y, channel, bytes + 2 - channel,
+                              3);
     }
     fault = EvaluationFault{};
     return bytes;
@@ -302,9 +293,7 @@ uint8_t* RowRing::take(int32_t stored, EvaluationFault& fault) {
     Strip& slot = slotOf(strip);
     if (r == 0) {
         // What no worker has begun, this thread evaluates instead of waiting for it.
-        const EvaluationFault ownFault = gEvaluationFault;
-        evaluateRows(slot, strip);
-        gEvaluationFault = ownFault;
+        evaluateRows(stripEngine_, slot, strip);
         const int32_t rows = rowsOf(strip);
         for (int32_t done = slot.evaluated.load(); done != rows + 1; done = slot.evaluated.load()) {
             slot.evaluated.wait(done);
@@ -314,8 +303,8 @@ uint8_t* RowRing::take(int32_t stored, EvaluationFault& fault) {
         for (size_t c = 0; c < 3; ++c) {
             planes_.skewed[c] = slot.skewed.get() + c * kStripRows * stripColumns(width_);
         }
-        diffuseStrip(planes_, width_, rows, trueRow(strip * kStripRows), topDown_, nan);
-        storeStripBytes(planes_, width_, rows, stripBytes_.get(), rowStride());
+        diffuseStrip(stage_, planes_, width_, rows, trueRow(strip * kStripRows), topDown_, nan);
+        storeStripBytes(stage_, planes_, width_, rows, stripBytes_.get(), rowStride());
     }
     fault = slot.faults[r];
     return stripBytes_.get() + static_cast<size_t>(r) * rowStride();

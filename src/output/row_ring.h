@@ -54,6 +54,16 @@ extern constinit RowRingHooks gRowRingHooks;
 
 class RowRing {
    public:
+    /// A ring for the render whose calling thread evaluates with \a engine (its list and settings
+    /// are what the workers read) and diffuses into \a stage; \a blockKernel runs sixteen pixels
+    /// at a time, or null for every pixel through the pixel engine.
+    RowRing(EngineState& engine, OutputStage& stage, BlockRowFn blockKernel)
+        : engine_(engine),
+          stage_(stage),
+          blockKernel_(blockKernel),
+          stripEngine_(*engine.ops, *engine.settings) {}
+    RowRing(const RowRing&) = delete;
+    RowRing& operator=(const RowRing&) = delete;
     /// The picture: \a rows stored rows of \a width pixels, the first stored row the top row when
     /// \a topDown is set; every pixel's input colour is \a constant, or (null) the row filled in
     /// through inputRow. \a threads (1 or more) counts the calling thread. Fewer strips or threads
@@ -99,17 +109,6 @@ class RowRing {
     };
     static constexpr int32_t kStopped = INT32_MAX;  // published by stop()
 
-    /// What a worker reads of its render, copied from the render's thread when the ring starts and
-    /// taken by each worker before its first row: the settings and the list (its records are
-    /// shared). The output stage stays on the render's thread, which diffuses.
-    struct ThreadSetUp {
-        ImageSettings settings{};
-        OpList list{};
-
-        void capture();
-        void apply() const;
-    };
-
     Strip& slotOf(int32_t strip) { return slots_[static_cast<size_t>(strip % stripSlots_)]; }
     int32_t trueRow(int32_t stored) const { return topDown_ ? stored : rows_ - 1 - stored; }
     int32_t rowsOf(int32_t strip) const;
@@ -118,12 +117,16 @@ class RowRing {
     int allocateStrips(int32_t wanted, bool withInput);
     void startWorkers(int32_t workers);
     /// Evaluates rows of \a strip until none is left to claim.
-    void evaluateRows(Strip& slot, int32_t strip);
-    void evaluateRow(Strip& slot, int32_t strip, int32_t r);
-    void work(int32_t index);
+    void evaluateRows(EngineState& engine, Strip& slot, int32_t strip);
+    void evaluateRow(EngineState& engine, Strip& slot, int32_t strip, int32_t r);
+    void work(EngineState& engine, int32_t index);
     uint8_t* takeRow(int32_t stored, EvaluationFault& fault);
     size_t rowStride() const { return 3 * static_cast<size_t>(width_) + 3; }
 
+    EngineState& engine_;  // the calling thread's, which reports a fault of its own rows at once
+    OutputStage& stage_;
+    BlockRowFn blockKernel_ = nullptr;  // null: each pixel through the pixel engine alone
+    EngineState stripEngine_;           // the calling thread's for the rows of strips
     int32_t width_ = 0;
     int32_t rows_ = 0;
     int32_t stripCount_ = 0;
@@ -138,11 +141,9 @@ class RowRing {
     StripPlanes planes_{};
     std::unique_ptr<ColorF[]> rowColours_;  // the row-by-row path
     std::unique_ptr<uint8_t[]> rowBytes_;
-    BlockProgram blockProgram_;         // the list as the block kernel runs it
-    BlockRowFn blockKernel_ = nullptr;  // null: each pixel through the pixel engine alone
-    CarriedState firstRowState_{};      // what the trial run left
-    CarriedState rowState_{};           // what any whole pixel leaves
-    ThreadSetUp setUp_{};
+    BlockProgram blockProgram_;          // the list as the block kernel runs it
+    CarriedState firstRowState_{};       // what the trial run left
+    CarriedState rowState_{};            // what any whole pixel leaves
     std::atomic<int32_t> nextStrip_{0};  // the workers' next strip
     std::atomic<bool> stopping_{false};
     std::vector<RowThread> threads_;

@@ -1,28 +1,19 @@
 // Strip diffusion: the error diffusion of sixteen stored rows at once, the three channels of each
-// row in the lanes of the diffusing thread, at the vector level of the machine or a lower one.
+// row in the lanes of the diffusing thread, at the vector level of the render's output stage.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "output/output_stage.h"
 #include "output/strip_kernel.h"
+#include "program/image_settings.h"
 
 namespace plovane {
 
-/// The kernels a render may use, lowest first. Scalar diffuses the rows one after the other.
-enum class VectorLevel : uint8_t { Scalar = 0, Sse2 = 1, Avx2 = 2, Avx512 = 3 };
-
-/// The highest level this processor runs.
-VectorLevel processorVectorLevel();
-/// Sets the level of the strips this thread diffuses from now on: \a wanted, or the highest the
-/// processor runs when it lacks \a wanted. Returns the level now in use. The bytes are the same at
-/// every level.
-VectorLevel setVectorLevel(VectorLevel wanted);
-VectorLevel vectorLevel();
-
 /// The level grid of \a channel as the lanes diffuse it (LaneChannel::step), or -1 when that
 /// channel's levels keep the level table: a dithered grid or one that is not a power of two.
-int32_t laneGrid(int channel);
+int32_t laneGrid(const ImageSettings& settings, int channel);
 
 /// The buffers of one strip: per channel, the skewed values and their levels.
 struct StripPlanes {
@@ -44,14 +35,14 @@ inline size_t skewedIndex(int32_t r, int32_t x) {
 
 /// Diffuses the \a rows (1..16) stored rows of a strip whose first row is picture row \a firstY
 /// (the next rows follow \a topDown or upward) from \a planes' skewed values into their levels,
-/// carrying the error in gErrorRows as the row-by-row order does. \a hasNaN: a value is NaN (the
-/// lanes leave such a strip to the scalar path).
-void diffuseStrip(const StripPlanes& planes, int32_t width, int32_t rows, int32_t firstY,
-                  bool topDown, bool hasNaN);
+/// carrying the error in the stage's error rows as the row-by-row order does. \a hasNaN: a value is
+/// NaN (the lanes leave such a strip to the scalar path).
+void diffuseStrip(OutputStage& stage, const StripPlanes& planes, int32_t width, int32_t rows,
+                  int32_t firstY, bool topDown, bool hasNaN);
 
 /// The stored rows' bytes (B, G, R of each pixel, \a rowStride bytes from row to row) from the
 /// strip's levels through the output table.
-void storeStripBytes(const StripPlanes& planes, int32_t width, int32_t rows, uint8_t* bytes,
-                     size_t rowStride);
+void storeStripBytes(const OutputStage& stage, const StripPlanes& planes, int32_t width,
+                     int32_t rows, uint8_t* bytes, size_t rowStride);
 
 }  // namespace plovane

@@ -33,12 +33,4 @@ struct ImageSettings {
 static_assert(std::is_trivially_destructible_v<ImageSettings>);
 static_assert(std::is_trivially_copyable_v<ImageSettings>);
 
-/// The render's settings, defined in image_settings.cpp with the start values above, which
-/// resetImageSettings restores: set up by the render before compiling, written by the compiler,
-/// read by every thread that renders its rows (each takes a copy when it starts).
-extern thread_local constinit ImageSettings gImageSettings;
-
-/// Puts every field back to its start value (program start; tests).
-void resetImageSettings();
-
 }  // namespace plovane

@@ -7,13 +7,8 @@
 
 #include "base/console.h"
 #include "base/terminate.h"
-#include "program/image_settings.h"
 
 namespace plovane {
-
-thread_local constinit OpList gOpList{};
-thread_local constinit CurrentOp gCurrentOp{};
-thread_local constinit const OpRecord* gCurrentRecord = nullptr;
 
 int OpList::reserveStorage() {
     if (records_ != nullptr) return 0;
@@ -26,24 +21,13 @@ void OpList::releaseStorage() {
     records_ = nullptr;
 }
 
-int reserveOpListMemory() {
-    if (gOpList.reserveStorage() != 0) {
-        consolePrintf("\nMemory getting failed.\n");
-        noteRunError(0, "Memory getting failed.");
-        terminateProgram(1);
+int reserveOpListMemory(Console& console, OpList& list) {
+    if (list.reserveStorage() != 0) {
+        consolePrintf(console, "\nMemory getting failed.\n");
+        noteRunError(console, 0, "Memory getting failed.");
+        terminateProgram(console, 1);
     }
     return 0;
-}
-
-void releaseOpListMemory() {
-    gOpList.releaseStorage();
-    gOpList.rewind();
-}
-
-void resetProgramState() {
-    resetImageSettings();
-    releaseOpListMemory();
-    reserveOpListMemory();
 }
 
 void OpList::rewind() { cursor_ = 0; }

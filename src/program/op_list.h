@@ -11,9 +11,11 @@
 
 namespace plovane {
 
-/// An operation routine: reads gCurrentOp (or its record at gCurrentRecord) and gRenderState;
-/// 0 to go on, non-zero to end the run.
-using OpFn = int (*)();
+struct EngineState;
+
+/// An operation routine: reads the parameters, the record and the render state of the engine
+/// state it is handed; 0 to go on, non-zero to end the run.
+using OpFn = int (*)(EngineState& state);
 
 constexpr int kOpListCapacity = 2048;  // records that append accepts (indexes 0..2047)
 constexpr int kOpFetchLimit = 2047;    // records a run of the list reaches (indexes 0..2046)
@@ -30,17 +32,22 @@ struct OpRecord {
 };
 static_assert(std::is_trivially_copyable_v<OpRecord>);
 
-/// The parameters of the record being run, per rendering thread. The rest of the record the
-/// routine reads in place, at gCurrentRecord.
+/// The parameters of the record being run, one per engine state. The rest of the record the
+/// routine reads in place, through the engine state's record.
 struct CurrentOp {
     float params[4];  // entries beyond a record's paramCount keep what earlier records left
 };
 static_assert(std::is_trivially_destructible_v<CurrentOp>);
 
 /// The records are written by the compiler only and are read-only once compiled, so rendering
-/// threads share them through records().
+/// threads share them through records(). The list owns its storage.
 class OpList {
    public:
+    OpList() = default;
+    ~OpList() { releaseStorage(); }
+    OpList(const OpList&) = delete;
+    OpList& operator=(const OpList&) = delete;
+
     /// Sets the write cursor to record 0. Nothing is erased.
     void rewind();
     /// Records between record 0 and the write cursor.
@@ -69,7 +76,6 @@ class OpList {
     OpRecord* records_ = nullptr;  // kOpListCapacity records, obtained for each render
     int16_t cursor_ = 0;           // the compiler's write cursor
 };
-static_assert(std::is_trivially_destructible_v<OpList>);
 
 namespace detail {
 // All ones in the parameter entries that a record of each count (0 to 4) gives. The rows beyond
@@ -105,24 +111,10 @@ inline void clearParamsFrom(int16_t paramCount, float* params) {
     std::memcpy(params, kept, sizeof kept);
 }
 
-/// The render's list: written by the compiler, read by every thread that renders its rows (each
-/// takes a copy of this small view; the records are shared, read-only once compiled).
-extern thread_local constinit OpList gOpList;
-/// One per rendering thread: written by the engine's run of the list, read by the operation
-/// routines.
-extern thread_local constinit CurrentOp gCurrentOp;
-/// The record whose routine runs: routines that need more of it than the parameters (the
-/// distribution's compiled designator) read it here, in place.
-extern thread_local constinit const OpRecord* gCurrentRecord;
+struct Console;
 
-/// Obtains the storage of gOpList (all records zero) unless it has it; "\nMemory getting
-/// failed.\n" and the end of the run when it cannot.
-int reserveOpListMemory();
-/// Frees the storage of gOpList; the render that reserved it calls this at its end.
-void releaseOpListMemory();
-
-/// The program layer's state of a fresh render on this thread: the settings' start values and a
-/// new, zeroed list storage with its cursor at record 0.
-void resetProgramState();
+/// Obtains the storage of \a list (all records zero) unless it has it; "\nMemory getting
+/// failed.\n" on \a console and the end of the run when it cannot.
+int reserveOpListMemory(Console& console, OpList& list);
 
 }  // namespace plovane

@@ -14,77 +14,78 @@ namespace {
 constexpr uint8_t kColourRead = 0x01;  // RestartState bit: a colour has been read
 
 // BC, BL, BU, CC, EX, LB, LC, LL, TH, UC, WL: one colour in the level's gamma, one operation.
-void compileThreeValue(const char* echo, OpFn routine) {
-    consolePrintf("%s", echo);
-    float* p = gCompiler.params;
-    requireParameters(readColor3(p, currentGamma()));
-    appendOp(routine, "", 3, p);
-    consolePrintf("%g,%g,%g ", p[0], p[1], p[2]);
-    gCompiler.restartState |= kColourRead;
+void compileThreeValue(Compiler& c, const char* echo, OpFn routine) {
+    consolePrintf(c.console, "%s", echo);
+    float* p = c.state.params;
+    requireParameters(c.reader, readColor3(c.reader, p, currentGamma(c)));
+    appendOp(c, routine, "", 3, p);
+    consolePrintf(c.console, "%g,%g,%g ", p[0], p[1], p[2]);
+    c.state.restartState |= kColourRead;
 }
 
 // ED, RD: a colour and a tolerance on the 0..255 scale, which is not gamma-converted.
-void compileFourValue(const char* echo, OpFn routine) {
-    consolePrintf("%s", echo);
-    float* p = gCompiler.params;
-    requireParameters(readColor3(p, currentGamma()));
-    ScriptReader& reader = gScriptReader;
-    requireParameters(readListedNumber(&p[3], 3));
+void compileFourValue(Compiler& c, const char* echo, OpFn routine) {
+    consolePrintf(c.console, "%s", echo);
+    float* p = c.state.params;
+    requireParameters(c.reader, readColor3(c.reader, p, currentGamma(c)));
+    ScriptReader& reader = c.reader;
+    requireParameters(c.reader, readListedNumber(c.reader, &p[3], 3));
     reader.skipSeparators();
     if (reader.peek() == '%') {
         reader.next();
         p[3] = float(p[3] * 2.55);
     }
     reader.skipSeparators();
-    appendOp(routine, "", 4, p);
-    consolePrintf("%g,%g,%g,%g ", p[0], p[1], p[2], p[3]);
-    gCompiler.restartState |= kColourRead;
+    appendOp(c, routine, "", 4, p);
+    consolePrintf(c.console, "%g,%g,%g,%g ", p[0], p[1], p[2], p[3]);
+    c.state.restartState |= kColourRead;
 }
 
-void setInitialColor(const float* p) {
-    gImageSettings.initialColor = ColorF{p[0], p[1], p[2], 255.0f};
+void setInitialColor(Compiler& c, const float* p) {
+    c.settings.initialColor = ColorF{p[0], p[1], p[2], 255.0f};
 }
 
 }  // namespace
 
-void compileBackground() { compileThreeValue("C ", opBackground); }
-void compileBaseColor() { compileThreeValue("L ", opBaseColor); }
-void compileAddColor() { compileThreeValue("U ", opAddColor); }
-void compileColorFilter() { compileThreeValue("C ", opColorFilter); }
-void compileExtractColor() { compileThreeValue("X ", opExtractColor); }
-void compileLimitLower() { compileThreeValue("B ", opLimitLower); }
-void compileLightColor() { compileThreeValue("C ", opLightColor); }
-void compileLimitUpper() { compileThreeValue("L ", opLimitUpper); }
-void compileThreshold() { compileThreeValue("H ", opThreshold); }
-void compileUniColor() { compileThreeValue("C ", opUniColor); }
-void compileWhiteLevel() { compileThreeValue("L ", opWhiteLevel); }
-void compileKeyLayer() { compileFourValue("D ", opKeyLayer); }
-void compileKeyLevel() { compileFourValue("D ", opKeyLevel); }
+void compileBackground(Compiler& c) { compileThreeValue(c, "C ", opBackground); }
+void compileBaseColor(Compiler& c) { compileThreeValue(c, "L ", opBaseColor); }
+void compileAddColor(Compiler& c) { compileThreeValue(c, "U ", opAddColor); }
+void compileColorFilter(Compiler& c) { compileThreeValue(c, "C ", opColorFilter); }
+void compileExtractColor(Compiler& c) { compileThreeValue(c, "X ", opExtractColor); }
+void compileLimitLower(Compiler& c) { compileThreeValue(c, "B ", opLimitLower); }
+void compileLightColor(Compiler& c) { compileThreeValue(c, "C ", opLightColor); }
+void compileLimitUpper(Compiler& c) { compileThreeValue(c, "L ", opLimitUpper); }
+void compileThreshold(Compiler& c) { compileThreeValue(c, "H ", opThreshold); }
+void compileUniColor(Compiler& c) { compileThreeValue(c, "C ", opUniColor); }
+void compileWhiteLevel(Compiler& c) { compileThreeValue(c, "L ", opWhiteLevel); }
+void compileKeyLayer(Compiler& c) { compileFourValue(c, "D ", opKeyLayer); }
+void compileKeyLevel(Compiler& c) { compileFourValue(c, "D ", opKeyLevel); }
 
 // AC K: every generated pixel starts from K, taken as written (gamma 1).
-void compileInitialColor() {
-    consolePrintf("C ");
-    float* p = gCompiler.params;
-    requireParameters(readColor3(p, 1.0f));
-    setInitialColor(p);
-    consolePrintf("%g,%g,%g ", p[0], p[1], p[2]);
-    gCompiler.restartState |= kColourRead;
+void compileInitialColor(Compiler& c) {
+    consolePrintf(c.console, "C ");
+    float* p = c.state.params;
+    requireParameters(c.reader, readColor3(c.reader, p, 1.0f));
+    setInitialColor(c, p);
+    consolePrintf(c.console, "%g,%g,%g ", p[0], p[1], p[2]);
+    c.state.restartState |= kColourRead;
 }
 
 // FC [n] K: image 0 is the initial colour; images above 0 would be held in memory, which this
 // program does not provide; a negative image number changes nothing.
-void compileFileColor() {
-    consolePrintf("C");
-    float* p = gCompiler.params;
+void compileFileColor(Compiler& c) {
+    consolePrintf(c.console, "C");
+    float* p = c.state.params;
     int32_t count = 0;
-    requireParameters(readColorWithCount(&count, p, 1.0f));
-    if (count >= 1) consolePrintf("%d", static_cast<int>(count));
-    if (count == 0) setInitialColor(p);
+    requireParameters(c.reader, readColorWithCount(c.reader, &count, p, 1.0f));
+    if (count >= 1) consolePrintf(c.console, "%d", static_cast<int>(count));
+    if (count == 0) setInitialColor(c, p);
     if (count >= 1) {
-        failWithoutLine("\nMulti on-memory Image Unsupported. (FC %d)\n", static_cast<int>(count));
+        failWithoutLine(c.console, "\nMulti on-memory Image Unsupported. (FC %d)\n",
+                        static_cast<int>(count));
     }
-    consolePrintf(" %g,%g,%g ", p[0], p[1], p[2]);
-    gCompiler.restartState |= kColourRead;
+    consolePrintf(c.console, " %g,%g,%g ", p[0], p[1], p[2]);
+    c.state.restartState |= kColourRead;
 }
 
 }  // namespace plovane

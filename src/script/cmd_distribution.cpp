@@ -18,24 +18,24 @@ bool isDigit(int c) { return c >= '0' && c <= '9'; }
 
 // Function letter, one to three digits, a direction ("C" when none is written) and an optional
 // flag; lower-case letters after the letters are skipped, so Gauss6Circle is stored as G6C.
-void readDistSpec(char* spec) {
-    ScriptReader& reader = gScriptReader;
+void readDistSpec(Compiler& c, char* spec) {
+    ScriptReader& reader = c.reader;
     int length = 0;
     reader.skipSeparators();
     if (reader.peek() == '(') reader.next();
     reader.skipSeparators();
     const int function = reader.next();
-    if (!isCapital(function)) failMissingValue("\nNo Function Type Assigned.");
+    if (!isCapital(function)) failMissingValue(c.reader, "\nNo Function Type Assigned.");
     spec[length++] = static_cast<char>(function);
     reader.skipLowercase();
     reader.skipSeparators();
     const int digit = reader.next();
-    if (!isDigit(digit)) failMissingValue("\nNo Function Number Assigned.");
+    if (!isDigit(digit)) failMissingValue(c.reader, "\nNo Function Number Assigned.");
     spec[length++] = static_cast<char>(digit);
     int digits = 1;
     while (isDigit(reader.peek())) {
         spec[length++] = static_cast<char>(reader.next());
-        if (++digits == 4) failAtLine("\nToo Large Function Number.");
+        if (++digits == 4) failAtLine(c.reader, "\nToo Large Function Number.");
     }
     reader.skipSeparators();
     if (isCapital(reader.peek())) {
@@ -51,29 +51,31 @@ void readDistSpec(char* spec) {
     spec[length] = '\0';
 }
 
-void compileDistributionOp(const char* echo, OpFn routine) {
-    consolePrintf("%s", echo);
+void compileDistributionOp(Compiler& c, const char* echo, OpFn routine) {
+    consolePrintf(c.console, "%s", echo);
     char spec[8];
-    readDistSpec(spec);
-    float* p = gCompiler.params;
-    const int count = readCoords(p, currentScale());
-    if (count == 0) terminateProgram(1);
-    ScriptReader& reader = gScriptReader;
+    readDistSpec(c, spec);
+    float* p = c.state.params;
+    const int count = readCoords(c.reader, p, currentScale(c));
+    if (count == 0) terminateProgram(c.console, 1);
+    ScriptReader& reader = c.reader;
     reader.skipSeparators();
     if (reader.peek() == ')') reader.next();
-    consolePrintf("%s", spec);
-    for (int i = 0; i < count; ++i) consolePrintf(",%g", p[i]);
-    consolePrintf(" ");
+    consolePrintf(c.console, "%s", spec);
+    for (int i = 0; i < count; ++i) consolePrintf(c.console, ",%g", p[i]);
+    consolePrintf(c.console, " ");
     // The designator is worked out here, once; its text stays the record's name.
     const int16_t paramCount = static_cast<int16_t>(count);
-    gOpList.appendDistribution(routine, spec, paramCount, p,
-                               CompileDistribution(spec, paramCount, p));
+    c.ops.appendDistribution(routine, spec, paramCount, p,
+                             CompileDistribution(spec, paramCount, p));
 }
 
 }  // namespace
 
-void compileDistribution() { compileDistributionOp(" ", opDistribution); }
-void compileDistributionInverse() { compileDistributionOp("D ", opDistributionInverse); }
-void compileDistributionOver() { compileDistributionOp("D ", opDistributionOver); }
+void compileDistribution(Compiler& c) { compileDistributionOp(c, " ", opDistribution); }
+void compileDistributionInverse(Compiler& c) {
+    compileDistributionOp(c, "D ", opDistributionInverse);
+}
+void compileDistributionOver(Compiler& c) { compileDistributionOp(c, "D ", opDistributionOver); }
 
 }  // namespace plovane

@@ -17,48 +17,50 @@ constexpr uint8_t kGammaBits = 0x0E;            // added by G
 constexpr uint8_t kRestartOnCloseGamma = 0x0F;  // AG restarts after a colour and a G
 constexpr uint8_t kCloseGammaBits = 0x70;       // added by AG
 
-ImageSettings& settings() { return gImageSettings; }
-
 // OG, PG: the value is stored as read; one that is not above 0 then ends the run with
 // underZero.
-void compileGammaSetting(float& setting, const char* underZero) {
-    const float v = readFractionOrEnd("G ");
+void compileGammaSetting(Compiler& c, float& setting, const char* underZero) {
+    const float v = readFractionOrEnd(c, "G ");
     setting = v;
-    if (!(v > 0)) failWithoutLine("%s", underZero);
-    consolePrintf(" %g ", v);
+    if (!(v > 0)) failWithoutLine(c.console, "%s", underZero);
+    consolePrintf(c.console, " %g ", v);
 }
 
 }  // namespace
 
 // G g: the level's gamma for the colours read after it. The first G also sets the output gamma,
 // and a G after the first colours has them read again with its gamma.
-void compileGamma() {
-    float* p = gCompiler.params;
-    requireParameters(readFraction(p));
+void compileGamma(Compiler& c) {
+    float* p = c.state.params;
+    requireParameters(c.reader, readFraction(c.reader, p));
     const float g = p[0];
-    appendOp(opGamma, "", 1, p);
-    if (!(g > 0)) failWithoutLine("\nG under Zero.\n");
-    if (settings().outputGamma == 0.0f) settings().outputGamma = g;
-    gCompiler.levelGamma[gCompiler.level] = g;
-    consolePrintf(" %g ", g);
-    if (gCompiler.restartState == kRestartOnGamma) requestRestart();
-    gCompiler.restartState |= kGammaBits;
+    appendOp(c, opGamma, "", 1, p);
+    if (!(g > 0)) failWithoutLine(c.console, "\nG under Zero.\n");
+    if (c.settings.outputGamma == 0.0f) c.settings.outputGamma = g;
+    c.state.levelGamma[c.state.level] = g;
+    consolePrintf(c.console, " %g ", g);
+    if (c.state.restartState == kRestartOnGamma) requestRestart(c);
+    c.state.restartState |= kGammaBits;
 }
 
-void compileCloseGamma() {
-    consolePrintf("G ");
-    float* p = gCompiler.params;
-    requireParameters(readFraction(p));
-    appendOp(opCloseGamma, "", 1, p);
-    consolePrintf("%g ", p[0]);
-    if (gCompiler.restartState == kRestartOnCloseGamma) requestRestart();
-    gCompiler.restartState |= kCloseGammaBits;
+void compileCloseGamma(Compiler& c) {
+    consolePrintf(c.console, "G ");
+    float* p = c.state.params;
+    requireParameters(c.reader, readFraction(c.reader, p));
+    appendOp(c, opCloseGamma, "", 1, p);
+    consolePrintf(c.console, "%g ", p[0]);
+    if (c.state.restartState == kRestartOnCloseGamma) requestRestart(c);
+    c.state.restartState |= kCloseGammaBits;
 }
 
-void compileFileGamma() { compileFractionOp("G ", opFileGamma, Echo::Spaced); }
-void compileFileMix() { compileFractionOp("R ", opFileMix, Echo::Percent); }
+void compileFileGamma(Compiler& c) { compileFractionOp(c, "G ", opFileGamma, Echo::Spaced); }
+void compileFileMix(Compiler& c) { compileFractionOp(c, "R ", opFileMix, Echo::Percent); }
 
-void compileOutputGamma() { compileGammaSetting(settings().outputGamma, "\nOG under Zero.\n"); }
-void compileGammaPG() { compileGammaSetting(settings().gammaPG, "\nPG under Zero.\n"); }
+void compileOutputGamma(Compiler& c) {
+    compileGammaSetting(c, c.settings.outputGamma, "\nOG under Zero.\n");
+}
+void compileGammaPG(Compiler& c) {
+    compileGammaSetting(c, c.settings.gammaPG, "\nPG under Zero.\n");
+}
 
 }  // namespace plovane

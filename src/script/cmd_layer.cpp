@@ -7,26 +7,26 @@
 namespace plovane {
 
 // {: a block starts with the scale and gamma of the one that holds it.
-void compileBlockOpen() {
-    CompilerState& state = gCompiler;
-    if (state.level == kLevelCount - 1) failAtLine("\nLevel Nesting Over.");
-    appendOp(opBlockOpen, "", 0, nullptr);
+void compileBlockOpen(Compiler& c) {
+    CompilerState& state = c.state;
+    if (state.level == kLevelCount - 1) failAtLine(c.reader, "\nLevel Nesting Over.");
+    appendOp(c, opBlockOpen, "", 0, nullptr);
     ++state.level;
     state.levelScale[state.level] = state.levelScale[state.level - 1];
     state.levelGamma[state.level] = state.levelGamma[state.level - 1];
 }
 
-void compileBlockClose() {
-    CompilerState& state = gCompiler;
-    if (state.level == 0) failAtLine("\nLevel Under Zero.");
-    appendOp(opBlockClose, "", 0, nullptr);
+void compileBlockClose(Compiler& c) {
+    CompilerState& state = c.state;
+    if (state.level == 0) failAtLine(c.reader, "\nLevel Under Zero.");
+    appendOp(c, opBlockClose, "", 0, nullptr);
     --state.level;
 }
 
-void compileLayerDensity() { compileFractionOp("D ", opLayerDensity, Echo::Plain); }
-void compileMultiplyByLayer() { compileBareOp("M ", opMultiplyByLayer); }
-void compileMaskByLayer() { compileBareOp("M ", opMaskByLayer); }
-void compileMaskByInverse() { compileBareOp("M ", opMaskByInverse); }
-void compileMaskByInverseKeep() { compileBareOp("W ", opMaskByInverseKeep); }
+void compileLayerDensity(Compiler& c) { compileFractionOp(c, "D ", opLayerDensity, Echo::Plain); }
+void compileMultiplyByLayer(Compiler& c) { compileBareOp(c, "M ", opMultiplyByLayer); }
+void compileMaskByLayer(Compiler& c) { compileBareOp(c, "M ", opMaskByLayer); }
+void compileMaskByInverse(Compiler& c) { compileBareOp(c, "M ", opMaskByInverse); }
+void compileMaskByInverseKeep(Compiler& c) { compileBareOp(c, "W ", opMaskByInverseKeep); }
 
 }  // namespace plovane

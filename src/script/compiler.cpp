@@ -14,33 +14,26 @@
 
 namespace plovane {
 
-thread_local constinit CompilerState gCompiler{};
-
 namespace {
 
-thread_local constinit std::vector<CommandSpan>* gSpans = nullptr;
-thread_local constinit CommandSpan gOpenSpan{};
-
-ScriptReader& reader() { return gScriptReader; }
-
 // A command word's first letter was just read: it starts one byte before the look-ahead.
-void beginSpan() {
-    gOpenSpan.offset = reader().offset() - 1;
-    gOpenSpan.line = reader().lineNumber();
+void beginSpan(Compiler& c) {
+    c.openSpan.offset = c.reader.offset() - 1;
+    c.openSpan.line = c.reader.lineNumber();
 }
 
 // The command's letters end at the look-ahead; its parameters follow.
-void endSpan() {
-    if (gSpans == nullptr) return;
-    CommandSpan span = gOpenSpan;
-    span.length = reader().offset() - span.offset;
-    gSpans->push_back(span);
+void endSpan(Compiler& c) {
+    if (c.spans == nullptr) return;
+    CommandSpan span = c.openSpan;
+    span.length = c.reader.offset() - span.offset;
+    c.spans->push_back(span);
 }
 
 struct CommandEntry {
     char second;
     char third;  // 0: a two-letter command
-    void (*compile)();
+    void (*compile)(Compiler& c);
 };
 
 // One row per command of a first letter. A three-letter command follows its two-letter one.
@@ -155,9 +148,9 @@ constexpr CommandEntry kFamilyW[] = {
 
 struct CommandFamily {
     std::span<const CommandEntry> entries;
-    void (*single)();        // the one-letter command, run when no second letter matches
+    void (*single)(Compiler& c);      // the one-letter command, run when no second letter matches
     char special;            // E, O, T: a second letter tested before lower case is skipped,
-    void (*specialCompile)();  // in either case
+    void (*specialCompile)(Compiler& c);  // in either case
 };
 
 // Indexed by first letter - 'A'. Letters without a row (H, J, K, V, X, Y, Z) have no family.
@@ -200,20 +193,20 @@ const CommandFamily* familyOf(int c) {
 
 // Recognises, within the family of a first letter already read and echoed, the command that the
 // following letters name, and runs it.
-void runCommand(const CommandFamily& family) {
+void runCommand(Compiler& c, const CommandFamily& family) {
     if (family.special != 0) {
-        const int look = reader().peek();
+        const int look = c.reader.peek();
         if (look == family.special || look == family.special - 'A' + 'a') {
-            reader().next();
-            reader().skipLowercase();
-            endSpan();
-            family.specialCompile();
+            c.reader.next();
+            c.reader.skipLowercase();
+            endSpan(c);
+            family.specialCompile(c);
             return;
         }
     }
-    reader().skipLowercase();
-    const int second = reader().peek();
-    gCompiler.secondChar = second;
+    c.reader.skipLowercase();
+    const int second = c.reader.peek();
+    c.state.secondChar = second;
     const CommandEntry* match = nullptr;
     for (const CommandEntry& entry : family.entries) {
         if (entry.third == 0 && entry.second == second) {
@@ -222,41 +215,41 @@ void runCommand(const CommandFamily& family) {
         }
     }
     if (match == nullptr) {
-        if (family.single == nullptr) failSyntax();
-        endSpan();
-        family.single();
+        if (family.single == nullptr) failSyntax(c);
+        endSpan(c);
+        family.single(c);
         return;
     }
-    reader().next();
-    reader().skipLowercase();
-    const int third = reader().peek();
+    c.reader.next();
+    c.reader.skipLowercase();
+    const int third = c.reader.peek();
     for (const CommandEntry& entry : family.entries) {
         if (entry.second == second && entry.third != 0 && entry.third == third) {
-            reader().next();
-            reader().skipLowercase();
-            endSpan();
-            entry.compile();
+            c.reader.next();
+            c.reader.skipLowercase();
+            endSpan(c);
+            entry.compile(c);
             return;
         }
     }
-    endSpan();
-    match->compile();
+    endSpan(c);
+    match->compile(c);
 }
 
 // Everything after the opening slash and asterisk, up to and including the closing pair. A
 // double-byte character never takes part in the end test.
-void skipBlockComment() {
+void skipBlockComment(Compiler& c) {
     int previous = '*';
     for (;;) {
-        const int c = reader().next();
-        if (c == kEndOfFile) return;
-        if (isLeadByte(c)) {
-            reader().next();
+        const int ch = c.reader.next();
+        if (ch == kEndOfFile) return;
+        if (c.reader.isLeadByte(ch)) {
+            c.reader.next();
             previous = 0;
             continue;
         }
-        if (previous == '*' && c == '/') return;
-        previous = c;
+        if (previous == '*' && ch == '/') return;
+        previous = ch;
     }
 }
 
@@ -270,132 +263,123 @@ void describeChar(int c, char (&text)[8]) {
     }
 }
 
-void resetForCompile() {
-    CompilerState& state = gCompiler;
+void resetForCompile(Compiler& c) {
+    CompilerState& state = c.state;
     state.level = 0;
     for (float& scale : state.levelScale) scale = 0.0f;
     for (float& gamma : state.levelGamma) gamma = 0.0f;
-    state.levelScale[0] = gImageSettings.referenceWidth;
+    state.levelScale[0] = c.settings.referenceWidth;
     state.levelGamma[0] = 1.8f;
     state.restartState = 0;
     state.referenceFileNumber = 0;
     for (float& p : state.params) p = 0.0f;
     state.secondChar = ' ';
     state.restartRequested = false;
-    gImageSettings.resizeFactor = 1.0f;
-    gImageSettings.outputGamma = 0.0f;
-    gImageSettings.gammaPG = 1.0f;
-    gImageSettings.valueOM = 0.0f;
-    gImageSettings.inputImageRequested = false;
-    state.snapshot = gImageSettings;
+    c.settings.resizeFactor = 1.0f;
+    c.settings.outputGamma = 0.0f;
+    c.settings.gammaPG = 1.0f;
+    c.settings.valueOM = 0.0f;
+    c.settings.inputImageRequested = false;
+    state.snapshot = c.settings;
 }
 
 // The main loop over the opened script.
-void compileOpened(const char* text, size_t size) {
-    CompilerState& state = gCompiler;
+void compileOpened(Compiler& c, const char* text, size_t size) {
+    CompilerState& state = c.state;
     for (;;) {
-        const int c = reader().next();
-        state.firstChar = c;
+        const int ch = c.reader.next();
+        state.firstChar = ch;
         state.secondChar = ' ';
-        if (c == kEndOfFile) break;
-        if (c == '\'' || c == '#') {
-            reader().skipToLineEnd();
+        if (ch == kEndOfFile) break;
+        if (ch == '\'' || ch == '#') {
+            c.reader.skipToLineEnd();
             continue;
         }
-        if (c == 0x1A) continue;
-        consolePrintf("%c", c);
-        if (c == '\r' || c == '\n' || c == ' ' || c == ';' || c == '\t') continue;
-        if (c == 0x81 && reader().peek() == 0x40) {
+        if (ch == 0x1A) continue;
+        consolePrintf(c.console, "%c", ch);
+        if (ch == '\r' || ch == '\n' || ch == ' ' || ch == ';' || ch == '\t') continue;
+        if (ch == 0x81 && c.reader.peek() == 0x40) {
             // The full-width space of the double-byte code page.
-            reader().next();
+            c.reader.next();
             continue;
         }
-        if (c == '/') {
-            state.secondChar = reader().peek();
+        if (ch == '/') {
+            state.secondChar = c.reader.peek();
             if (state.secondChar == '/') {
-                reader().skipToLineEnd();
+                c.reader.skipToLineEnd();
                 continue;
             }
             if (state.secondChar == '*') {
-                reader().next();
-                skipBlockComment();
+                c.reader.next();
+                skipBlockComment(c);
                 continue;
             }
-            failSyntax();
+            failSyntax(c);
         }
-        if (c == '{' || c == '}') {
-            beginSpan();
-            endSpan();
-            if (c == '{') {
-                compileBlockOpen();
+        if (ch == '{' || ch == '}') {
+            beginSpan(c);
+            endSpan(c);
+            if (ch == '{') {
+                compileBlockOpen(c);
             } else {
-                compileBlockClose();
+                compileBlockClose(c);
             }
             continue;
         }
-        const CommandFamily* family = familyOf(c);
+        const CommandFamily* family = familyOf(ch);
         if (family == nullptr) {
-            if (c == '+' || c == '-' || c == '.' || (c >= '0' && c <= '9')) {
-                failAtLine("\nUnexpected Number Description.");
+            if (ch == '+' || ch == '-' || ch == '.' || (ch >= '0' && ch <= '9')) {
+                failAtLine(c.reader, "\nUnexpected Number Description.");
             }
-            failSyntax();
+            failSyntax(c);
         }
-        beginSpan();
-        runCommand(*family);
+        beginSpan(c);
+        runCommand(c, *family);
         if (state.restartRequested) {
             // Read the script again from its first character: colours read before the first G
             // are then converted with its gamma.
             state.restartRequested = false;
-            reader().close();
-            consolePrintf("\nRestart Reading ...\n");
-            gOpList.rewind();
-            reader().open(text, size);
-            if (gSpans != nullptr) gSpans->clear();
+            c.reader.close();
+            consolePrintf(c.console, "\nRestart Reading ...\n");
+            c.ops.rewind();
+            c.reader.open(text, size);
+            if (c.spans != nullptr) c.spans->clear();
             state.level = 0;
-            state.levelScale[0] = gImageSettings.referenceWidth;
-            gImageSettings = state.snapshot;
+            state.levelScale[0] = c.settings.referenceWidth;
+            c.settings = state.snapshot;
         }
     }
-    if (state.level >= 1) failAtLine("\nLevel nest remaining at EOF.");
-    if (gImageSettings.outputGamma == 0.0f) gImageSettings.outputGamma = state.levelGamma[0];
-    reader().close();
-    consolePrintf(" \n(%d func.) ", static_cast<int>(gOpList.count()));
-    appendOp(nullptr, "", 0, nullptr);
+    if (state.level >= 1) failAtLine(c.reader, "\nLevel nest remaining at EOF.");
+    if (c.settings.outputGamma == 0.0f) c.settings.outputGamma = state.levelGamma[0];
+    c.reader.close();
+    consolePrintf(c.console, " \n(%d func.) ", static_cast<int>(c.ops.count()));
+    appendOp(c, nullptr, "", 0, nullptr);
 }
 
 }  // namespace
 
 namespace ScriptCompiler {
 
-int compile(const char* text, size_t size) {
-    resetForCompile();
-    reader().open(text, size);
-    compileOpened(text, size);
+int compile(Compiler& c, const char* text, size_t size) {
+    resetForCompile(c);
+    c.reader.open(text, size);
+    compileOpened(c, text, size);
     return 0;
 }
 
 }  // namespace ScriptCompiler
 
-void setSpanCollector(std::vector<CommandSpan>* spans) { gSpans = spans; }
-
-void resetScriptState(const uint8_t* leadBytes) {
-    gScriptReader.close();
-    gScriptReader = ScriptReader{};
-    gCompiler = CompilerState{};
-    setLeadByteTable(leadBytes);
-    setSpanCollector(nullptr);
+void appendOp(Compiler& c, OpFn routine, const char* name, int16_t paramCount,
+              const float* params) {
+    c.ops.append(routine, name, paramCount, params);
 }
 
-void appendOp(OpFn routine, const char* name, int16_t paramCount, const float* params) {
-    gOpList.append(routine, name, paramCount, params);
-}
+float currentScale(Compiler& c) { return c.state.levelScale[c.state.level]; }
 
-float currentScale() { return gCompiler.levelScale[gCompiler.level]; }
+float currentGamma(Compiler& c) { return c.state.levelGamma[c.state.level]; }
 
-float currentGamma() { return gCompiler.levelGamma[gCompiler.level]; }
-
-void updateLevelScale(float factor) {
-    CompilerState& state = gCompiler;
+void updateLevelScale(Compiler& c, float factor) {
+    CompilerState& state = c.state;
     if (state.level == 0) {
         state.levelScale[0] = state.levelScale[0] * factor;
     } else {
@@ -403,58 +387,58 @@ void updateLevelScale(float factor) {
     }
 }
 
-void requestRestart() { gCompiler.restartRequested = true; }
+void requestRestart(Compiler& c) { c.state.restartRequested = true; }
 
-void failSyntax() {
+void failSyntax(Compiler& c) {
     char first[8];
     char second[8];
-    describeChar(gCompiler.firstChar, first);
-    describeChar(gCompiler.secondChar, second);
-    failAtLine("\nSyntax: Unexpected Command or String : %s%s", first, second);
+    describeChar(c.state.firstChar, first);
+    describeChar(c.state.secondChar, second);
+    failAtLine(c.reader, "\nSyntax: Unexpected Command or String : %s%s", first, second);
 }
 
 namespace {
 
-void printValue(Echo how, float v) {
+void printValue(Compiler& c, Echo how, float v) {
     switch (how) {
         case Echo::Plain:
-            consolePrintf("%g ", v);
+            consolePrintf(c.console, "%g ", v);
             break;
         case Echo::Spaced:
-            consolePrintf(" %g ", v);
+            consolePrintf(c.console, " %g ", v);
             break;
         case Echo::Percent:
-            consolePrintf("%g%% ", v * 100);
+            consolePrintf(c.console, "%g%% ", v * 100);
             break;
     }
 }
 
 }  // namespace
 
-void compileFractionOp(const char* echo, OpFn routine, Echo how) {
-    consolePrintf("%s", echo);
-    float* p = gCompiler.params;
-    requireParameters(readFraction(p));
-    appendOp(routine, "", 1, p);
-    printValue(how, p[0]);
+void compileFractionOp(Compiler& c, const char* echo, OpFn routine, Echo how) {
+    consolePrintf(c.console, "%s", echo);
+    float* p = c.state.params;
+    requireParameters(c.reader, readFraction(c.reader, p));
+    appendOp(c, routine, "", 1, p);
+    printValue(c, how, p[0]);
 }
 
-void compileBareOp(const char* echo, OpFn routine) {
-    consolePrintf("%s", echo);
-    appendOp(routine, "", 0, gCompiler.params);
+void compileBareOp(Compiler& c, const char* echo, OpFn routine) {
+    consolePrintf(c.console, "%s", echo);
+    appendOp(c, routine, "", 0, c.state.params);
 }
 
-float readFractionOrEnd(const char* echo) {
-    consolePrintf("%s", echo);
+float readFractionOrEnd(Compiler& c, const char* echo) {
+    consolePrintf(c.console, "%s", echo);
     float v = 0.0f;
-    requireParameters(readFraction(&v));
+    requireParameters(c.reader, readFraction(c.reader, &v));
     return v;
 }
 
-float readNumberOrEnd(const char* echo) {
-    consolePrintf("%s", echo);
+float readNumberOrEnd(Compiler& c, const char* echo) {
+    consolePrintf(c.console, "%s", echo);
     float v = 0.0f;
-    requireParameters(readOneNumber(&v));
+    requireParameters(c.reader, readOneNumber(c.reader, &v));
     return v;
 }
 

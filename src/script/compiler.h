@@ -6,9 +6,11 @@
 #include <type_traits>
 #include <vector>
 
+#include "base/console.h"
 #include "engine/render_state.h"
 #include "program/image_settings.h"
 #include "program/op_list.h"
+#include "script/script_reader.h"
 
 namespace plovane {
 
@@ -27,9 +29,6 @@ struct CompilerState {
 };
 static_assert(std::is_trivially_destructible_v<CompilerState>);
 
-/// The compiler's state, on the thread that compiles.
-extern thread_local constinit CompilerState gCompiler;
-
 /// Where a command word starts in the script and how many bytes its letters take.
 struct CommandSpan {
     size_t offset = 0;
@@ -37,36 +36,50 @@ struct CommandSpan {
     int32_t line = 0;
 };
 
-/// While \a spans is not null, the compiler on this thread appends every command word it reads
-/// to it (a restart starts the list again).
-void setSpanCollector(std::vector<CommandSpan>* spans);
+/// The compiler of one render: its state, and the parts of the render it reads and writes (the
+/// console it echoes on, the reader of the script, the list it fills, the settings the commands
+/// set). Every command handler is handed it.
+struct Compiler {
+    Console& console;
+    ScriptReader& reader;
+    OpList& ops;
+    ImageSettings& settings;
+    CompilerState state{};
+    /// While not null, every command word read is appended to it (a restart starts it again).
+    std::vector<CommandSpan>* spans = nullptr;
+    CommandSpan openSpan{};
 
-/// The script layer's state of a fresh render on this thread: the reader closed, the compiler's
-/// start state, the lead-byte table \a leadBytes, no span collector.
-void resetScriptState(const uint8_t* leadBytes);
+    Compiler(Console& renderConsole, ScriptReader& scriptReader, OpList& list,
+             ImageSettings& imageSettings)
+        : console(renderConsole), reader(scriptReader), ops(list), settings(imageSettings) {
+        reader.console = &console;
+    }
+    Compiler(const Compiler&) = delete;
+    Compiler& operator=(const Compiler&) = delete;
+};
 
 namespace ScriptCompiler {
-/// Compiles the \a size bytes of \a text into gOpList: 0 when the whole script compiled. Every
-/// error ends the run with its message.
-int compile(const char* text, size_t size);
+/// Compiles the \a size bytes of \a text into the compiler's list: 0 when the whole script
+/// compiled. Every error ends the run with its message.
+int compile(Compiler& c, const char* text, size_t size);
 }  // namespace ScriptCompiler
 
 /// Appends a record; records beyond the list's capacity are dropped, as the loop never tests it.
-void appendOp(OpFn routine, const char* name, int16_t paramCount, const float* params);
+void appendOp(Compiler& c, OpFn routine, const char* name, int16_t paramCount, const float* params);
 
 /// The current level's LevelScale and LevelGamma.
-float currentScale();
-float currentGamma();
+float currentScale(Compiler& c);
+float currentGamma(Compiler& c);
 
 /// The scale update of M, AM, AMX, AMY and RS: the top level compounds, an inner level is taken
 /// relative to the enclosing one.
-void updateLevelScale(float factor);
+void updateLevelScale(Compiler& c, float factor);
 
 /// Asks the loop to read the script again from its first character once this command is done.
-void requestRestart();
+void requestRestart(Compiler& c);
 
 /// "\nSyntax: Unexpected Command or String : " with the first and second characters.
-[[noreturn]] void failSyntax();
+[[noreturn]] void failSyntax(Compiler& c);
 
 // The shapes of command that several families share. Each first prints \a echo, the rest of the
 // command's name as the script is echoed.
@@ -75,12 +88,12 @@ void requestRestart();
 enum class Echo { Plain, Spaced, Percent };
 
 /// One fraction (n% is n / 100) and one operation that takes it.
-void compileFractionOp(const char* echo, OpFn routine, Echo how);
+void compileFractionOp(Compiler& c, const char* echo, OpFn routine, Echo how);
 /// No parameter and one operation.
-void compileBareOp(const char* echo, OpFn routine);
+void compileBareOp(Compiler& c, const char* echo, OpFn routine);
 /// One fraction, for a command that sets a value; the run ends when it is missing.
-float readFractionOrEnd(const char* echo);
+float readFractionOrEnd(Compiler& c, const char* echo);
 /// One number, for a command that sets a value; the run ends when it is missing.
-float readNumberOrEnd(const char* echo);
+float readNumberOrEnd(Compiler& c, const char* echo);
 
 }  // namespace plovane

@@ -14,13 +14,9 @@
 
 namespace plovane {
 
-thread_local constinit ScriptReader gScriptReader{};
-
 namespace {
 
-thread_local constinit const uint8_t* gLeadBytes = nullptr;
-
-void closeScript() { gScriptReader.close(); }
+void closeScript(void* reader) { static_cast<ScriptReader*>(reader)->close(); }
 
 constexpr uint8_t kShiftJisLeadBytes[] = {0x81, 0x9F, 0xE0, 0xFC, 0, 0};
 constexpr uint8_t kWideLeadBytes[] = {0x81, 0xFE, 0, 0};
@@ -46,7 +42,7 @@ void ScriptReader::open(const char* text, size_t size) {
     position_ = 0;
     open_ = true;
     // An error closes the script on its way out, as every way out of a run does.
-    setCloseHook(closeScript);
+    if (console != nullptr) setCloseHook(*console, closeScript, this);
     current_ = 0;
     lineCount_ = 0;
     lastTextLine_ = 0;
@@ -141,69 +137,68 @@ const uint8_t* leadByteTableOfLocale() {
     return nullptr;
 }
 
-void setLeadByteTable(const uint8_t* pairs) { gLeadBytes = pairs; }
-
-bool isLeadByte(int c) {
-    if (gLeadBytes == nullptr) return false;
+bool ScriptReader::isLeadByte(int c) const {
+    if (leadBytes == nullptr) return false;
     const uint8_t byte = static_cast<uint8_t>(c & 0xFF);
-    for (const uint8_t* pair = gLeadBytes; pair[0] != 0 || pair[1] != 0; pair += 2) {
+    for (const uint8_t* pair = leadBytes; pair[0] != 0 || pair[1] != 0; pair += 2) {
         if (pair[0] <= byte && byte <= pair[1]) return true;
     }
     return false;
 }
 
 namespace {
-[[gnu::format(printf, 2, 0)]] void vreportAtLine(int32_t line, const char* fmt, va_list args) {
+[[gnu::format(printf, 3, 0)]] void vreportAtLine(Console& console, int32_t line, const char* fmt,
+                                                 va_list args) {
     char message[512];
     std::vsnprintf(message, sizeof(message), fmt, args);
-    consolePrintf("%s <line %d>\n", message, static_cast<int>(line));
-    noteRunError(static_cast<int>(line), message);
+    consolePrintf(console, "%s <line %d>\n", message, static_cast<int>(line));
+    noteRunError(console, static_cast<int>(line), message);
 }
 }  // namespace
 
-void reportAtLine(const char* fmt, ...) {
+void reportAtLine(ScriptReader& r, const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);
-    vreportAtLine(gScriptReader.lineNumber(), fmt, args);
+    vreportAtLine(*r.console, r.lineNumber(), fmt, args);
     va_end(args);
 }
 
-void failAtLine(const char* fmt, ...) {
+void failAtLine(ScriptReader& r, const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);
-    vreportAtLine(gScriptReader.lineNumber(), fmt, args);
+    vreportAtLine(*r.console, r.lineNumber(), fmt, args);
     va_end(args);
-    terminateProgram(1);
+    terminateProgram(*r.console, 1);
 }
 
-void reportMissingValue(const char* fmt, ...) {
+void reportMissingValue(ScriptReader& r, const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);
-    vreportAtLine(gScriptReader.valueLine(), fmt, args);
+    vreportAtLine(*r.console, r.valueLine(), fmt, args);
     va_end(args);
 }
 
-void failMissingValue(const char* fmt, ...) {
+void failMissingValue(ScriptReader& r, const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);
-    vreportAtLine(gScriptReader.valueLine(), fmt, args);
+    vreportAtLine(*r.console, r.valueLine(), fmt, args);
     va_end(args);
-    terminateProgram(1);
+    terminateProgram(*r.console, 1);
 }
 
-void failWithoutLine(const char* fmt, ...) {
+void failWithoutLine(Console& console, const char* fmt, ...) {
     char message[512];
     va_list args;
     va_start(args, fmt);
     std::vsnprintf(message, sizeof(message), fmt, args);
     va_end(args);
-    consolePrintf("%s", message);
-    noteRunError(0, message);
-    terminateProgram(1);
+    consolePrintf(console, "%s", message);
+    noteRunError(console, 0, message);
+    terminateProgram(console, 1);
 }
 
-void requireParameters(int readResult) {
-    if (readResult != 0) terminateProgram(1);
+void requireParameters(ScriptReader& r, int readResult) {
+    if (readResult != 0) terminateProgram(*r.console, 1);
 }
 
 }  // namespace plovane

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "base/console.h"
+
 namespace plovane {
 
 constexpr int kEndOfFile = -1;
@@ -15,12 +17,16 @@ struct ScriptReader {
     size_t size_ = 0;
     size_t position_ = 0;  // where the look-ahead stands
     bool open_ = false;
-    int current_ = 0;           // the character most recently returned by next()
-    int lookahead_ = -1;        // 0..255, or kEndOfFile
-    int32_t lineCount_ = 0;     // LF characters returned by next() since the script was opened
-    int32_t lastTextLine_ = 0;  // line of the last character other than white space; 0: none yet
+    int current_ = 0;            // the character most recently returned by next()
+    int lookahead_ = -1;         // 0..255, or kEndOfFile
+    int32_t lineCount_ = 0;      // LF characters returned by next() since the script was opened
+    int32_t lastTextLine_ = 0;   // line of the last character other than white space; 0: none yet
+    Console* console = nullptr;  // the render's console: messages, and the close hook of an error
+    /// The double-byte lead-byte ranges as pairs (low, high) ended by (0, 0); nullptr: none.
+    const uint8_t* leadBytes = nullptr;
 
-    /// Starts reading the \a size bytes of \a text from the first one.
+    /// Starts reading the \a size bytes of \a text from the first one; an error on the console
+    /// closes the script on its way out.
     void open(const char* text, size_t size);
     /// Ends the reading; a second call does nothing.
     void close();
@@ -43,11 +49,10 @@ struct ScriptReader {
     int skipSeparators();
     /// As skipSeparators, but stops at a double quote (a file name may be quoted).
     int skipNameSeparators();
+    /// A lead byte of a double-byte character in the reader's table.
+    bool isLeadByte(int c) const;
 };
 static_assert(std::is_trivially_destructible_v<ScriptReader>);
-
-/// The render's reader, on the thread that compiles.
-extern thread_local constinit ScriptReader gScriptReader;
 
 bool isSeparator(int c);
 bool isNameSeparator(int c);
@@ -56,23 +61,22 @@ bool isNameSeparator(int c);
 /// (0, 0), or nullptr for a character set without them. The program reads the locale once at
 /// start-up; the library never does, and takes the table with the request.
 const uint8_t* leadByteTableOfLocale();
-/// This thread's table: \a pairs ends with (0, 0); nullptr means the empty table.
-void setLeadByteTable(const uint8_t* pairs);
-bool isLeadByte(int c);
 
 /// Prints \a fmt, then " <line N>\n" with the reader's line; the caller decides what follows.
-[[gnu::format(printf, 1, 2)]] void reportAtLine(const char* fmt, ...);
+[[gnu::format(printf, 2, 3)]] void reportAtLine(ScriptReader& r, const char* fmt, ...);
 /// As reportAtLine, then ends the run with exit code 1.
-[[noreturn, gnu::format(printf, 1, 2)]] void failAtLine(const char* fmt, ...);
+[[noreturn, gnu::format(printf, 2, 3)]] void failAtLine(ScriptReader& r, const char* fmt, ...);
 /// As reportAtLine and failAtLine, with the reader's valueLine(): for the messages of a value
 /// that is missing.
-[[gnu::format(printf, 1, 2)]] void reportMissingValue(const char* fmt, ...);
-[[noreturn, gnu::format(printf, 1, 2)]] void failMissingValue(const char* fmt, ...);
+[[gnu::format(printf, 2, 3)]] void reportMissingValue(ScriptReader& r, const char* fmt, ...);
+[[noreturn, gnu::format(printf, 2, 3)]] void failMissingValue(ScriptReader& r, const char* fmt,
+                                                              ...);
 /// Prints \a fmt as it stands, for the messages that carry no line, and ends the run with exit
 /// code 1.
-[[noreturn, gnu::format(printf, 1, 2)]] void failWithoutLine(const char* fmt, ...);
+[[noreturn, gnu::format(printf, 2, 3)]] void failWithoutLine(Console& console, const char* fmt,
+                                                             ...);
 /// The parameter readers print their message and return non-zero when a value is missing; a
 /// command that cannot go on without its values hands their result here, which ends the run then.
-void requireParameters(int readResult);
+void requireParameters(ScriptReader& r, int readResult);
 
 }  // namespace plovane

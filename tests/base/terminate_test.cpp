@@ -23,28 +23,32 @@ TEST(Terminate, EndsTheRunWithItsCodeAndPrompt) {
          {Case{true, 0, "\n<< Hit any key to quit >> "},
           Case{true, 7, "\n<< Hit any key to quit >> "}, Case{false, 1, ""}, Case{false, 5, ""}}) {
         SCOPED_TRACE(c.code);
+        TestRender t;
         static const char kScript[] = "BC 1,2,3";
-        gScriptReader.open(kScript, sizeof(kScript) - 1);
-        ConsoleCapture console;
+        t.reader.open(kScript, sizeof(kScript) - 1);
+        ConsoleCapture console(t.console);
         try {
             if (c.prompt) {
-                terminateProgram(c.code);
+                terminateProgram(t.console, c.code);
             } else {
-                exitWithoutPrompt(c.code);
+                exitWithoutPrompt(t.console, c.code);
             }
             ADD_FAILURE() << "the run went on";
         } catch (const RunEnd& end) {
             EXPECT_EQ(end.code, c.code);
             EXPECT_EQ(end.keyPrompt, c.prompt);
         }
-        EXPECT_EQ(gScriptReader.open_, !c.prompt);
+        EXPECT_EQ(t.reader.open_, !c.prompt);
         EXPECT_EQ(console.text(), c.text);
-        gScriptReader.close();
+        t.reader.close();
     }
 }
 
 TEST(TerminateDeathTest, TheProgramExitsWithTheCodeAndNoKeyWaitWithoutATerminal) {
-    EXPECT_EXIT((isolateConsole(), asProgram([] { terminateProgram(3); })),
+    EXPECT_EXIT((isolateConsole(), asProgram([] {
+                     Console console;
+                     terminateProgram(console, 3);
+                 })),
                 testing::ExitedWithCode(3), testing::Eq("\n<< Hit any key to quit >> "));
 }
 

@@ -13,6 +13,7 @@
 
 #include "base/console.h"
 #include "support/bmp_fixtures.h"
+#include "support/test_support.h"
 
 namespace plovane {
 namespace {
@@ -41,37 +42,28 @@ std::vector<PaletteEntry> tinyPalette(int bits, uint8_t alpha) {
     return palette;
 }
 
-class BmpReaderTest : public testing::Test {
+class BmpReaderTest : public RenderTest {
    protected:
-    void SetUp() override {
-        gBufReader.close();
-        gBmpInfo = {};
-        gBmpPalette = {};
-        setConsoleSink(&console_);
-    }
-    void TearDown() override {
-        gBufReader.close();
-        setConsoleSink(nullptr);
-    }
+    void SetUp() override { t.console.sink = stringSink(&console_); }
 
     int readHeaders(const BmpFileSpec& spec, bool printKind = false) {
         bytes_ = buildBmpBytes(spec);
-        gBufReader.open(bytes_.data(), bytes_.size());
-        return readBmpHeaders(printKind);
+        t.input.reader.open(bytes_.data(), bytes_.size());
+        return readBmpHeaders(t.input, printKind);
     }
 
     std::vector<uint8_t> bytes_;  // the file the reader reads
 
     // Decodes every row the way the conversion loop does and notes where each row ended.
     TestPicture decodeRows() {
-        TestPicture picture{gBmpInfo.width, gBmpInfo.height, {}};
-        BmpPixelDecoder decoder;
+        TestPicture picture{t.input.info.width, t.input.info.height, {}};
+        BmpPixelDecoder decoder(t.input);
         rowEnds_.clear();
         for (int row = 0; row < picture.height; ++row) {
             decoder.startRow();
             for (int x = 0; x < picture.width; ++x) picture.pixels.push_back(decoder.nextPixel());
             decoder.endRow();
-            rowEnds_.push_back(gBufReader.bytesRead());
+            rowEnds_.push_back(t.input.reader.bytesRead());
         }
         return picture;
     }
@@ -114,10 +106,10 @@ TEST_P(BmpHeaderFormTest, ReadsFieldsAndTable) {
 
     ASSERT_EQ(readHeaders(spec, true), 0);
     EXPECT_EQ(console_, c.kindLine);
-    EXPECT_EQ(gBufReader.bytesRead(), dataOffset);
-    EXPECT_EQ(gBufReader.readByte(), 0xC3);
+    EXPECT_EQ(t.input.reader.bytesRead(), dataOffset);
+    EXPECT_EQ(t.input.reader.readByte(), 0xC3);
 
-    const BmpInfo& info = gBmpInfo;
+    const BmpInfo& info = t.input.info;
     EXPECT_EQ(info.fileSize, dataOffset + 4);
     EXPECT_EQ(info.reserved1, 0x1234);
     EXPECT_EQ(info.reserved2, 0xABCD);
@@ -138,15 +130,15 @@ TEST_P(BmpHeaderFormTest, ReadsFieldsAndTable) {
     for (int i : {0, 7, 15}) {
         SCOPED_TRACE(i);
         const PaletteEntry& e = spec.palette[size_t(i)];
-        EXPECT_EQ(hex(gBmpPalette.entries[size_t(i)]),
+        EXPECT_EQ(hex(t.input.palette.entries[size_t(i)]),
                   hex({e.r, e.g, e.b, c.alphaFromFile ? e.a : uint8_t{255}}));
     }
 
-    gBmpInfo = {};
+    t.input.info = {};
     bytes_ = buildBmpBytes(spec);
-    ASSERT_EQ(readBmpInfo(bytes_.data(), bytes_.size()), 0);
-    EXPECT_EQ(gBufReader.isClosed(), -1);
-    EXPECT_EQ(gBmpInfo.width, 9);
+    ASSERT_EQ(readBmpInfo(t.input, bytes_.data(), bytes_.size()), 0);
+    EXPECT_EQ(t.input.reader.isClosed(), -1);
+    EXPECT_EQ(t.input.info.width, 9);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, BmpHeaderFormTest,
@@ -162,7 +154,7 @@ TEST_F(BmpReaderTest, HeightIsKeptAsStored) {
         spec.headerSize = headerSize;
         spec.height = -5;
         ASSERT_EQ(readHeaders(spec), 0);
-        EXPECT_EQ(gBmpInfo.height, -5);
+        EXPECT_EQ(t.input.info.height, -5);
     }
     // The 12-byte form's sizes are unsigned words.
     BmpFileSpec spec;
@@ -170,8 +162,8 @@ TEST_F(BmpReaderTest, HeightIsKeptAsStored) {
     spec.height = -5;
     spec.width = 0xFFFF;
     ASSERT_EQ(readHeaders(spec), 0);
-    EXPECT_EQ(gBmpInfo.height, 0xFFFB);
-    EXPECT_EQ(gBmpInfo.width, 0xFFFF);
+    EXPECT_EQ(t.input.info.height, 0xFFFB);
+    EXPECT_EQ(t.input.info.width, 0xFFFF);
 }
 
 // Malformed files: the code, the whole console text, and whether the reader is left closed.
@@ -338,7 +330,7 @@ TEST_P(BmpBadFileTest, GivesItsCode) {
     const BadFileCase& c = GetParam();
     EXPECT_EQ(readHeaders(c.spec), c.code);
     EXPECT_EQ(console_, c.console);
-    EXPECT_EQ(gBufReader.isClosed(), c.closed ? -1 : 0);
+    EXPECT_EQ(t.input.reader.isClosed(), c.closed ? -1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BmpBadFileTest, testing::ValuesIn(kBadFiles),
@@ -380,7 +372,7 @@ TEST_F(BmpReaderTest, BitFieldsIn108UseTheHeaderMasks) {
     spec.masks = {0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000};
     spec.pixelData = {1, 2, 3, 4, 5, 6, 7, 8};
     ASSERT_EQ(readHeaders(spec), 0);
-    BmpPixelDecoder decoder;
+    BmpPixelDecoder decoder(t.input);
     decoder.startRow();
     EXPECT_EQ(hex(decoder.nextPixel()), "01020304");
     EXPECT_EQ(hex(decoder.nextPixel()), "05060708");
@@ -399,50 +391,26 @@ TEST_F(BmpReaderTest, HeadersOf52And56BytesCarryTheirMasks) {
         std::vector<uint8_t> pixelData;  // one row
         std::vector<std::string> pixels;
     };
+    // clang-format off
     const Case cases[] = {
-        {"32 bits, the masks in reverse order",
-         52,
-         32,
-         3,
+        {"32 bits, the masks in reverse order", 52, 32, 3,
          {0x000000FF, 0x0000FF00, 0x00FF0000, 0},
-         {1, 2, 3, 4, 5, 6, 7, 8},
-         {"010203ff", "050607ff"}},
-        {"32 bits as the usual order, as the test suite's file has it",
-         52,
-         32,
-         3,
+         {1, 2, 3, 4, 5, 6, 7, 8}, {"010203ff", "050607ff"}},
+        {"32 bits as the usual order, as the test suite's file has it", 52, 32, 3,
          {0x00FF0000, 0x0000FF00, 0x000000FF, 0},
-         {0x10, 0x20, 0x30, 0x99, 0xAA, 0xBB, 0xCC, 0x00},
-         {"302010ff", "ccbbaaff"}},
-        {"16 bits, 5-6-5",
-         52,
-         16,
-         3,
-         {0xF800, 0x07E0, 0x001F, 0},
-         {0xE0, 0x07, 0x1F, 0xF8},
-         {"00ff00ff", "ff00ffff"}},
-        {"56 bytes: the alpha mask is used",
-         56,
-         32,
-         3,
+         {0x10, 0x20, 0x30, 0x99, 0xAA, 0xBB, 0xCC, 0x00}, {"302010ff", "ccbbaaff"}},
+        {"16 bits, 5-6-5", 52, 16, 3,
+         {0xF800, 0x07E0, 0x001F, 0}, {0xE0, 0x07, 0x1F, 0xF8}, {"00ff00ff", "ff00ffff"}},
+        {"56 bytes: the alpha mask is used", 56, 32, 3,
          {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000},
-         {0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x80},
-         {"30201040", "70605080"}},
-        {"56 bytes, 16 bits with 4 bits of alpha",
-         56,
-         16,
-         6,
-         {0x0F00, 0x00F0, 0x000F, 0xF000},
-         {0x21, 0x84, 0xFF, 0x0F},
-         {"44221188", "ffffff00"}},
-        {"no compression: the masks are read past",
-         52,
-         24,
-         0,
+         {0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x80}, {"30201040", "70605080"}},
+        {"56 bytes, 16 bits with 4 bits of alpha", 56, 16, 6,
+         {0x0F00, 0x00F0, 0x000F, 0xF000}, {0x21, 0x84, 0xFF, 0x0F}, {"44221188", "ffffff00"}},
+        {"no compression: the masks are read past", 52, 24, 0,
          {0x000000FF, 0x0000FF00, 0x00FF0000, 0},
-         {0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0, 0},
-         {"302010ff", "605040ff"}},
+         {0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0, 0}, {"302010ff", "605040ff"}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         BmpFileSpec spec = form(c.headerSize);
@@ -455,8 +423,8 @@ TEST_F(BmpReaderTest, HeadersOf52And56BytesCarryTheirMasks) {
         spec.pixelData = c.pixelData;
         ASSERT_EQ(headersEnd(spec), 14 + c.headerSize);
         ASSERT_EQ(readHeaders(spec), 0);
-        EXPECT_EQ(gBufReader.bytesRead(), 14 + c.headerSize);
-        EXPECT_EQ(gBmpInfo.headerSize, c.headerSize);
+        EXPECT_EQ(t.input.reader.bytesRead(), 14 + c.headerSize);
+        EXPECT_EQ(t.input.info.headerSize, c.headerSize);
         EXPECT_EQ(hexPixels(decodeRows()), c.pixels);
     }
 }
@@ -472,14 +440,14 @@ TEST_F(BmpReaderTest, AcceptsEveryKnownColourSpaceType) {
         for (const std::array<uint8_t, 4>& type : types) {
             SCOPED_TRACE(std::to_string(headerSize) + " " + std::to_string(type[3]));
             EXPECT_EQ(readHeaders(withTag(headerSize, type)), 0);
-            EXPECT_EQ(gBufReader.bytesRead(), 14 + headerSize);
+            EXPECT_EQ(t.input.reader.bytesRead(), 14 + headerSize);
         }
     }
 }
 
 // An 8-bit table of 16 entries: the line is printed, entries 16..255 keep what they held.
 TEST_F(BmpReaderTest, ShortenedTableLeavesLaterEntries) {
-    gBmpPalette.entries.fill({1, 2, 3, 4});
+    t.input.palette.entries.fill({1, 2, 3, 4});
     BmpFileSpec spec = form(40);
     spec.bitsPerPixel = 8;
     spec.palette = tinyPalette(8, 0);
@@ -487,10 +455,10 @@ TEST_F(BmpReaderTest, ShortenedTableLeavesLaterEntries) {
     spec.dataOffset = 54 + 64;
     ASSERT_EQ(readHeaders(spec), 0);
     EXPECT_EQ(console_, " (Shortened Palette Table) \n");
-    EXPECT_EQ(hex(gBmpPalette.entries[1]), hex(kTinyRed));
-    EXPECT_EQ(hex(gBmpPalette.entries[15]), hex({15, 240, 7, 255}));
-    EXPECT_EQ(hex(gBmpPalette.entries[16]), "01020304");
-    EXPECT_EQ(hex(gBmpPalette.entries[255]), "01020304");
+    EXPECT_EQ(hex(t.input.palette.entries[1]), hex(kTinyRed));
+    EXPECT_EQ(hex(t.input.palette.entries[15]), hex({15, 240, 7, 255}));
+    EXPECT_EQ(hex(t.input.palette.entries[16]), "01020304");
+    EXPECT_EQ(hex(t.input.palette.entries[255]), "01020304");
 }
 
 TEST_F(BmpReaderTest, FullTableIsNotShortened) {
@@ -499,8 +467,8 @@ TEST_F(BmpReaderTest, FullTableIsNotShortened) {
     spec.palette = tinyPalette(8, 0);
     ASSERT_EQ(readHeaders(spec), 0);
     EXPECT_EQ(console_, "");
-    EXPECT_EQ(hex(gBmpPalette.entries[255]), hex({255, 0, 127, 255}));
-    EXPECT_EQ(gBufReader.bytesRead(), 26u + 768u);
+    EXPECT_EQ(hex(t.input.palette.entries[255]), hex({255, 0, 127, 255}));
+    EXPECT_EQ(t.input.reader.bytesRead(), 26u + 768u);
 }
 
 // No entry crosses dataOffset, and a dataOffset inside the headers means no skip.
@@ -520,32 +488,32 @@ TEST_F(BmpReaderTest, TableStopsAtDataOffset) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dataOffset);
         console_.clear();
-        gBmpPalette.entries.fill({1, 2, 3, 4});
+        t.input.palette.entries.fill({1, 2, 3, 4});
         BmpFileSpec spec = form(c.headerSize);
         spec.bitsPerPixel = 4;
         spec.palette = tinyPalette(4, 255);
         spec.dataOffset = c.dataOffset;
         ASSERT_EQ(readHeaders(spec), 0);
         EXPECT_EQ(console_, " (Shortened Palette Table) \n");
-        EXPECT_EQ(gBufReader.bytesRead(), c.endsAt);
+        EXPECT_EQ(t.input.reader.bytesRead(), c.endsAt);
         if (c.entriesRead > 0) {
-            EXPECT_EQ(hex(gBmpPalette.entries[size_t(c.entriesRead - 1)]),
+            EXPECT_EQ(hex(t.input.palette.entries[size_t(c.entriesRead - 1)]),
                       hex(spec.palette[size_t(c.entriesRead - 1)]));
         }
-        EXPECT_EQ(hex(gBmpPalette.entries[size_t(c.entriesRead)]), "01020304");
+        EXPECT_EQ(hex(t.input.palette.entries[size_t(c.entriesRead)]), "01020304");
     }
 }
 
 // An entry cut off by the end of the file was not supplied by it.
 TEST_F(BmpReaderTest, EntryCutByEndOfFileIsNotStored) {
-    gBmpPalette.entries.fill({1, 2, 3, 4});
+    t.input.palette.entries.fill({1, 2, 3, 4});
     BmpFileSpec spec = form(40);
     spec.bitsPerPixel = 4;
     spec.palette = tinyPalette(4, 0);
     spec.truncateAt = 54 + 4 * 2 + 2;
     EXPECT_EQ(readHeaders(spec), -2);
-    EXPECT_EQ(hex(gBmpPalette.entries[1]), hex(kTinyRed));
-    EXPECT_EQ(hex(gBmpPalette.entries[2]), "01020304");
+    EXPECT_EQ(hex(t.input.palette.entries[1]), hex(kTinyRed));
+    EXPECT_EQ(hex(t.input.palette.entries[2]), "01020304");
 }
 
 // A 24-bit file carrying bytes it does not need before dataOffset: skipped, no table read.
@@ -555,8 +523,8 @@ TEST_F(BmpReaderTest, SkipsToDataOffsetWithoutTable) {
     spec.dataOffset = headersEnd(spec) + 5;
     ASSERT_EQ(readHeaders(spec), 0);
     EXPECT_EQ(console_, "");
-    EXPECT_EQ(gBufReader.bytesRead(), headersEnd(spec) + 5);
-    EXPECT_EQ(hex(gBmpPalette.entries[0]), "00000000");
+    EXPECT_EQ(t.input.reader.bytesRead(), headersEnd(spec) + 5);
+    EXPECT_EQ(hex(t.input.palette.entries[0]), "00000000");
     EXPECT_EQ(hexPixels(decodeRows()), hexPixels(tinyPicture()));
 }
 
@@ -580,8 +548,8 @@ TEST_P(BmpRowLayoutTest, RowsAreWholeDwords) {
     spec.bitsPerPixel = c.bitsPerPixel;
     spec.width = c.width;
     ASSERT_EQ(readHeaders(spec), 0);
-    EXPECT_EQ(gBmpInfo.rowBytes, c.rowBytes);
-    EXPECT_EQ(gBmpInfo.rowPadding, c.rowPadding);
+    EXPECT_EQ(t.input.info.rowBytes, c.rowBytes);
+    EXPECT_EQ(t.input.info.rowPadding, c.rowPadding);
 }
 
 constexpr int32_t kMaxWidth = std::numeric_limits<int32_t>::max();
@@ -640,9 +608,10 @@ TEST_P(BmpRoundTripTest, DecodesTinyPicture) {
     ASSERT_EQ(readHeaders(spec), 0);
     EXPECT_EQ(hexPixels(decodeRows()), hexPixels(expected));
     for (size_t row = 0; row < rowEnds_.size(); ++row) {
-        EXPECT_EQ(rowEnds_[row], gBmpInfo.dataOffset + (row + 1) * gBmpInfo.rowBytes) << row;
+        EXPECT_EQ(rowEnds_[row], t.input.info.dataOffset + (row + 1) * t.input.info.rowBytes)
+            << row;
     }
-    EXPECT_EQ(gBufReader.readByte(), -1);
+    EXPECT_EQ(t.input.reader.readByte(), -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -691,7 +660,7 @@ TEST_F(BmpReaderTest, BytesPastEndDecodeAs255) {
     ASSERT_EQ(readHeaders(spec), 0);
     EXPECT_THAT(hexPixels(decodeRows()),
                 testing::ElementsAre("1e140aff", "ffff28ff", "ffffffff", "ffffffff"));
-    EXPECT_EQ(gBufReader.isClosed(), -1);
+    EXPECT_EQ(t.input.reader.isClosed(), -1);
 
     // Palette depths: the missing index bits are all ones.
     spec.bitsPerPixel = 8;
@@ -726,8 +695,8 @@ TEST_P(BmpRunLengthTest, DecodesTheStream) {
         spec.pixelData.pop_back();
     }
     ASSERT_EQ(readHeaders(spec), 0);
-    EXPECT_EQ(gBufReader.bytesRead(), headersEnd(spec));
-    EXPECT_EQ(gBmpInfo.streamEnd, headersEnd(spec) + c.stream.size());
+    EXPECT_EQ(t.input.reader.bytesRead(), headersEnd(spec));
+    EXPECT_EQ(t.input.info.streamEnd, headersEnd(spec) + c.stream.size());
     std::vector<std::string> expected;
     for (int index : c.pixels) {
         expected.push_back(
@@ -735,8 +704,8 @@ TEST_P(BmpRunLengthTest, DecodesTheStream) {
                       : hex({uint8_t(index), uint8_t(0x40 + index), uint8_t(0x80 + index), 255}));
     }
     EXPECT_EQ(hexPixels(decodeRows()), expected);
-    EXPECT_LE(gBufReader.bytesRead(), gBmpInfo.streamEnd);
-    EXPECT_EQ(gBufReader.isClosed(), 0);
+    EXPECT_LE(t.input.reader.bytesRead(), t.input.info.streamEnd);
+    EXPECT_EQ(t.input.reader.isClosed(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -925,7 +894,7 @@ TEST_F(BmpReaderTest, FourthBytesOfThirtyTwoBitsAreAlphaOnlyWhenOneIsSet) {
         spec.bitsPerPixel = 32;
         spec.pixelData = {1, 2, 3, 0, 5, 6, 7, 0, 9, 10, 11, 0, 13, 14, 15, c.lastAlpha};
         ASSERT_EQ(readHeaders(spec), 0);
-        EXPECT_EQ(gBufReader.bytesRead(), headersEnd(spec));
+        EXPECT_EQ(t.input.reader.bytesRead(), headersEnd(spec));
         EXPECT_EQ(hexPixels(decodeRows()), c.pixels);
     }
 }
@@ -935,15 +904,15 @@ TEST_F(BmpReaderTest, TableFourthBytesAreAlphaOnlyWhenOneIsSet) {
     for (uint32_t headerSize : {108u, 124u}) {
         for (uint8_t setAlpha : {uint8_t{0}, uint8_t{0x80}}) {
             SCOPED_TRACE(std::to_string(headerSize) + " " + std::to_string(setAlpha));
-            gBmpPalette.entries.fill({1, 2, 3, 4});
+            t.input.palette.entries.fill({1, 2, 3, 4});
             BmpFileSpec spec = form(headerSize);
             spec.bitsPerPixel = 4;
             spec.palette = tinyPalette(4, 0);
             spec.palette[15].a = setAlpha;
             ASSERT_EQ(readHeaders(spec), 0);
-            EXPECT_EQ(gBmpPalette.entries[0].a, setAlpha == 0 ? 255 : 0);
-            EXPECT_EQ(gBmpPalette.entries[15].a, setAlpha == 0 ? 255 : setAlpha);
-            EXPECT_EQ(hex(gBmpPalette.entries[16]), "01020304");
+            EXPECT_EQ(t.input.palette.entries[0].a, setAlpha == 0 ? 255 : 0);
+            EXPECT_EQ(t.input.palette.entries[15].a, setAlpha == 0 ? 255 : setAlpha);
+            EXPECT_EQ(hex(t.input.palette.entries[16]), "01020304");
         }
     }
 }
@@ -959,11 +928,11 @@ TEST_F(BmpReaderTest, DecodeRowMatchesThePixelCalls) {
         ASSERT_EQ(readHeaders(spec), 0);
         const std::vector<std::string> expected = hexPixels(decodeRows());
         ASSERT_EQ(readHeaders(spec), 0);
-        BmpPixelDecoder decoder;
-        std::vector<PaletteEntry> row(size_t(gBmpInfo.width));
+        BmpPixelDecoder decoder(t.input);
+        std::vector<PaletteEntry> row(size_t(t.input.info.width));
         std::vector<std::string> decoded;
-        for (int y = 0; y < gBmpInfo.height; ++y) {
-            decoder.decodeRow(row.data(), gBmpInfo.width);
+        for (int y = 0; y < t.input.info.height; ++y) {
+            decoder.decodeRow(row.data(), t.input.info.width);
             for (const PaletteEntry& p : row) decoded.push_back(hex(p));
         }
         EXPECT_EQ(decoded, expected);

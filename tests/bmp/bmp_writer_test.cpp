@@ -15,10 +15,7 @@
 namespace plovane {
 namespace {
 
-class BmpWriterTest : public testing::Test {
-   protected:
-    void SetUp() override { resetGlobals(); }
-};
+class BmpWriterTest : public testing::Test {};
 
 TEST_F(BmpWriterTest, HeaderOf24BitPictures) {
     struct Case {

@@ -120,7 +120,7 @@ TEST(OutputFile, LinkToAFileTheRunReadsIsRefusedUntouched) {
         output.name = link;
         output.script = &script;
         output.input = &input;
-        ConsoleCapture console;
+        ConsoleCapture console(output.console);
         EXPECT_EQ(output.open(), -2);
         EXPECT_EQ(console.text(), c.message + link + "\n");
     }

@@ -286,116 +286,85 @@ TEST_F(EndToEnd, ScriptWithoutInputReferenceGeneratesAPictureOfTheBmpsSize) {
 // Input pictures the reader refuses: the driver shows the code, and nothing is written.
 TEST_F(EndToEnd, RejectedInputPicturesEndWithTheirCode) {
     dir_.write("fi.txt", "FI\n");
+    // Each case changes the tiny picture's file so; the reader must refuse it with the message.
     struct Case {
         const char* label;
-        BmpFileSpec spec;
+        void (*change)(BmpFileSpec& s);
         std::string message;
     };
-    std::vector<Case> cases;
-    auto add = [&](const char* label, auto change, const std::string& message) {
-        BmpFileSpec spec = tinyBmpSpec();
-        change(spec);
-        cases.push_back({label, spec, message});
+    // clang-format off
+    const Case cases[] = {
+        {"signature", [](BmpFileSpec& s) { s.signature[0] = 'P'; }, "\nErrCode=1\n"},
+        {"second byte", [](BmpFileSpec& s) { s.signature[1] = 'A'; }, "\nErrCode=2\n"},
+        {"file header cut", [](BmpFileSpec& s) { s.truncateAt = 12; }, "\nErrCode=5\n"},
+        {"header size",
+         [](BmpFileSpec& s) { s.headerSize = 64; },
+         "Cannot treat 0040-type BMP.\n\nErrCode=6\n"},
+        {"compression", [](BmpFileSpec& s) { s.compression = 4; }, "\nErrCode=10\n"},
+        {"run-length at 24 bits", [](BmpFileSpec& s) { s.compression = 1; }, "\nErrCode=24\n"},
+        {"info header cut", [](BmpFileSpec& s) { s.truncateAt = 40; }, "\nErrCode=11\n"},
+        {"planes", [](BmpFileSpec& s) { s.planes = 2; }, "\nErrCode=13\n"},
+        {"os2 header cut",
+         [](BmpFileSpec& s) { s.headerSize = 12; s.truncateAt = 22; },
+         "\nErrCode=14\n"},
+        {"depth", [](BmpFileSpec& s) { s.bitsPerPixel = 48; }, "\nErrCode=15\n"},
+        {"colour space",
+         [](BmpFileSpec& s) { s.headerSize = 108; s.colorSpace = {'X', 'Y', 'Z', ' '}; },
+         "\nErrCode=20\n"},
+        // 8-bit run-length rows: a run of 7 pixels in a row of 6 (8 with its fill pixels) and 3
+        // more.
+        {"run past the row",
+         [](BmpFileSpec& s) {
+             s.bitsPerPixel = 8;
+             s.compression = 1;
+             s.palette = {kTinyBlue, kTinyRed};
+             s.pixelData = {7, 1, 3, 0, 0, 1};
+         },
+         "\nErrCode=26\n"},
+        {"bit-field mask of zero width",
+         [](BmpFileSpec& s) {
+             s.bitsPerPixel = 16;
+             s.compression = 3;
+             s.masksAfterHeader = {0xF800, 0, 0x001F};
+             s.pixelData.assign(60, 0);
+         },
+         "\nErrCode=29\n"},
+        // A run-length stream of two bytes cannot stand for a row of 1000 pixels.
+        {"wide run-length picture in a tiny stream",
+         [](BmpFileSpec& s) {
+             s.bitsPerPixel = 8;
+             s.compression = 1;
+             s.palette = {kTinyBlue, kTinyRed};
+             s.width = 1000;
+             s.pixelData = {0, 1};
+         },
+         "\nErrCode=-2\n"},
+        {"data offset beyond the end",
+         [](BmpFileSpec& s) { s.dataOffset = 100000; s.truncateAt = 200; },
+         "\nErrCode=-2\n"},
+        {"zero width", [](BmpFileSpec& s) { s.width = 0; }, "\nInvalid picture size (0,5).\n"},
+        {"oversized",
+         [](BmpFileSpec& s) { s.width = 100000; s.height = 100000; },
+         "\nInvalid picture size (100000,100000).\n"},
+        // A size the BMP fields can hold, claimed by a file far too small for even one row.
+        {"huge in a tiny file",
+         [](BmpFileSpec& s) { s.width = 30000; s.height = 30000; },
+         "\nErrCode=-2\n"},
+        {"wide one-bit in a tiny file",
+         [](BmpFileSpec& s) {
+             s.bitsPerPixel = 1;
+             s.palette = {PaletteEntry{0, 0, 0, 0}, PaletteEntry{255, 255, 255, 0}};
+             s.width = 100000000;
+             s.height = 1;
+         },
+         "\nErrCode=-2\n"},
     };
-    add(
-        "signature", [](BmpFileSpec& s) { s.signature[0] = 'P'; }, "\nErrCode=1\n");
-    add(
-        "second byte", [](BmpFileSpec& s) { s.signature[1] = 'A'; }, "\nErrCode=2\n");
-    add(
-        "file header cut", [](BmpFileSpec& s) { s.truncateAt = 12; }, "\nErrCode=5\n");
-    add(
-        "header size", [](BmpFileSpec& s) { s.headerSize = 64; },
-        "Cannot treat 0040-type BMP.\n\nErrCode=6\n");
-    add(
-        "compression", [](BmpFileSpec& s) { s.compression = 4; }, "\nErrCode=10\n");
-    add(
-        "run-length at 24 bits", [](BmpFileSpec& s) { s.compression = 1; }, "\nErrCode=24\n");
-    add(
-        "info header cut", [](BmpFileSpec& s) { s.truncateAt = 40; }, "\nErrCode=11\n");
-    add(
-        "planes", [](BmpFileSpec& s) { s.planes = 2; }, "\nErrCode=13\n");
-    add(
-        "os2 header cut",
-        [](BmpFileSpec& s) {
-            s.headerSize = 12;
-            s.truncateAt = 22;
-        },
-        "\nErrCode=14\n");
-    add(
-        "depth", [](BmpFileSpec& s) { s.bitsPerPixel = 48; }, "\nErrCode=15\n");
-    add(
-        "colour space",
-        [](BmpFileSpec& s) {
-            s.headerSize = 108;
-            s.colorSpace = {'X', 'Y', 'Z', ' '};
-        },
-        "\nErrCode=20\n");
-    // 8-bit run-length rows: a run of 7 pixels in a row of 6 (8 with its fill pixels) and 3 more.
-    add(
-        "run past the row",
-        [](BmpFileSpec& s) {
-            s.bitsPerPixel = 8;
-            s.compression = 1;
-            s.palette = {kTinyBlue, kTinyRed};
-            s.pixelData = {7, 1, 3, 0, 0, 1};
-        },
-        "\nErrCode=26\n");
-    add(
-        "bit-field mask of zero width",
-        [](BmpFileSpec& s) {
-            s.bitsPerPixel = 16;
-            s.compression = 3;
-            s.masksAfterHeader = {0xF800, 0, 0x001F};
-            s.pixelData.assign(60, 0);
-        },
-        "\nErrCode=29\n");
-    // A run-length stream of two bytes cannot stand for a row of 1000 pixels.
-    add(
-        "wide run-length picture in a tiny stream",
-        [](BmpFileSpec& s) {
-            s.bitsPerPixel = 8;
-            s.compression = 1;
-            s.palette = {kTinyBlue, kTinyRed};
-            s.width = 1000;
-            s.pixelData = {0, 1};
-        },
-        "\nErrCode=-2\n");
-    add(
-        "data offset beyond the end",
-        [](BmpFileSpec& s) {
-            s.dataOffset = 100000;
-            s.truncateAt = 200;
-        },
-        "\nErrCode=-2\n");
-    add(
-        "zero width", [](BmpFileSpec& s) { s.width = 0; }, "\nInvalid picture size (0,5).\n");
-    add(
-        "oversized",
-        [](BmpFileSpec& s) {
-            s.width = 100000;
-            s.height = 100000;
-        },
-        "\nInvalid picture size (100000,100000).\n");
-    // A size the BMP fields can hold, claimed by a file far too small for even one row.
-    add(
-        "huge in a tiny file",
-        [](BmpFileSpec& s) {
-            s.width = 30000;
-            s.height = 30000;
-        },
-        "\nErrCode=-2\n");
-    add(
-        "wide one-bit in a tiny file",
-        [](BmpFileSpec& s) {
-            s.bitsPerPixel = 1;
-            s.palette = {PaletteEntry{0, 0, 0, 0}, PaletteEntry{255, 255, 255, 0}};
-            s.width = 100000000;
-            s.height = 1;
-        },
-        "\nErrCode=-2\n");
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        dir_.write("in.bmp", readFileBytes(writeBmpFile(c.spec)));
+        BmpFileSpec spec = tinyBmpSpec();
+        c.change(spec);
+        dir_.write("in.bmp", readFileBytes(writeBmpFile(spec)));
         std::filesystem::remove(dir_.file("fi.bmp"));
         const RunResult result = run({"fi.txt", "in.bmp"});
         EXPECT_EQ(result.exitCode, 1);

@@ -58,7 +58,7 @@ float pick(std::mt19937& random) {
 }
 
 // A list of up to 24 records; realistic values most of the time, hostile ones often.
-void appendRandomList(std::mt19937& random, const std::vector<OpFn>& all) {
+void appendRandomList(OpList& list, std::mt19937& random, const std::vector<OpFn>& all) {
     const int count = 1 + static_cast<int>(random() % 24);
     for (int i = 0; i < count; ++i) {
         const OpFn routine = all[random() % all.size()];
@@ -75,49 +75,47 @@ void appendRandomList(std::mt19937& random, const std::vector<OpFn>& all) {
         if (routine == opDistribution || routine == opDistributionInverse ||
             routine == opDistributionOver) {
             const char* designator = kDesignators[random() % std::size(kDesignators)];
-            ASSERT_EQ(gOpList.appendDistribution(routine, designator, given, params,
-                                                 CompileDistribution(designator, given, params)),
+            ASSERT_EQ(list.appendDistribution(routine, designator, given, params,
+                                              CompileDistribution(designator, given, params)),
                       0);
         } else {
-            ASSERT_EQ(gOpList.append(routine, "", given, params), 0);
+            ASSERT_EQ(list.append(routine, "", given, params), 0);
         }
     }
-    gOpList.append(nullptr, "", 0, nullptr);
+    list.append(nullptr, "", 0, nullptr);
 }
 
-std::vector<int> levelsOfThisProcessor() {
-    std::vector<int> levels = {1};
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2")) levels.push_back(2);
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")) {
-        levels.push_back(3);
+std::vector<VectorLevel> levelsOfThisProcessor() {
+    std::vector<VectorLevel> levels;
+    for (VectorLevel level : {VectorLevel::Sse2, VectorLevel::Avx2, VectorLevel::Avx512}) {
+        if (level <= processorVectorLevel()) levels.push_back(level);
     }
     return levels;
 }
 
 TEST(BlockEngine, EveryLaneEqualsThePixelAlone) {
     const std::vector<OpFn> all = routines();
-    const std::vector<int> levels = levelsOfThisProcessor();
+    const std::vector<VectorLevel> levels = levelsOfThisProcessor();
     std::mt19937 random(20261220);
     constexpr int32_t kPixels = 37;  // two whole blocks and a part
     constexpr int kLists = 6000;
     int rendered = 0;
     for (int list = 0; list < kLists; ++list) {
-        resetGlobals();
-        gEvaluationFault.recordOnly = true;
+        TestRender t;
+        t.engine.fault.recordOnly = true;
         constexpr float kSizes[] = {64.0f, 3.0f, 1.0f, 640.0f, 17.0f};
-        gImageSettings.width = kSizes[random() % std::size(kSizes)];
-        gImageSettings.height = kSizes[random() % std::size(kSizes)];
+        t.settings.width = kSizes[random() % std::size(kSizes)];
+        t.settings.height = kSizes[random() % std::size(kSizes)];
         constexpr float kGammas[] = {1.8f, 1.0f, 2.2f, 0.45f, -1.0f, kNaN, 1e-30f, 40.0f};
-        gImageSettings.outputGamma = kGammas[random() % std::size(kGammas)];
+        t.settings.outputGamma = kGammas[random() % std::size(kGammas)];
         constexpr float kLevels[] = {32.0f, 0.0f, 8.0f, 256.0f, 3.0f};
         constexpr float kSteps[] = {8.0f, 1.0f, 32.0f, 0.5f, 85.0f};
         for (int c = 0; c < 3; ++c) {
-            gImageSettings.quantLevels[c] = kLevels[random() % std::size(kLevels)];
-            gImageSettings.quantStep[c] = kSteps[random() % std::size(kSteps)];
-            gImageSettings.quantDither[c] = random() % 4 == 0 ? 0.25f : 0.0f;
+            t.settings.quantLevels[c] = kLevels[random() % std::size(kLevels)];
+            t.settings.quantStep[c] = kSteps[random() % std::size(kSteps)];
+            t.settings.quantDither[c] = random() % 4 == 0 ? 0.25f : 0.0f;
         }
-        appendRandomList(random, all);
+        appendRandomList(t.ops, random, all);
         if (HasFatalFailure()) return;
 
         // Half the spans hold the channels of an 8-bit picture only, the others hostile ones too.
@@ -135,27 +133,29 @@ TEST(BlockEngine, EveryLaneEqualsThePixelAlone) {
         const float y = static_cast<float>(random() % 50);
 
         // The pixel engine: the trial run, one whole pixel, then the span pixel after pixel.
-        PixelEngine::runFirstRecord();
+        PixelEngine::runFirstRecord(t.engine);
         ColorF first{};
-        PixelEngine::evaluate(0.0f, y, first);
-        const CarriedState afterPixel = PixelEngine::carriedState();
+        PixelEngine::evaluate(t.engine, 0.0f, y, first);
+        const CarriedState afterPixel = PixelEngine::carriedState(t.engine);
         std::vector<ColorF> expected = input;
         for (int32_t x = 0; x < kPixels; ++x) {
-            PixelEngine::evaluate(static_cast<float>(x + 1), y, expected[static_cast<size_t>(x)]);
+            PixelEngine::evaluate(t.engine, static_cast<float>(x + 1), y,
+                                  expected[static_cast<size_t>(x)]);
         }
-        const CarriedState afterSpan = PixelEngine::carriedState();
-        const EvaluationFault fault = gEvaluationFault;
+        const CarriedState afterSpan = PixelEngine::carriedState(t.engine);
+        const EvaluationFault fault = t.engine.fault;
 
         BlockProgram program;
-        ASSERT_EQ(program.prepare(), 0);
-        for (const int level : levels) {
-            SCOPED_TRACE("list " + std::to_string(list) + " level " + std::to_string(level));
-            PixelEngine::setCarriedState(afterPixel);
-            gEvaluationFault = EvaluationFault{};
-            gEvaluationFault.recordOnly = true;
+        ASSERT_EQ(program.prepare(t.ops), 0);
+        for (const VectorLevel level : levels) {
+            SCOPED_TRACE("list " + std::to_string(list) + " level " +
+                         std::to_string(static_cast<int>(level)));
+            PixelEngine::setCarriedState(t.engine, afterPixel);
+            t.engine.fault = EvaluationFault{};
+            t.engine.fault.recordOnly = true;
             std::vector<float> rgb(3 * kPixels);
-            evaluateSpan(program, blockKernelFor(level), y, 1, kPixels, input.data(), ColorF{},
-                         rgb.data(), rgb.data() + kPixels, rgb.data() + 2 * kPixels);
+            evaluateSpan(t.engine, program, blockKernelFor(level), y, 1, kPixels, input.data(),
+                         ColorF{}, rgb.data(), rgb.data() + kPixels, rgb.data() + 2 * kPixels);
             for (int32_t x = 0; x < kPixels; ++x) {
                 const ColorF& e = expected[static_cast<size_t>(x)];
                 const float* got = rgb.data() + x;
@@ -163,7 +163,7 @@ TEST(BlockEngine, EveryLaneEqualsThePixelAlone) {
                 ASSERT_EQ(bitsOf(got[kPixels]), bitsOf(e.g)) << "green of pixel " << x + 1;
                 ASSERT_EQ(bitsOf(got[2 * kPixels]), bitsOf(e.b)) << "blue of pixel " << x + 1;
             }
-            const CarriedState left = PixelEngine::carriedState();
+            const CarriedState left = PixelEngine::carriedState(t.engine);
             ASSERT_EQ(std::memcmp(left.current.params, afterSpan.current.params,
                                   sizeof left.current.params),
                       0);
@@ -172,7 +172,7 @@ TEST(BlockEngine, EveryLaneEqualsThePixelAlone) {
                 const float b = afterSpan.render.background[c];
                 ASSERT_TRUE(bitsOf(a) == bitsOf(b) || (a != a && b != b)) << "background " << c;
             }
-            ASSERT_EQ(gEvaluationFault.raised, fault.raised);
+            ASSERT_EQ(t.engine.fault.raised, fault.raised);
         }
         ++rendered;
     }

@@ -36,7 +36,7 @@ TEST(OpTable, EachFamilyFileDefinesTheRoutinesListedForIt) {
     std::map<std::string, std::set<std::string>> listed;
     for (const OpInfo& op : allOps()) listed[std::string(op.family)].insert(std::string(op.name));
     EXPECT_THAT(listed, testing::SizeIs(7));
-    const std::regex definition(R"(\nint (op\w+)\(\) \{)");
+    const std::regex definition(R"(\nint (op\w+)\(EngineState& \w+\) \{)");
     const std::filesystem::path engine = std::filesystem::path(PLOVANE_SOURCE_DIR) / "src/engine";
     for (const auto& [family, routines] : listed) {
         SCOPED_TRACE(family);

@@ -34,7 +34,7 @@ TEST_F(ColourRenderTest, LightOfTheBaseColourAddsOnlyCoverage) {
     top().base = ColorF{100, 50, 0, 0};
     runOp(opLightColor, {100, 50, 0});
     expectColor(pending(), ColorF{0, 0, 0, 1});
-    commitPending(gRenderState);
+    commitPending(t.engine.render);
     expectColor(top().accum, ColorF{0, 0, 0, 1});
 }
 
@@ -71,18 +71,18 @@ TEST_F(ColourRenderTest, BaseColourChangesOnlyBase) {
 // The output starts from the background, not from the level-0 base: BL after LC keeps the offset
 // of 255, BL before it makes the offset 55.
 TEST_F(ColourRenderTest, BaseColourBeforeOrAfterTheLightDecidesTheOffset) {
-    gImageSettings.outputGamma = 1.0f;  // e = 1: the output is the linear colour
+    t.settings.outputGamma = 1.0f;  // e = 1: the output is the linear colour
     for (bool baseFirst : {false, true}) {
         SCOPED_TRACE(baseFirst);
         const float base[3] = {200, 0, 0};
         const float light[3] = {255, 0, 0};
-        gOpList.rewind();
-        if (baseFirst) gOpList.append(opBaseColor, "", 3, base);
-        gOpList.append(opLightColor, "", 3, light);
-        if (!baseFirst) gOpList.append(opBaseColor, "", 3, base);
-        gOpList.append(nullptr, "", 0, nullptr);
+        t.ops.rewind();
+        if (baseFirst) t.ops.append(opBaseColor, "", 3, base);
+        t.ops.append(opLightColor, "", 3, light);
+        if (!baseFirst) t.ops.append(opBaseColor, "", 3, base);
+        t.ops.append(nullptr, "", 0, nullptr);
         ColorF color{};
-        PixelEngine::evaluate(0, 0, color);
+        PixelEngine::evaluate(t.engine, 0, 0, color);
         EXPECT_EQ(color.r, baseFirst ? 55.0f : 255.0f);
     }
 }
@@ -91,7 +91,7 @@ TEST_F(ColourRenderTest, BackgroundSetsBackgroundAndTheTopBase) {
     top().accum = ColorF{1, 2, 3, 0.5f};
     pending() = ColorF{4, 5, 6, 1};
     EXPECT_EQ(runOp(opBackground, {10, 20, 30}), 0);
-    expectColor(gRenderState.background, ColorF{10, 20, 30, 0});
+    expectColor(t.engine.render.background, ColorF{10, 20, 30, 0});
     expectColor(top().base, ColorF{10, 20, 30, 0});
     expectColor(top().accum, ColorF{1, 2, 3, 0.5f});
     expectColor(pending(), ColorF{4, 5, 6, 1});
@@ -100,9 +100,9 @@ TEST_F(ColourRenderTest, BackgroundSetsBackgroundAndTheTopBase) {
 TEST_F(ColourRenderTest, BackgroundInsideABlockStopsWithoutEffect) {
     runOp(opBlockOpen);
     EXPECT_EQ(runOp(opBackground, {10, 20, 30}), -1);
-    expectColor(gRenderState.background, ColorF{});
+    expectColor(t.engine.render.background, ColorF{});
     expectColor(top().base, ColorF{});
-    expectColor(gRenderState.levels[1].base, ColorF{});
+    expectColor(t.engine.render.levels[1].base, ColorF{});
 }
 
 // The operations that commit first see the pending layer as part of the level: each gives what
@@ -111,13 +111,13 @@ TEST_F(ColourOpsTest, CommittingOperationsTakeThePendingLayerIn) {
     for (OpFn routine :
          {opColorFilter, opWhiteLevel, opLimitUpper, opLimitLower, opThreshold, opExtractColor}) {
         SCOPED_TRACE(opName(routine));
-        PixelEngine::reset();
+        PixelEngine::reset(t.engine);
         top().base = ColorF{10, 20, 30, 0};
         top().accum = ColorF{120, 60, 30, 0.75f};
         runOp(routine, {200, 100, 50});
         const ColorF committed = top().accum;
 
-        PixelEngine::reset();
+        PixelEngine::reset(t.engine);
         top().base = ColorF{10, 20, 30, 0};
         top().accum = ColorF{100, 50, 25, 0.25f};
         pending() = ColorF{20, 10, 5, 0.5f};
@@ -162,30 +162,30 @@ TEST_F(ColourOpsTest, UniColourTintsByTheGreyValue) {
 TEST_F(ColourOpsTest, WhiteLevelStretchesLevelBaseAndTopBackground) {
     top().base = ColorF{10, 20, 30, 0};
     top().accum = ColorF{40, 50, 60, 0.5f};
-    gRenderState.background = ColorF{1, 2, 3, 0};
+    t.engine.render.background = ColorF{1, 2, 3, 0};
     EXPECT_EQ(runOp(opWhiteLevel, {127.5f, 127.5f, 127.5f}), 0);
     expectColor(top().accum, ColorF{80, 100, 120, 0.5f});
     expectColor(top().base, ColorF{20, 40, 60, 0});
-    expectColor(gRenderState.background, ColorF{2, 4, 6, 0});
+    expectColor(t.engine.render.background, ColorF{2, 4, 6, 0});
 
     runOp(opBlockOpen);
-    LevelState& inner = gRenderState.levels[1];
+    LevelState& inner = t.engine.render.levels[1];
     inner.accum = ColorF{40, 50, 60, 0.5f};
     runOp(opWhiteLevel, {127.5f, 127.5f, 127.5f});
     expectColor(inner.accum, ColorF{80, 100, 120, 0.5f});
     expectColor(inner.base, ColorF{40, 80, 120, 0});
-    expectColor(gRenderState.background, ColorF{2, 4, 6, 0});
+    expectColor(t.engine.render.background, ColorF{2, 4, 6, 0});
 }
 
 // A channel of 0 has no factor: that channel is left as it is.
 TEST_F(ColourOpsTest, WhiteLevelLeavesAChannelOfZeroUnchanged) {
     top().base = ColorF{10, 20, 30, 0};
     top().accum = ColorF{40, 50, 60, 0.5f};
-    gRenderState.background = ColorF{1, 2, 3, 0};
+    t.engine.render.background = ColorF{1, 2, 3, 0};
     runOp(opWhiteLevel, {0, 127.5f, -0.0f});
     expectColor(top().accum, ColorF{40, 100, 60, 0.5f});
     expectColor(top().base, ColorF{10, 40, 30, 0});
-    expectColor(gRenderState.background, ColorF{1, 4, 3, 0});
+    expectColor(t.engine.render.background, ColorF{1, 4, 3, 0});
 }
 
 TEST_F(ColourOpsTest, LimitsHoldTheLevelColourAndFoldTheCoverage) {

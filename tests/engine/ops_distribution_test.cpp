@@ -21,8 +21,9 @@ namespace plovane {
 namespace {
 
 // Runs one distribution routine as the engine does on its record: the parameters copied into
-// gCurrentOp, the record itself, with its compiled designator, at gCurrentRecord.
-int runDistribution(OpFn routine, const char* designator, std::initializer_list<float> params) {
+// t.engine.current, the record itself, with its compiled designator, at t.engine.record.
+int runDistribution(EngineState& engine, OpFn routine, const char* designator,
+                    std::initializer_list<float> params) {
     OpRecord record{};
     record.routine = routine;
     record.paramCount = static_cast<int16_t>(params.size());
@@ -30,9 +31,9 @@ int runDistribution(OpFn routine, const char* designator, std::initializer_list<
     std::memcpy(record.name, designator, static_cast<size_t>(record.nameLength));
     std::copy(params.begin(), params.end(), record.params);
     record.dist = CompileDistribution(designator, record.paramCount, params.begin());
-    gCurrentRecord = &record;
-    const int result = runOp(routine, params);
-    gCurrentRecord = nullptr;
+    engine.record = &record;
+    const int result = runOp(engine, routine, params);
+    engine.record = nullptr;
     return result;
 }
 
@@ -44,24 +45,24 @@ class DistributionOpsTest : public EngineTest {
         top().centre = Point2{0, 0};
         at(0, 0);
     }
-    static void at(float x, float y) { gRenderState.current().point = Point2{x, y}; }
+    void at(float x, float y) { t.engine.render.current().point = Point2{x, y}; }
     // The weight that D applies to a unit layer here.
-    static float weight(const char* designator, std::initializer_list<float> params) {
+    float weight(const char* designator, std::initializer_list<float> params) {
         pending() = ColorF{1, 1, 1, 1};
-        runDistribution(opDistribution, designator, params);
+        runDistribution(t.engine, opDistribution, designator, params);
         return pending().a;
     }
 };
 
 TEST_F(DistributionOpsTest, LightLayerIsScaledByTheWeight) {
     top().base = ColorF{55, 5, 0, 0};
-    gCurrentOp.params[0] = 255;
-    gCurrentOp.params[1] = 255;
-    gCurrentOp.params[2] = 255;
-    opLightColor();
+    t.engine.current.params[0] = 255;
+    t.engine.current.params[1] = 255;
+    t.engine.current.params[2] = 255;
+    opLightColor(t.engine);
     at(0.25f, 0);
     top().accum = ColorF{7, 7, 7, 0.5f};
-    EXPECT_EQ(runDistribution(opDistribution, "P1R", {1}), 0);
+    EXPECT_EQ(runDistribution(t.engine, opDistribution, "P1R", {1}), 0);
     expectColorNear(pending(), ColorF{50, 62.5f, 63.75f, 0.25f});
     expectColorNear(top().accum, ColorF{7, 7, 7, 0.5f});  // nothing is committed
 }
@@ -69,8 +70,8 @@ TEST_F(DistributionOpsTest, LightLayerIsScaledByTheWeight) {
 TEST_F(DistributionOpsTest, SuccessiveWeightsMultiply) {
     at(0.5f, 0.4f);
     pending() = ColorF{100, -100, 10, 1};
-    runDistribution(opDistribution, "P1R", {1});
-    runDistribution(opDistribution, "P1B", {1});
+    runDistribution(t.engine, opDistribution, "P1R", {1});
+    runDistribution(t.engine, opDistribution, "P1B", {1});
     expectColorNear(pending(), ColorF{20, -20, 2, 0.2f});
 }
 
@@ -96,7 +97,7 @@ TEST_P(DistributionWeightTest, WeightsPendingAndForOverAlsoTheLevel) {
     at(c.x, 0);
     pending() = ColorF{100, -50, 20, 0.5f};
     top().accum = ColorF{40, 80, -120, 1};
-    EXPECT_EQ(runDistribution(c.routine, c.designator, {c.p0, c.p1}), 0);
+    EXPECT_EQ(runDistribution(t.engine, c.routine, c.designator, {c.p0, c.p1}), 0);
     expectColorNear(pending(), c.pending);
     expectColorNear(top().accum, c.accum);
 }
@@ -150,29 +151,29 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DistributionOpsTest, OverOfFullWeightReplacesTheLevel) {
     top().accum = ColorF{40, 80, -120, 1};
     pending() = ColorF{100, -50, 20, 1};
-    runDistribution(opDistributionOver, "G2C", {0.1f});
-    commitPending(gRenderState);
+    runDistribution(t.engine, opDistributionOver, "G2C", {0.1f});
+    commitPending(t.engine.render);
     expectColorNear(top().accum, ColorF{100, -50, 20, 1});
 }
 
 // Entries beyond paramCount are zeroed before the evaluator reads them: a stale p1 of 7 would
 // switch P1R to its two-width form and give 0 here.
 TEST_F(DistributionOpsTest, ParametersBeyondTheCountAreZeroed) {
-    gCurrentOp.params[1] = 7;
-    gCurrentOp.params[2] = 7;
-    gCurrentOp.params[3] = 7;
+    t.engine.current.params[1] = 7;
+    t.engine.current.params[2] = 7;
+    t.engine.current.params[3] = 7;
     at(0.5f, 0);
     pending() = ColorF{1, 1, 1, 1};
-    runDistribution(opDistribution, "P1R", {1});
+    runDistribution(t.engine, opDistribution, "P1R", {1});
     EXPECT_EQ(pending().a, 0.5f);
-    EXPECT_EQ(gCurrentOp.params[0], 1.0f);
-    EXPECT_EQ(gCurrentOp.params[1], 0.0f);
-    EXPECT_EQ(gCurrentOp.params[2], 0.0f);
-    EXPECT_EQ(gCurrentOp.params[3], 0.0f);
+    EXPECT_EQ(t.engine.current.params[0], 1.0f);
+    EXPECT_EQ(t.engine.current.params[1], 0.0f);
+    EXPECT_EQ(t.engine.current.params[2], 0.0f);
+    EXPECT_EQ(t.engine.current.params[3], 0.0f);
 
-    gCurrentOp.params[3] = 7;
-    runDistribution(opDistribution, "P1R", {1, 0, 0, 0.5f});
-    EXPECT_EQ(gCurrentOp.params[3], 0.5f);
+    t.engine.current.params[3] = 7;
+    runDistribution(t.engine, opDistribution, "P1R", {1, 0, 0, 0.5f});
+    EXPECT_EQ(t.engine.current.params[3], 0.5f);
 }
 
 TEST_F(DistributionOpsTest, OffsetIsMeasuredFromTheLightInTheShearedStretchedFrame) {
@@ -230,13 +231,13 @@ TEST_F(DistributionOpsTest, UnitScaleIsTheLevelsScale) {
 
 TEST_F(DistributionOpsTest, WorksOnTheCurrentLevel) {
     top().accum = ColorF{40, 80, -120, 1};
-    opBlockOpen();
-    LevelState& inner = gRenderState.levels[1];
+    opBlockOpen(t.engine);
+    LevelState& inner = t.engine.render.levels[1];
     inner.centre = Point2{0.5f, 0};
     inner.point = Point2{0.75f, 0};
     inner.accum = ColorF{10, 10, 10, 1};
     pending() = ColorF{1, 1, 1, 1};
-    runDistribution(opDistributionOver, "P1R", {1});
+    runDistribution(t.engine, opDistributionOver, "P1R", {1});
     expectColorNear(pending(), ColorF{0.25f, 0.25f, 0.25f, 0.25f});
     expectColorNear(inner.accum, ColorF{7.5f, 7.5f, 7.5f, 0.75f});
     expectColorNear(top().accum, ColorF{40, 80, -120, 1});

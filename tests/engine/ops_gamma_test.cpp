@@ -26,7 +26,7 @@ TEST_F(GammaOpsTest, GammaSettersChangeTheirFieldsOnly) {
          {Case{opGamma, 2.2f, 2.2f, 2.2f, 1}, Case{opCloseGamma, 1.8f, 2.2f, 1.8f, 1},
           Case{opFileGamma, 1.8f, 1.8f, 2.2f, 1}, Case{opFileMix, 1.8f, 1.8f, 1.8f, 2.2f}}) {
         SCOPED_TRACE(opName(c.routine));
-        PixelEngine::reset();
+        PixelEngine::reset(t.engine);
         pending() = ColorF{1, 2, 3, 0.5f};
         EXPECT_EQ(runOp(c.routine, {2.2f}), 0);
         EXPECT_EQ(top().gamma, c.gamma);
@@ -42,7 +42,7 @@ TEST_F(GammaOpsTest, BlockGammaAndCloseGammaConvertTheBlocksResult) {
     runOp(opBlockOpen);
     runOp(opGamma, {2.2f});
     runOp(opCloseGamma, {1.8f});
-    gRenderState.levels[1].accum = ColorF{100, 0, 255, 0.5f};
+    t.engine.render.levels[1].accum = ColorF{100, 0, 255, 0.5f};
     runOp(opBlockClose);
     const float e = 1.8f / 2.2f;
     EXPECT_EQ(pending().r, float(255 * std::pow(double(100.0f / 255), double(e))));

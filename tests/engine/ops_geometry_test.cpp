@@ -21,10 +21,10 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 class TransformOpsTest : public EngineTest {
    protected:
     // The current point's offset from the current centre.
-    static float offsetX() { return current().point.x - current().centre.x; }
-    static float offsetY() { return current().point.y - current().centre.y; }
+    float offsetX() { return current().point.x - current().centre.x; }
+    float offsetY() { return current().point.y - current().centre.y; }
     // Puts the point at an offset from the centre.
-    static void placePoint(float dx, float dy) {
+    void placePoint(float dx, float dy) {
         current().point.x = current().centre.x + dx;
         current().point.y = current().centre.y + dy;
     }
@@ -49,7 +49,7 @@ TEST_F(TransformOpsTest, CentresAddUpAtTheTopButNotInABlock) {
     EXPECT_EQ(top().point.x, point.x);  // the sample point stays where it was
 
     runOp(opBlockOpen);
-    LevelState& inner = gRenderState.levels[1];
+    LevelState& inner = t.engine.render.levels[1];
     inner.shear = 0.5f;
     inner.aspect = 2;
     runOp(opCentre, {0.1f, 0.05f});
@@ -116,8 +116,8 @@ TEST_F(TransformOpsTest, AspectShearAndAspectFromSizeSetTheirField) {
     EXPECT_EQ(top().shear, -0.25f);
     runOp(opAspectFromSize);
     EXPECT_EQ(top().aspect, 0.625f);
-    gImageSettings.width = 300;
-    gImageSettings.height = 100;
+    t.settings.width = 300;
+    t.settings.height = 100;
     runOp(opAspectFromSize);
     EXPECT_EQ(top().aspect, 100.0f / 300.0f);
 }
@@ -171,7 +171,7 @@ TEST_F(TransformOpsTest, RotationStartsAgainFromThePixel) {
 TEST_F(TransformOpsTest, RotationInABlockStartsFromTheEnclosingPoint) {
     resetAt(100, 300);
     runOp(opBlockOpen);
-    LevelState& inner = gRenderState.levels[1];
+    LevelState& inner = t.engine.render.levels[1];
     runOp(opCentre, {0.1f, 0});
     runOp(opScaleBy, {0.5f});
     runOp(opMirrorX);

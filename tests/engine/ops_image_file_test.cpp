@@ -16,9 +16,9 @@ namespace {
 class ImageFileOpsTest : public EngineTest {
    protected:
     ImageFileOpsTest() : EngineTest(1.8f) {}
-    static void input(const ColorF& c) { gRenderState.inputColor = c; }
+    void input(const ColorF& c) { t.engine.render.inputColor = c; }
     // The input channel made linear with a gamma, as the input operations do.
-    static float linear(float c, float gamma) {
+    float linear(float c, float gamma) {
         return float(255 * std::pow(double(c / 255), double(gamma)));
     }
 };
@@ -55,7 +55,7 @@ TEST_F(ImageFileOpsTest, FileGammaOfOneTakesTheInputAsLinear) {
 TEST_F(ImageFileOpsTest, BaseFromInputAloneLeavesThePictureAsItWas) {
     append(opBackground, {64, 32, 16});
     const ColorF without = evaluateList(ColorF{200, 100, 50, 255});
-    gOpList.rewind();
+    t.ops.rewind();
     append(opBackground, {64, 32, 16});
     append(opBaseFromInput);
     const ColorF with = evaluateList(ColorF{200, 100, 50, 255});
@@ -82,7 +82,7 @@ TEST_F(ImageFileOpsTest, InputLayerIsALightOfTheInputColourWeightedByMixAndAlpha
                   {(255 - 55) * 1 * 0.5f, (0 - 5) * 1 * 0.5f, l100 * 0.5f, 0.5f}},
          }) {
         SCOPED_TRACE(c.label);
-        PixelEngine::reset();
+        PixelEngine::reset(t.engine);
         top().base = c.base;
         top().accum = ColorF{1, 2, 3, 0.25f};
         pending() = ColorF{10, 10, 10, 0.5f};
@@ -99,7 +99,7 @@ TEST_F(ImageFileOpsTest, InputLayerIsALightOfTheInputColourWeightedByMixAndAlpha
 TEST_F(ImageFileOpsTest, InputLayerAloneReproducesTheInputPicture) {
     for (float c : {0.0f, 1.0f, 37.0f, 128.0f, 200.0f, 254.0f, 255.0f}) {
         SCOPED_TRACE(c);
-        gOpList.rewind();
+        t.ops.rewind();
         append(opInputLayer, {1});
         const ColorF out = evaluateList(ColorF{c, 255 - c, c / 2, 255});
         EXPECT_NEAR(out.r, c, 1e-3);

@@ -27,7 +27,7 @@ class BlockOpsTest : public EngineTest {
 };
 
 TEST_F(BlockOpsTest, BlockOpenCommitsThenCopiesTheEnclosingLevel) {
-    LevelState& outer = gRenderState.levels[0];
+    LevelState& outer = t.engine.render.levels[0];
     outer.accum = ColorF{5, 5, 5, 0.5f};
     outer.base = ColorF{1, 2, 3, 0};
     outer.point = Point2{0.1f, 0.2f};
@@ -45,15 +45,15 @@ TEST_F(BlockOpsTest, BlockOpenCommitsThenCopiesTheEnclosingLevel) {
     outer.storedFW[1] = 10;
     outer.storedIM = 11;
     runOp(opCloseGamma, {1.0f});
-    gRenderState.pending = ColorF{1, 1, 1, 0.25f};
-    gRenderState.levels[1].accum = ColorF{99, 99, 99, 99};  // left over from an earlier block
+    t.engine.render.pending = ColorF{1, 1, 1, 0.25f};
+    t.engine.render.levels[1].accum = ColorF{99, 99, 99, 99};  // left over from an earlier block
 
     EXPECT_EQ(runOp(opBlockOpen), 0);
 
-    EXPECT_EQ(gRenderState.level, 1);
+    EXPECT_EQ(t.engine.render.level, 1);
     expectColor(outer.accum, ColorF{6, 6, 6, 0.75f});
-    expectColor(gRenderState.pending, ColorF{});
-    const LevelState& inner = gRenderState.levels[1];
+    expectColor(t.engine.render.pending, ColorF{});
+    const LevelState& inner = t.engine.render.levels[1];
     expectColor(inner.accum, ColorF{});
     expectColor(inner.base, outer.base);
     EXPECT_EQ(inner.point.x, 0.1f);
@@ -81,38 +81,38 @@ TEST_F(BlockOpsTest, BlockOpenCommitsThenCopiesTheEnclosingLevel) {
 TEST_F(BlockOpsTest, CloseGammaOfTheTopLevelDoesNotReachABlock) {
     runOp(opCloseGamma, {1.0f});
     runOp(opBlockOpen);
-    EXPECT_EQ(gRenderState.levels[1].closeGamma, 1.8f);
+    EXPECT_EQ(t.engine.render.levels[1].closeGamma, 1.8f);
 }
 
 TEST_F(BlockOpsTest, BlockOperationsRefuseTheirLimitsWithoutTouchingTheState) {
-    gRenderState.pending = ColorF{1, 2, 3, 1};
+    t.engine.render.pending = ColorF{1, 2, 3, 1};
     EXPECT_EQ(runOp(opBlockClose), -1);
-    EXPECT_EQ(gRenderState.level, 0);
-    expectColor(gRenderState.pending, ColorF{1, 2, 3, 1});
+    EXPECT_EQ(t.engine.render.level, 0);
+    expectColor(t.engine.render.pending, ColorF{1, 2, 3, 1});
 
-    gRenderState.level = 14;
+    t.engine.render.level = 14;
     EXPECT_EQ(runOp(opBlockOpen), 0);
-    EXPECT_EQ(gRenderState.level, 15);
-    gRenderState.pending = ColorF{1, 2, 3, 1};
+    EXPECT_EQ(t.engine.render.level, 15);
+    t.engine.render.pending = ColorF{1, 2, 3, 1};
     EXPECT_EQ(runOp(opBlockOpen), -1);
-    EXPECT_EQ(gRenderState.level, 15);
-    expectColor(gRenderState.pending, ColorF{1, 2, 3, 1});
-    expectColor(gRenderState.levels[15].accum, ColorF{});
+    EXPECT_EQ(t.engine.render.level, 15);
+    expectColor(t.engine.render.pending, ColorF{1, 2, 3, 1});
+    expectColor(t.engine.render.levels[15].accum, ColorF{});
 }
 
 // Fifteen nested blocks run to the end; a sixteenth "{" stops the run, so the colour added
 // inside never arrives.
 TEST_F(BlockOpsTest, FifteenNestedBlocksRunAndASixteenthStopsTheRun) {
-    gImageSettings.outputGamma = 1.0f;
+    t.settings.outputGamma = 1.0f;
     for (int opens : {15, 16}) {
         SCOPED_TRACE(opens);
-        gOpList.rewind();
+        t.ops.rewind();
         for (int i = 0; i < opens; ++i) append(opBlockOpen);
         append(opAddColor, {100, 0, 0});
         for (int i = 0; i < opens; ++i) append(opBlockClose);
         append(nullptr);
         ColorF color{};
-        PixelEngine::evaluate(0, 0, color);
+        PixelEngine::evaluate(t.engine, 0, 0, color);
         EXPECT_EQ(color.r, opens == 15 ? 100.0f : 0.0f);
     }
 }
@@ -123,17 +123,17 @@ TEST_F(BlockOpsTest, BlockHoldingOnlyALightHandsTheLayerOn) {
     runOp(opBlockOpen);
     runOp(opLightColor, {255, 0, 0});
     EXPECT_EQ(runOp(opBlockClose), 0);
-    expectColor(gRenderState.pending, ColorF{255, 0, 0, 1});
-    expectColor(gRenderState.levels[0].accum, ColorF{});
+    expectColor(t.engine.render.pending, ColorF{255, 0, 0, 1});
+    expectColor(t.engine.render.levels[0].accum, ColorF{});
 
-    gImageSettings.outputGamma = 1.0f;  // e = 1: the output is the linear colour
+    t.settings.outputGamma = 1.0f;  // e = 1: the output is the linear colour
     append(opBackground, {0, 0, 64});
     append(opBlockOpen);
     append(opLightColor, {255, 0, 0});  // measured from the base that BC set
     append(opBlockClose);
     append(nullptr);
     ColorF color{};
-    PixelEngine::evaluate(0, 0, color);
+    PixelEngine::evaluate(t.engine, 0, 0, color);
     EXPECT_EQ(color.r, 255.0f);
     EXPECT_EQ(color.g, 0.0f);
     EXPECT_EQ(color.b, 0.0f);
@@ -150,24 +150,21 @@ struct CloseCase {
 
 void PrintTo(const CloseCase& c, std::ostream* out) { *out << c.label; }
 
-class BlockCloseTest : public testing::TestWithParam<CloseCase> {
-   protected:
-    void SetUp() override { resetGlobals(); }
-};
+class BlockCloseTest : public EngineTestOf<testing::TestWithParam<CloseCase>> {};
 
 TEST_P(BlockCloseTest, AddsTheBlockToPending) {
     const CloseCase& c = GetParam();
     SCOPED_TRACE(c.label);
-    gRenderState.level = 2;
-    LevelState& closing = gRenderState.levels[2];
+    t.engine.render.level = 2;
+    LevelState& closing = t.engine.render.levels[2];
     closing.gamma = c.gamma;
     closing.closeGamma = c.closeGamma;
     closing.accum = c.accum;
-    gRenderState.pending = c.pendingBefore;
+    t.engine.render.pending = c.pendingBefore;
     EXPECT_EQ(runOp(opBlockClose), 0);
-    EXPECT_EQ(gRenderState.level, 1);
-    expectColor(gRenderState.pending, c.pendingAfter);
-    expectColor(gRenderState.levels[1].accum, ColorF{});  // nothing is committed
+    EXPECT_EQ(t.engine.render.level, 1);
+    expectColor(t.engine.render.pending, c.pendingAfter);
+    expectColor(t.engine.render.levels[1].accum, ColorF{});  // nothing is committed
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -291,7 +288,7 @@ TEST_F(LayerOpsTest, OverwriteThenCommitPaintsTheLayerOverTheLevel) {
     pending().r *= 0.25f;
     pending().a = 0.25f;
     runOp(opMaskByInverseKeep);
-    commitPending(gRenderState);
+    commitPending(t.engine.render);
     expectColor(top().accum, ColorF{80, 60, 90, 1});
 }
 

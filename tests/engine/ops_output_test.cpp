@@ -9,16 +9,13 @@
 namespace plovane {
 namespace {
 
-class QuantizeOpTest : public testing::Test {
-   protected:
-    void SetUp() override { resetGlobals(); }
-};
+class QuantizeOpTest : public RenderTest {};
 
 TEST_F(QuantizeOpTest, LevelColourBecomesItsLevelAndCoverageStays) {
-    LevelState& level = gRenderState.levels[0];
+    LevelState& level = t.engine.render.levels[0];
     level.base = ColorF{50, 50, 50, 0};
     level.accum = ColorF{50, 50, 50, 0.75f};
-    EXPECT_EQ(opQuantize(), 0);
+    EXPECT_EQ(opQuantize(t.engine), 0);
     EXPECT_EQ(level.accum.r, 54.0f);
     EXPECT_EQ(level.accum.g, 50.0f);
     EXPECT_EQ(level.accum.b, 54.0f);
@@ -27,18 +24,18 @@ TEST_F(QuantizeOpTest, LevelColourBecomesItsLevelAndCoverageStays) {
 }
 
 TEST_F(QuantizeOpTest, CommitsFirstAndWorksOnTheCurrentLevel) {
-    gRenderState.level = 3;
-    LevelState& level = gRenderState.levels[3];
+    t.engine.render.level = 3;
+    LevelState& level = t.engine.render.levels[3];
     level.base = ColorF{};
     level.accum = ColorF{90, 90, 90, 0.25f};
-    gRenderState.pending = ColorF{10, 9.9f, -100, 0.5f};
-    EXPECT_EQ(opQuantize(), 0);
+    t.engine.render.pending = ColorF{10, 9.9f, -100, 0.5f};
+    EXPECT_EQ(opQuantize(t.engine), 0);
     EXPECT_EQ(level.accum.r, 104.0f);  // 100
     EXPECT_EQ(level.accum.g, 100.0f);  // 99.9 on the green grid
     EXPECT_EQ(level.accum.b, 0.0f);    // -10
     EXPECT_EQ(level.accum.a, 0.75f);
-    EXPECT_EQ(gRenderState.pending.a, 0.0f);
-    EXPECT_EQ(gRenderState.levels[0].accum.r, 0.0f);
+    EXPECT_EQ(t.engine.render.pending.a, 0.0f);
+    EXPECT_EQ(t.engine.render.levels[0].accum.r, 0.0f);
 }
 
 }  // namespace

@@ -24,14 +24,11 @@ namespace {
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-class PixelEngineTest : public testing::Test {
+class PixelEngineTest : public EngineTest {
    protected:
-    void SetUp() override {
-        resetGlobals();
-        gImageSettings.outputGamma = 1.8f;
-    }
+    PixelEngineTest() : EngineTest(1.8f) {}
 
-    static void expectRgb(const ColorF& c, float r, float g, float b) {
+    void expectRgb(const ColorF& c, float r, float g, float b) {
         EXPECT_EQ(c.r, r);
         EXPECT_EQ(c.g, g);
         EXPECT_EQ(c.b, b);
@@ -77,14 +74,14 @@ TEST_F(PixelEngineTest, OutputCurveIsComputedInDoubleFromTheFirstOperand) {
     for (const Case& c :
          {Case{0.5f, 7.98609447f}, Case{0.4f, 7.05497646f}, Case{1.5f, 14.7028599f}}) {
         SCOPED_TRACE(c.linear);
-        gOpList.rewind();
+        t.ops.rewind();
         append(opAddColor, {c.linear, c.linear, c.linear});
         expectRgb(evaluateList(), c.encoded, c.encoded, c.encoded);
     }
 }
 
 TEST_F(PixelEngineTest, ExponentIsCloseGammaOverGammaOverOutputGamma) {
-    gImageSettings.outputGamma = 0.5f;
+    t.settings.outputGamma = 0.5f;
     append(opGamma, {2.0f});
     append(opCloseGamma, {1.0f});
     append(opAddColor, {63.75f, 127.5f, 255});
@@ -95,44 +92,44 @@ TEST_F(PixelEngineTest, ExponentIsCloseGammaOverGammaOverOutputGamma) {
 TEST_F(PixelEngineTest, BackgroundOutlivesThePixelThatSetItAndTheBaseDoesNot) {
     expectRgb(evaluateList(), 0, 0, 0);  // no BC has ever run
 
-    gOpList.rewind();
+    t.ops.rewind();
     append(opBackground, {64, 64, 64});
     const ColorF first = evaluateList();
     EXPECT_NEAR(first.r, 118.31f, 0.005);
 
-    gOpList.rewind();
+    t.ops.rewind();
     const ColorF second = evaluateList();
     expectRgb(second, first.r, first.g, first.b);
-    EXPECT_EQ(gRenderState.levels[0].base.r, 0.0f);
+    EXPECT_EQ(t.engine.render.levels[0].base.r, 0.0f);
 }
 
 TEST_F(PixelEngineTest, InputAlphaComesBackUnchangedAndIsSeenByTheList) {
     append(opAddColor, {10, 20, 30});
     const ColorF out = evaluateList(ColorF{1, 2, 3, 77});
     EXPECT_EQ(out.a, 77.0f);
-    EXPECT_EQ(gRenderState.inputColor.a, 77.0f);
-    EXPECT_EQ(gRenderState.inputColor.r, 1.0f);
+    EXPECT_EQ(t.engine.render.inputColor.a, 77.0f);
+    EXPECT_EQ(t.engine.render.inputColor.r, 1.0f);
 }
 
 TEST_F(PixelEngineTest, PendingColourIsAddedButItsWeightIsNot) {
-    gImageSettings.outputGamma = 1.0f;  // e = 1: the output is the linear colour
+    t.settings.outputGamma = 1.0f;  // e = 1: the output is the linear colour
     append(opLightColor, {100, 50, 25});
     expectRgb(evaluateList(), 100, 50, 25);
-    const LevelState& top = gRenderState.levels[0];
+    const LevelState& top = t.engine.render.levels[0];
     EXPECT_EQ(top.accum.a, 0.0f);
-    expectRgb(gRenderState.pending, 0, 0, 0);
-    EXPECT_EQ(gRenderState.pending.a, 1.0f);  // left as it is, and cleared by the next reset
-    PixelEngine::reset();
-    EXPECT_EQ(gRenderState.pending.a, 0.0f);
+    expectRgb(t.engine.render.pending, 0, 0, 0);
+    EXPECT_EQ(t.engine.render.pending.a, 1.0f);  // left as it is, and cleared by the next reset
+    PixelEngine::reset(t.engine);
+    EXPECT_EQ(t.engine.render.pending.a, 0.0f);
 }
 
 TEST_F(PixelEngineTest, ClampCutsHighThenLowAndTurnsNaNIntoZero) {
-    gImageSettings.outputGamma = 1.0f;
+    t.settings.outputGamma = 1.0f;
     append(opAddColor, {300, -20, kNaN});
     expectRgb(evaluateList(), 255, 0, 0);
-    expectRgb(gRenderState.levels[0].accum, 255, 0, 0);
+    expectRgb(t.engine.render.levels[0].accum, 255, 0, 0);
 
-    gOpList.rewind();
+    t.ops.rewind();
     append(opAddColor, {kInf, -kInf, 128});
     expectRgb(evaluateList(), 255, 0, 128);
 }
@@ -140,7 +137,7 @@ TEST_F(PixelEngineTest, ClampCutsHighThenLowAndTurnsNaNIntoZero) {
 TEST_F(PixelEngineTest, CloseGammaOfZeroOrLessGivesWhite) {
     for (float closeGamma : {0.0f, -0.0f, -1.0f, -kInf}) {
         SCOPED_TRACE(closeGamma);
-        gOpList.rewind();
+        t.ops.rewind();
         append(opAddColor, {0, 64, 255});
         append(opCloseGamma, {closeGamma});
         expectRgb(evaluateList(), 255, 255, 255);
@@ -157,7 +154,7 @@ TEST_F(PixelEngineTest, NaNOutOfTheOutputPowerIsZero) {
 // BC inside a block ends the run: the open block's accum is dropped, the level-0 accum and the
 // R, G, B of pending still count, and neither BC nor anything after it takes effect.
 TEST_F(PixelEngineTest, BackgroundInsideABlockStopsTheRun) {
-    gImageSettings.outputGamma = 1.0f;
+    t.settings.outputGamma = 1.0f;
     append(opLightColor, {100, 0, 0});
     append(opBlockOpen);
     append(opAddColor, {0, 0, 50});
@@ -165,26 +162,26 @@ TEST_F(PixelEngineTest, BackgroundInsideABlockStopsTheRun) {
     append(opBackground, {50, 50, 50});
     append(opAddColor, {0, 0, 100});
     expectRgb(evaluateList(), 100, 200, 0);
-    expectRgb(gRenderState.background, 0, 0, 0);
-    EXPECT_EQ(gRenderState.level, 1);
+    expectRgb(t.engine.render.background, 0, 0, 0);
+    EXPECT_EQ(t.engine.render.level, 1);
 }
 
 TEST_F(PixelEngineTest, FetchLimitEndsARunThatLostItsTerminator) {
-    gImageSettings.outputGamma = 1.0f;
+    t.settings.outputGamma = 1.0f;
     const float add[3] = {0.0625f, 0, 0};
-    for (int i = 0; i < kOpListCapacity; ++i) ASSERT_EQ(gOpList.append(opAddColor, "", 3, add), 0);
+    for (int i = 0; i < kOpListCapacity; ++i) ASSERT_EQ(t.ops.append(opAddColor, "", 3, add), 0);
     ColorF color{};
-    PixelEngine::evaluate(0, 0, color);
+    PixelEngine::evaluate(t.engine, 0, 0, color);
     EXPECT_EQ(color.r, 2047 * 0.0625f);
 }
 
 TEST_F(PixelEngineTest, RunStopsAtTheTerminatorBeforeTheRecordsBeyondIt) {
-    gImageSettings.outputGamma = 1.0f;
+    t.settings.outputGamma = 1.0f;
     append(opAddColor, {3, 0, 0});
-    gOpList.append(nullptr, "", 0, nullptr);
+    t.ops.append(nullptr, "", 0, nullptr);
     append(opAddColor, {5, 0, 0});  // left from an earlier compile, beyond the terminator
     ColorF color{};
-    PixelEngine::evaluate(0, 0, color);
+    PixelEngine::evaluate(t.engine, 0, 0, color);
     EXPECT_EQ(color.r, 3.0f);
 }
 
@@ -193,25 +190,25 @@ TEST_F(PixelEngineTest, RunStopsAtTheTerminatorBeforeTheRecordsBeyondIt) {
 TEST_F(PixelEngineTest, FirstRecordRunsAloneAfterTheReset) {
     append(opBackground, {10, 20, 30});
     append(opAddColor, {5, 5, 5});
-    gRenderState.levels[0].accum = ColorF{1, 1, 1, 1};
-    PixelEngine::runFirstRecord();
-    expectRgb(gRenderState.background, 10, 20, 30);
-    expectRgb(gRenderState.levels[0].accum, 0, 0, 0);  // reset, and the second record not run
-    EXPECT_THAT(gCurrentOp.params, testing::ElementsAre(10.0f, 20.0f, 30.0f, 0.0f));
+    t.engine.render.levels[0].accum = ColorF{1, 1, 1, 1};
+    PixelEngine::runFirstRecord(t.engine);
+    expectRgb(t.engine.render.background, 10, 20, 30);
+    expectRgb(t.engine.render.levels[0].accum, 0, 0, 0);  // reset, and the second record not run
+    EXPECT_THAT(t.engine.current.params, testing::ElementsAre(10.0f, 20.0f, 30.0f, 0.0f));
 
     // A list that is only its terminator changes nothing beyond the reset.
-    gOpList.rewind();
-    gOpList.append(nullptr, "", 0, nullptr);
-    gRenderState.background = ColorF{};
-    PixelEngine::runFirstRecord();
-    expectRgb(gRenderState.background, 0, 0, 0);
-    EXPECT_EQ(gRenderState.level, 0);
+    t.ops.rewind();
+    t.ops.append(nullptr, "", 0, nullptr);
+    t.engine.render.background = ColorF{};
+    PixelEngine::runFirstRecord(t.engine);
+    expectRgb(t.engine.render.background, 0, 0, 0);
+    EXPECT_EQ(t.engine.render.level, 0);
 }
 
 // A routine as a test writes it: it notes the parameters it finds, beyond its record's count too.
 std::vector<std::array<float, 4>> gSeenParams;
-int noteParams() {
-    const float* p = gCurrentOp.params;
+int noteParams(EngineState& engine) {
+    const float* p = engine.current.params;
     gSeenParams.push_back({p[0], p[1], p[2], p[3]});
     return 0;
 }
@@ -228,10 +225,10 @@ TEST_F(PixelEngineTest, ParametersBeyondARecordsCountKeepWhatEarlierRecordsLeft)
     append(opDistribution, {0.5f}, "G2C");
     append(noteParams);
     append(opLightPosition, {7, 8});
-    gOpList.append(nullptr, "", 0, nullptr);
+    t.ops.append(nullptr, "", 0, nullptr);
     ColorF color{};
-    PixelEngine::evaluate(0, 0, color);
-    PixelEngine::evaluate(1, 0, color);
+    PixelEngine::evaluate(t.engine, 0, 0, color);
+    PixelEngine::evaluate(t.engine, 1, 0, color);
     using P = std::array<float, 4>;
     EXPECT_THAT(gSeenParams, testing::ElementsAre(P{0, 0, 0, 0}, P{1, 2, 3, 4}, P{5, 6, 3, 4},
                                                   P{0.5f, 0, 0, 0}, P{7, 8, 0, 0}, P{1, 2, 3, 4},
@@ -243,21 +240,22 @@ TEST_F(PixelEngineTest, ParametersBeyondARecordsCountKeepWhatEarlierRecordsLeft)
 // run goes on.
 TEST_F(PixelEngineTest, UnknownFunctionEndsTheProgramOrIsRecorded) {
     gSeenParams.clear();
-    gImageSettings.outputGamma = 1.0f;
+    t.settings.outputGamma = 1.0f;
     append(opLightColor, {255, 255, 255});
     append(opDistribution, {0.1f}, "Z12VP");
     append(noteParams);
     append(opAddColor, {0, 0, 9});
-    gOpList.append(nullptr, "", 0, nullptr);
+    t.ops.append(nullptr, "", 0, nullptr);
     ColorF color{};
-    EXPECT_EXIT((isolateConsole(), asProgram([&] { PixelEngine::evaluate(0, 0, color); })),
-                testing::ExitedWithCode(1), testing::Eq("No corresponding function <Z12VP>\n"));
+    EXPECT_EXIT(
+        (isolateConsole(), asProgram([&] { PixelEngine::evaluate(t.engine, 0, 0, color); })),
+        testing::ExitedWithCode(1), testing::Eq("No corresponding function <Z12VP>\n"));
 
-    ConsoleCapture console;
-    gEvaluationFault.recordOnly = true;
-    PixelEngine::evaluate(0, 0, color);
-    EXPECT_TRUE(gEvaluationFault.raised);
-    EXPECT_STREQ(gEvaluationFault.designator, "Z12VP");
+    ConsoleCapture console(t.console);
+    t.engine.fault.recordOnly = true;
+    PixelEngine::evaluate(t.engine, 0, 0, color);
+    EXPECT_TRUE(t.engine.fault.raised);
+    EXPECT_STREQ(t.engine.fault.designator, "Z12VP");
     EXPECT_EQ(gSeenParams.size(), 1u);  // the records after it ran
     expectRgb(color, 0, 0, 9);
     EXPECT_EQ(console.text(), "");
@@ -276,12 +274,12 @@ TEST_F(PixelEngineTest, ResetPlacesThePixelInPictureWidths) {
           FrameCase{640, 400, 639, 399, {639.0f / 640, 399.0f / 640}, {319.5f / 640, 199.5f / 640}},
           FrameCase{3, 5, 1, 4, {1.0f / 3, 4.0f / 3}, {1.0f / 3, 2.0f / 3}}}) {
         SCOPED_TRACE(c.width);
-        gImageSettings.width = c.width;
-        gImageSettings.height = c.height;
-        gRenderState.pixelX = c.x;
-        gRenderState.pixelY = c.y;
-        PixelEngine::reset();
-        const LevelState& top = gRenderState.levels[0];
+        t.settings.width = c.width;
+        t.settings.height = c.height;
+        t.engine.render.pixelX = c.x;
+        t.engine.render.pixelY = c.y;
+        PixelEngine::reset(t.engine);
+        const LevelState& top = t.engine.render.levels[0];
         EXPECT_EQ(top.point.x, c.point.x);
         EXPECT_EQ(top.point.y, c.point.y);
         EXPECT_EQ(top.centre.x, c.centre.x);
@@ -304,20 +302,20 @@ TEST_F(PixelEngineTest, ResetRestoresLevelZeroOnly) {
     dirty.closeGamma = 9;
     dirty.fileGamma = 9;
     dirty.fileMix = 9;
-    gRenderState.levels[0] = dirty;
-    gRenderState.levels[1] = dirty;
-    gRenderState.level = 1;
-    gRenderState.pending = ColorF{1, 1, 1, 1};
-    gRenderState.background = ColorF{8, 8, 8, 0};
-    gRenderState.inputColor = ColorF{7, 7, 7, 7};
-    gRenderState.pixelX = 320;
-    gRenderState.pixelY = 40;
+    t.engine.render.levels[0] = dirty;
+    t.engine.render.levels[1] = dirty;
+    t.engine.render.level = 1;
+    t.engine.render.pending = ColorF{1, 1, 1, 1};
+    t.engine.render.background = ColorF{8, 8, 8, 0};
+    t.engine.render.inputColor = ColorF{7, 7, 7, 7};
+    t.engine.render.pixelX = 320;
+    t.engine.render.pixelY = 40;
 
-    PixelEngine::reset();
+    PixelEngine::reset(t.engine);
 
-    EXPECT_EQ(gRenderState.level, 0);
-    const LevelState& top = gRenderState.levels[0];
-    for (const ColorF& c : {top.accum, top.base, gRenderState.pending}) {
+    EXPECT_EQ(t.engine.render.level, 0);
+    const LevelState& top = t.engine.render.levels[0];
+    for (const ColorF& c : {top.accum, top.base, t.engine.render.pending}) {
         expectRgb(c, 0, 0, 0);
         EXPECT_EQ(c.a, 0.0f);
     }
@@ -332,10 +330,10 @@ TEST_F(PixelEngineTest, ResetRestoresLevelZeroOnly) {
     EXPECT_EQ(top.closeGamma, 1.8f);
     EXPECT_EQ(top.fileGamma, 1.8f);
     EXPECT_EQ(top.fileMix, 1.0f);
-    EXPECT_EQ(gRenderState.levels[1].accum.r, 1.0f);
-    EXPECT_EQ(gRenderState.background.r, 8.0f);
-    EXPECT_EQ(gRenderState.inputColor.a, 7.0f);
-    EXPECT_EQ(gRenderState.pixelX, 320.0f);
+    EXPECT_EQ(t.engine.render.levels[1].accum.r, 1.0f);
+    EXPECT_EQ(t.engine.render.background.r, 8.0f);
+    EXPECT_EQ(t.engine.render.inputColor.a, 7.0f);
+    EXPECT_EQ(t.engine.render.pixelX, 320.0f);
 }
 
 // Every operation, fed values no script should produce, inside and outside a block: the run must
@@ -349,7 +347,7 @@ TEST_F(PixelEngineTest, HostileParametersStillGiveAColour) {
                                       op.routine == opDistributionInverse ||
                                       op.routine == opDistributionOver;
             const char* name = distribution ? "G2C" : "";
-            gOpList.rewind();
+            t.ops.rewind();
             append(opLightColor, {h, 100, 200});
             append(op.routine, {h, h, h, h}, name);
             append(opBlockOpen);

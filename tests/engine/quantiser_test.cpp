@@ -31,29 +31,25 @@ void PrintTo(const QuantCase& c, std::ostream* out) {
          << c.v;
 }
 
-class QuantizeChannelTest : public testing::TestWithParam<QuantCase> {
-   protected:
-    void SetUp() override { resetGlobals(); }
-};
+class QuantizeChannelTest : public testing::TestWithParam<QuantCase> {};
 
 // Every channel reads its own three settings, so each case is checked on R, G and B with the
 // other two channels set to something else.
 TEST_P(QuantizeChannelTest, GivesTheLevel) {
     const QuantCase& c = GetParam();
+    ImageSettings settings;
     for (Channel channel : {Channel::R, Channel::G, Channel::B}) {
         SCOPED_TRACE(static_cast<int>(channel));
         for (int other = 0; other < 3; ++other) {
-            gImageSettings.quantLevels[other] = 7.0f;
-            gImageSettings.quantStep[other] = 256.0f / 7.0f;
-            gImageSettings.quantDither[other] = 0.25f;
+            settings.quantLevels[other] = 7.0f;
+            settings.quantStep[other] = 256.0f / 7.0f;
+            settings.quantDither[other] = 0.25f;
         }
         const auto i = static_cast<size_t>(channel);
-        gImageSettings.quantLevels[i] = c.levels;
-        gImageSettings.quantStep[i] = c.step;
-        gImageSettings.quantDither[i] = c.dither;
-        EXPECT_EQ(QuantizeChannel(channel, c.v), c.expected);
-        constexpr ChannelQuantiser kVariants[3] = {QuantizeR, QuantizeG, QuantizeB};
-        EXPECT_EQ(kVariants[i](c.v), c.expected);
+        settings.quantLevels[i] = c.levels;
+        settings.quantStep[i] = c.step;
+        settings.quantDither[i] = c.dither;
+        EXPECT_EQ(QuantizeChannel(settings, channel, c.v), c.expected);
     }
 }
 
@@ -105,7 +101,6 @@ INSTANTIATE_TEST_SUITE_P(
                     QuantCase{0.01f, 1, 0, -kInf, 0}));
 
 TEST(QuantizeChannel, DefaultGridsHoldTheirDocumentedLevels) {
-    resetGlobals();
     struct Grid {
         Channel channel;
         int count;
@@ -115,10 +110,12 @@ TEST(QuantizeChannel, DefaultGridsHoldTheirDocumentedLevels) {
     for (const Grid& grid : {Grid{Channel::R, 32, 16, 24}, Grid{Channel::G, 64, 8, 12},
                              Grid{Channel::B, 32, 16, 24}}) {
         SCOPED_TRACE(static_cast<int>(grid.channel));
+        const ImageSettings settings;
         bool seen[256] = {};
         int count = 0;
         for (int tenth = -100; tenth <= 2650; ++tenth) {
-            const int16_t level = QuantizeChannel(grid.channel, static_cast<float>(tenth) / 10);
+            const int16_t level =
+                QuantizeChannel(settings, grid.channel, static_cast<float>(tenth) / 10);
             ASSERT_GE(level, 0);
             ASSERT_LE(level, 255);
             if (!seen[level]) ++count;

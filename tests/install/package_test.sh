@@ -4,6 +4,8 @@
 # static Plovane::plovane and the shared Plovane::plovane_shared), and its pixels program with
 # pkg-config alone, against the shared library and, with --static, the static one. The shared
 # library exports the plovane_ functions and nothing else.
+# Then it builds and runs tests/install/reentrant the same way: renders started from each callback
+# of another, run as coroutines on one thread, and resumed on another thread.
 #   package_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build="$1"
@@ -71,4 +73,15 @@ cc pixels.c "$libdir/libplovane.a" $(pkg-config --static --cflags --libs plovane
 readelf -d pixels_static | grep -q "NEEDED.*libplovane" && fail "pixels_static needs the shared library"
 ./pixels_static >"$work/run.log" || fail "pixels_static failed: $(cat "$work/run.log")"
 grep -q "pixels: all good" "$work/run.log" || fail "pixels_static said: $(cat "$work/run.log")"
+
+mkdir -p "$work/reentrant"
+cp "$source/tests/install/reentrant/CMakeLists.txt" "$source/tests/install/reentrant/reentrant_renders.c" \
+    "$work/reentrant/"
+cmake -S "$work/reentrant" -B "$work/reentrant/build" -DCMAKE_PREFIX_PATH="$prefix" \
+    >"$work/reentrant.log" 2>&1 && cmake --build "$work/reentrant/build" >>"$work/reentrant.log" 2>&1 ||
+    fail "the reentrant renders do not build: $(tail -n 20 "$work/reentrant.log")"
+"$work/reentrant/build/reentrant_renders" >"$work/reentrant-run.log" ||
+    fail "the reentrant renders failed: $(cat "$work/reentrant-run.log")"
+grep -q "reentrant: all good" "$work/reentrant-run.log" ||
+    fail "the reentrant renders said: $(cat "$work/reentrant-run.log")"
 echo "package: the outside programs build and run"

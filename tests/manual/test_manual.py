@@ -261,12 +261,12 @@ def check_gallery():
 
 
 def source_commands():
-    """Every command the compiler knows, from the handler list: `void compileX(); // AB, CD`, also
-    `extern template void compileX<'L'>(); // XL`."""
+    """Every command the compiler knows, from the handler list: `void compileX(Compiler& c);
+    // AB, CD`, also `extern template void compileX<'L'>(Compiler& c); // XL`."""
     commands = set()
     for header in (manual.ROOT / "src").rglob("*.h"):
-        for match in re.finditer(r"void compile\w+(?:<'[A-Z]'>)?\(\);\s*//\s*([A-Z][A-Z, ]*?)\s*$",
-                                 header.read_text(), re.M):
+        handler = r"void compile\w+(?:<'[A-Z]'>)?\(Compiler& c\);\s*//\s*([A-Z][A-Z, ]*?)\s*$"
+        for match in re.finditer(handler, header.read_text(), re.M):
             commands.update(c.strip() for c in match.group(1).split(","))
     return commands
 

@@ -17,39 +17,38 @@
 namespace plovane {
 namespace {
 
-class OutputStageTest : public testing::Test {
-   protected:
-    void SetUp() override { resetGlobals(); }
-};
+class OutputStageTest : public RenderTest {};
 
 TEST_F(OutputStageTest, OutputTableFollowsGammaPG) {
-    buildOutputTable();
-    for (int i : {0, 1, 128, 255}) EXPECT_EQ(gOutputTable.entries[i], i);
-    gImageSettings.gammaPG = 2.0f;
-    buildOutputTable();
-    EXPECT_EQ(gOutputTable.entries[0], 0);
-    EXPECT_EQ(gOutputTable.entries[128], 181);
-    EXPECT_EQ(gOutputTable.entries[255], 255);
+    buildOutputTable(t.stage);
+    for (int i : {0, 1, 128, 255}) EXPECT_EQ(t.stage.outputTable.entries[i], i);
+    t.settings.gammaPG = 2.0f;
+    buildOutputTable(t.stage);
+    EXPECT_EQ(t.stage.outputTable.entries[0], 0);
+    EXPECT_EQ(t.stage.outputTable.entries[128], 181);
+    EXPECT_EQ(t.stage.outputTable.entries[255], 255);
 }
 
 // Runs a constant value through one channel's diffusion over a few rows; returns the levels.
-std::map<int, int> diffuseConstant(float value, int width, int rows) {
-    prepareErrorRows(width);
-    prepareLevelTables();
-    clearErrorRow(0);
-    clearErrorRow(1);
+std::map<int, int> diffuseConstant(OutputStage& stage, float value, int width, int rows) {
+    prepareErrorRows(stage, width);
+    prepareLevelTables(stage);
+    clearErrorRow(stage, 0);
+    clearErrorRow(stage, 1);
+    const float factor = stage.settings->valueOM + 1;
     std::map<int, int> levels;
     for (int y = rows - 1; y >= 0; --y) {
         for (int x = 0; x < width; ++x) {
-            ++levels[static_cast<int>(diffuseError(gLevelTables[0], gErrorRows[0], value, x, y))];
+            ++levels[static_cast<int>(
+                diffuseError(stage.levelTables[0], stage.errorRows[0], value, x, y, factor))];
         }
-        clearErrorRow(y);
+        clearErrorRow(stage, y);
     }
     return levels;
 }
 
 TEST_F(OutputStageTest, ConstantValueDithersBetweenNeighbouringLevels) {
-    const std::map<int, int> levels = diffuseConstant(100.0f, 64, 16);
+    const std::map<int, int> levels = diffuseConstant(t.stage, 100.0f, 64, 16);
     ASSERT_EQ(levels.size(), 2u);
     EXPECT_EQ(levels.begin()->first, 96);
     EXPECT_EQ(levels.rbegin()->first, 104);
@@ -58,27 +57,28 @@ TEST_F(OutputStageTest, ConstantValueDithersBetweenNeighbouringLevels) {
 }
 
 TEST_F(OutputStageTest, ValueOMOfMinusOneSwitchesTheSpreadingOff) {
-    gImageSettings.valueOM = -1.0f;
-    const std::map<int, int> levels = diffuseConstant(100.0f, 16, 4);
+    t.settings.valueOM = -1.0f;
+    const std::map<int, int> levels = diffuseConstant(t.stage, 100.0f, 16, 4);
     EXPECT_EQ(levels, (std::map<int, int>{{104, 64}}));
 }
 
 TEST_F(OutputStageTest, ErrorRowsFollowThePictureWidth) {
     // Wider than the 2048 entries a fixed row would hold: every column still dithers.
-    const std::map<int, int> levels = diffuseConstant(100.0f, 3000, 2);
+    const std::map<int, int> levels = diffuseConstant(t.stage, 100.0f, 3000, 2);
     EXPECT_EQ(levels.size(), 2u);
-    EXPECT_GE(gErrorRows[0].length, 3001);
+    EXPECT_GE(t.stage.errorRows[0].length, 3001);
 }
 
 TEST_F(OutputStageTest, ShareGoesRightAndDown) {
-    prepareErrorRows(4);
-    prepareLevelTables();
-    clearErrorRow(0);
-    clearErrorRow(1);
+    prepareErrorRows(t.stage, 4);
+    prepareLevelTables(t.stage);
+    clearErrorRow(t.stage, 0);
+    clearErrorRow(t.stage, 1);
     // 100 quantises to 104 (red): the error -4 is spread as -4 x 4 = -16 in 1/64 steps.
-    EXPECT_EQ(diffuseError(gLevelTables[0], gErrorRows[0], 100.0f, 1, 1), 104.0f);
-    const int16_t* cur = gErrorRows[0].rows[1];
-    const int16_t* next = gErrorRows[0].rows[0];
+    EXPECT_EQ(diffuseError(t.stage.levelTables[0], t.stage.errorRows[0], 100.0f, 1, 1, 1.0f),
+              104.0f);
+    const int16_t* cur = t.stage.errorRows[0].rows[1];
+    const int16_t* next = t.stage.errorRows[0].rows[0];
     EXPECT_EQ(cur[1], 0);
     EXPECT_EQ(cur[2], -112);  // floor(-16 x 7 + 0.5)
     EXPECT_EQ(next[0], -48);  // x 3
@@ -102,15 +102,15 @@ TEST_F(OutputStageTest, LevelTableAgreesWithTheQuantiser) {
     };
     for (const Settings& c : cases) {
         SCOPED_TRACE(c.levels);
-        gImageSettings.quantLevels[0] = c.levels;
-        gImageSettings.quantStep[0] = c.step;
-        gImageSettings.quantDither[0] = c.dither;
+        t.settings.quantLevels[0] = c.levels;
+        t.settings.quantStep[0] = c.step;
+        t.settings.quantDither[0] = c.dither;
         LevelTable table;
-        table.build(QuantizeR);
+        table.build(t.settings, Channel::R);
         int mismatches = 0;
-        auto check = [&](float t) {
-            if (t < static_cast<float>(-0.49) || t > static_cast<float>(255.49)) return;
-            if (table.level(t) != QuantizeR(t)) ++mismatches;
+        auto check = [&](float value) {
+            if (value < static_cast<float>(-0.49) || value > static_cast<float>(255.49)) return;
+            if (table.level(value) != QuantizeChannel(t.settings, Channel::R, value)) ++mismatches;
         };
         for (int slot = 0; slot < LevelTable::kSlots; ++slot) {
             const float threshold = table.threshold[slot];
@@ -118,7 +118,9 @@ TEST_F(OutputStageTest, LevelTableAgreesWithTheQuantiser) {
             check(std::nextafter(threshold, -1.0f));
             check(std::nextafter(threshold, 1000.0f));
         }
-        for (float t = static_cast<float>(-0.49); t <= 255.49f; t += 0.0173f) check(t);
+        for (float value = static_cast<float>(-0.49); value <= 255.49f; value += 0.0173f) {
+            check(value);
+        }
         EXPECT_EQ(mismatches, 0);
     }
 }
@@ -130,11 +132,11 @@ TEST_F(OutputStageTest, DiffusionMatchesItsPlainFormula) {
     constexpr int kRows = 6;
     for (float om : {0.0f, 1.0f, -1.0f, 0.37f, 3e5f, -7e8f}) {
         SCOPED_TRACE(om);
-        gImageSettings.valueOM = om;
-        prepareErrorRows(kWidth);
-        prepareLevelTables();
-        clearErrorRow(0);
-        clearErrorRow(1);
+        t.settings.valueOM = om;
+        prepareErrorRows(t.stage, kWidth);
+        prepareLevelTables(t.stage);
+        clearErrorRow(t.stage, 0);
+        clearErrorRow(t.stage, 1);
         int16_t reference[2][kWidth + 2] = {};
         auto add = [](int16_t& entry, double share) {
             entry = static_cast<int16_t>(
@@ -149,23 +151,26 @@ TEST_F(OutputStageTest, DiffusionMatchesItsPlainFormula) {
             for (int x = 0; x < kWidth; ++x) {
                 seed = seed * 1103515245u + 12345u;
                 const float v = static_cast<float>(seed >> 8 & 0xFFFF) / 256.0f - 0.3f;
-                float t = v + float(cur[x]) / 64;
-                if (t < -0.49) t = float(-0.49);
-                if (t > 255.49) t = float(255.49);
-                const int16_t q = QuantizeR(t);
-                float e = t - float(q);
+                float carried = v + float(cur[x]) / 64;
+                if (carried < -0.49) carried = float(-0.49);
+                if (carried > 255.49) carried = float(255.49);
+                const int16_t q = QuantizeChannel(t.settings, Channel::R, carried);
+                float e = carried - float(q);
                 e = e * (om + 1) * 4;
                 add(cur[x + 1], e * 7 + 0.5);
                 if (x > 0) add(next[x - 1], e * 3 + 0.5);
                 add(next[x], e * 5 + 0.5);
                 add(next[x + 1], e * 1 + 0.5);
                 cur[x] = 0;
-                if (diffuseError(gLevelTables[0], gErrorRows[0], v, x, y) != float(q)) ++mismatches;
+                if (diffuseError(t.stage.levelTables[0], t.stage.errorRows[0], v, x, y, om + 1) !=
+                    float(q)) {
+                    ++mismatches;
+                }
             }
             for (int x = 0; x < kWidth + 1; ++x) {
-                if (gErrorRows[0].rows[(y & 1) ^ 1][x] != next[x]) ++mismatches;
+                if (t.stage.errorRows[0].rows[(y & 1) ^ 1][x] != next[x]) ++mismatches;
             }
-            clearErrorRow(y);
+            clearErrorRow(t.stage, y);
             for (int x = 0; x < kWidth + 2; ++x) cur[x] = 0;
         }
         EXPECT_EQ(mismatches, 0);
@@ -178,10 +183,10 @@ TEST_F(OutputStageTest, DiffusionMatchesItsPlainFormula) {
 TEST_F(OutputStageTest, ChannelsStoredApartGiveThePixelByPixelBytes) {
     constexpr int kWidth = 23;
     constexpr int kRows = 7;
-    gImageSettings.quantLevels[1] = 16.0f;
-    gImageSettings.quantStep[1] = 17.0f;
-    gImageSettings.gammaPG = 1.4f;
-    gImageSettings.valueOM = 0.3f;
+    t.settings.quantLevels[1] = 16.0f;
+    t.settings.quantStep[1] = 17.0f;
+    t.settings.gammaPG = 1.4f;
+    t.settings.valueOM = 0.3f;
     std::vector<ColorF> rows(kWidth * kRows);
     uint32_t seed = 99;
     for (ColorF& colour : rows) {
@@ -191,7 +196,7 @@ TEST_F(OutputStageTest, ChannelsStoredApartGiveThePixelByPixelBytes) {
         }
     }
     auto storeAll = [&](int way) {
-        prepareOutputStage(kWidth);
+        prepareOutputStage(t.stage, kWidth);
         std::string bytes;
         for (int y = kRows - 1; y >= 0; --y) {
             const ColorF* colours = &rows[static_cast<size_t>(y) * kWidth];
@@ -199,11 +204,12 @@ TEST_F(OutputStageTest, ChannelsStoredApartGiveThePixelByPixelBytes) {
             if (way == 0) {
                 for (int x = 0; x < kWidth; ++x) {
                     const float rgb[3] = {colours[x].r, colours[x].g, colours[x].b};
-                    outputPixel(rgb, x, y, row + 3 * x);
+                    outputPixel(t.stage, rgb, x, y, row + 3 * x);
                 }
-                clearErrorRow(y);
+                clearErrorRow(t.stage, y);
             } else {
-                for (int c = 0; c < 3; ++c) storeChannel(colours, kWidth, y, c, row + 2 - c, 3);
+                for (int c = 0; c < 3; ++c)
+                    storeChannel(t.stage, colours, kWidth, y, c, row + 2 - c, 3);
             }
             bytes.append(reinterpret_cast<const char*>(row), sizeof(row));
         }

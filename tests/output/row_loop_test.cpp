@@ -31,32 +31,30 @@ uint16_t u16At(const std::string& bytes, size_t offset) {
                                  static_cast<uint8_t>(bytes[offset + 1]) << 8);
 }
 
-class ConvertTest : public testing::Test {
+class ConvertTest : public RenderTest {
    protected:
-    void SetUp() override { resetGlobals(); }
-
     // Compiles \a script as the driver does for an input picture of \a width x \a height, and
     // converts \a input; returns the output file's bytes.
     std::string convert(const std::string& script, const std::string& input, int width, int height,
                         int* result = nullptr) {
-        gImageSettings.width = static_cast<float>(width);
-        gImageSettings.height = static_cast<float>(height);
-        gImageSettings.referenceWidth = static_cast<float>(width);
-        gImageSettings.inputImageLoaded = true;
+        t.settings.width = static_cast<float>(width);
+        t.settings.height = static_cast<float>(height);
+        t.settings.referenceWidth = static_cast<float>(width);
+        t.settings.inputImageLoaded = true;
         compileText(script);
         OutputFile file;
         file.name = output();
         file.stopOnEscape = false;
-        gBufWriter.setTarget(fileTarget(file));
+        t.writer.setTarget(fileTarget(file));
         const std::string bytes = readFileBytes(input);
-        ConsoleCapture capture;
-        const int code = convertImage(output().c_str(),
+        ConsoleCapture capture(t.console);
+        const int code = convertImage(t.rows, output().c_str(),
                                       reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
         console_ = capture.text();
         if (result != nullptr) *result = code;
         // An early end leaves the output for the program to close.
-        gBufWriter.close();
-        gBufReader.close();
+        t.writer.close();
+        t.input.reader.close();
         file.abandon();
         return readFileBytes(output());
     }
@@ -199,11 +197,10 @@ TEST_F(ConvertTest, RejectedHeadersWriteNothing) {
     EXPECT_FALSE(fileExists(output()));
 }
 
-class RowLoopTest : public testing::Test {
+class RowLoopTest : public RenderTest {
    protected:
-    void SetUp() override { resetGlobals(); }
     void TearDown() override {
-        gBufWriter.close();
+        t.writer.close();
         file_.abandon();
     }
 
@@ -211,7 +208,7 @@ class RowLoopTest : public testing::Test {
     void writeTo(const std::string& name) {
         file_.name = name;
         file_.stopOnEscape = false;
-        gBufWriter.setTarget(fileTarget(file_));
+        t.writer.setTarget(fileTarget(file_));
     }
 
     OutputFile file_;
@@ -220,9 +217,9 @@ class RowLoopTest : public testing::Test {
 TEST_F(RowLoopTest, GeneratedFileOfOnePixel) {
     TempDir dir;
     writeTo(dir.file("one.bmp"));
-    gImageSettings.outputGamma = 1.8f;
-    ConsoleCapture console;
-    EXPECT_EQ(generateImage(dir.file("one.bmp").c_str(), 1, 1), 0);
+    t.settings.outputGamma = 1.8f;
+    ConsoleCapture console(t.console);
+    EXPECT_EQ(generateImage(t.rows, dir.file("one.bmp").c_str(), 1, 1), 0);
     EXPECT_EQ(console.text(), "\rLeft    0 lines  \n");
     const std::string bytes = readFileBytes(dir.file("one.bmp"));
     ASSERT_EQ(bytes.size(), 58u);
@@ -231,17 +228,17 @@ TEST_F(RowLoopTest, GeneratedFileOfOnePixel) {
 
 TEST_F(RowLoopTest, UncreatableOutput) {
     writeTo("/nonexistent-dir/x.bmp");
-    ConsoleCapture console;
-    EXPECT_EQ(generateImage("/nonexistent-dir/x.bmp", 2, 2), -1);
+    ConsoleCapture console(t.console);
+    EXPECT_EQ(generateImage(t.rows, "/nonexistent-dir/x.bmp", 2, 2), -1);
     EXPECT_EQ(console.text(), "Cannot open WR file : /nonexistent-dir/x.bmp\n");
 }
 
 TEST_F(RowLoopTest, WriteFailureDuringTheRows) {
     // /dev/full takes the headers into its buffer and refuses the first full buffer.
     writeTo("/dev/full");
-    gImageSettings.outputGamma = 1.8f;
-    ConsoleCapture console;
-    EXPECT_EQ(generateImage("/dev/full", 2000, 4), -2);
+    t.settings.outputGamma = 1.8f;
+    ConsoleCapture console(t.console);
+    EXPECT_EQ(generateImage(t.rows, "/dev/full", 2000, 4), -2);
     // The failing row is finished; the next row stops at once, without the final line break.
     EXPECT_EQ(console.text(), "\rLeft    3 lines  File writing error.(or Disk full)\n");
 }

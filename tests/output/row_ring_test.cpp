@@ -27,33 +27,28 @@ const char* const kScene =
     "LC 40,255,40  LP 20,-10   D G2C,30%\n"
     "{ R 30 LC 60,80,255  LP 0,17  D G2C,20% }\n";
 
-class RowRingTest : public testing::Test {
+class RowRingTest : public RenderTest {
    protected:
-    void TearDown() override {
-        gRowRingHooks = RowRingHooks{};
-        setRowLoopControls(RowLoopControls{});
-    }
+    void TearDown() override { gRowRingHooks = RowRingHooks{}; }
 
     // The picture of \a script at \a width x \a height with \a threads threads at vector level
-    // \a level (-1: the highest): the file's bytes.
+    // \a level: the file's bytes.
     std::string render(const std::string& script, int width, int height, int threads,
-                       int level = -1) {
-        resetGlobals();
-        gImageSettings.width = static_cast<float>(width);
-        gImageSettings.height = static_cast<float>(height);
-        gImageSettings.referenceWidth = static_cast<float>(width);
+                       VectorLevel level = processorVectorLevel()) {
+        freshRender();
+        t.settings.width = static_cast<float>(width);
+        t.settings.height = static_cast<float>(height);
+        t.settings.referenceWidth = static_cast<float>(width);
         compileText(script);
-        RowLoopControls controls;
-        controls.threads = threads;
-        controls.vectorLevel = static_cast<int8_t>(level);
-        setRowLoopControls(controls);
-        ConsoleCapture console;
+        t.controls.threads = threads;
+        t.setVectorLevel(level);
+        ConsoleCapture console(t.console);
         OutputFile file;
         file.name = dir_.file("ring.bmp");
         file.stopOnEscape = false;
-        gBufWriter.setTarget(fileTarget(file));
-        EXPECT_EQ(generateImage(file.name.c_str(), width, height), 0);
-        gBufWriter.close();
+        t.writer.setTarget(fileTarget(file));
+        EXPECT_EQ(generateImage(t.rows, file.name.c_str(), width, height), 0);
+        t.writer.close();
         file.abandon();
         return readFileBytes(file.name);
     }
@@ -69,7 +64,7 @@ TEST_F(RowRingTest, TheSameBytesAtEveryThreadCountAndVectorLevel) {
         for (int threads : {1, 2, 3, 7, 16}) {
             SCOPED_TRACE(testing::Message()
                          << "level " << static_cast<int>(level) << ", threads " << threads);
-            EXPECT_TRUE(render(kScene, 61, 37, threads, static_cast<int>(level)) == one);
+            EXPECT_TRUE(render(kScene, 61, 37, threads, level) == one);
         }
     }
 }

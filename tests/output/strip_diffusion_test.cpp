@@ -107,30 +107,30 @@ TEST(StripDiffusion, LevelFormulaEqualsTheTableOnEveryClampedFloat) {
     // Arithmetic only, 2 x 10^10 values: the plain build proves it.
     GTEST_SKIP() << "not under the sanitizers";
 #endif
-    resetGlobals();
+    TestRender t;
     for (int32_t step = 0; step <= 256; step = step == 0 ? 1 : 2 * step) {
         SCOPED_TRACE(step);
-        gImageSettings.quantLevels[0] = step == 0 ? 0.01f : 256.0f / static_cast<float>(step);
-        gImageSettings.quantStep[0] = step == 0 ? 1.0f : static_cast<float>(step);
-        gImageSettings.quantDither[0] = 0.0f;
-        ASSERT_EQ(laneGrid(0), step);
+        t.settings.quantLevels[0] = step == 0 ? 0.01f : 256.0f / static_cast<float>(step);
+        t.settings.quantStep[0] = step == 0 ? 1.0f : static_cast<float>(step);
+        t.settings.quantDither[0] = 0.0f;
+        ASSERT_EQ(laneGrid(t.settings, 0), step);
         LevelTable table;
-        table.build(QuantizeR);
+        table.build(t.settings, Channel::R);
         EXPECT_EQ(differencesOverTheClampedRange(table, step), 0u);
     }
 }
 
 TEST(StripDiffusion, GridsThatKeepTheTable) {
-    resetGlobals();
+    TestRender t;
     struct Case {
         float levels, step, dither;
     };
     const Case cases[] = {{32, 8, 0.5f}, {24, 256.0f / 24, 0}, {3, 256.0f / 3, 0}, {64, 4, -0.25f}};
     for (const Case& c : cases) {
-        gImageSettings.quantLevels[1] = c.levels;
-        gImageSettings.quantStep[1] = c.step;
-        gImageSettings.quantDither[1] = c.dither;
-        EXPECT_EQ(laneGrid(1), -1) << c.levels << " " << c.step << " " << c.dither;
+        t.settings.quantLevels[1] = c.levels;
+        t.settings.quantStep[1] = c.step;
+        t.settings.quantDither[1] = c.dither;
+        EXPECT_EQ(laneGrid(t.settings, 1), -1) << c.levels << " " << c.step << " " << c.dither;
     }
 }
 
@@ -175,10 +175,10 @@ struct Picture {
 
 // Diffuses the strips of a picture of random hostile values at \a level: the levels of every
 // pixel, then the error rows left at the end.
-std::vector<uint8_t> diffusePicture(VectorLevel level, const Picture& picture, uint32_t seed,
-                                    bool withNaN) {
-    setVectorLevel(level);
-    prepareOutputStage(picture.width);
+std::vector<uint8_t> diffusePicture(OutputStage& stage, VectorLevel level, const Picture& picture,
+                                    uint32_t seed, bool withNaN) {
+    stage.vectorLevel = level;
+    prepareOutputStage(stage, picture.width);
     std::mt19937 random(seed);
     const size_t plane = kStripRows * stripColumns(picture.width);
     std::vector<float> skewed(3 * plane, 0.0f);
@@ -200,7 +200,7 @@ std::vector<uint8_t> diffusePicture(VectorLevel level, const Picture& picture, u
         }
         if (withNaN) planes.skewed[1][skewedIndex(rows - 1, 0)] = std::nanf("");
         const int32_t firstY = picture.rows - 1 - first;
-        diffuseStrip(planes, picture.width, rows, firstY, false, withNaN);
+        diffuseStrip(stage, planes, picture.width, rows, firstY, false, withNaN);
         for (int c = 0; c < 3; ++c) {
             for (int32_t r = 0; r < rows; ++r) {
                 for (int32_t x = 0; x < picture.width; ++x) {
@@ -211,7 +211,7 @@ std::vector<uint8_t> diffusePicture(VectorLevel level, const Picture& picture, u
     }
     // A partial last strip leaves the carry for a row that never comes.
     if (picture.rows % kStripRows != 0) return result;
-    for (const ErrorRows& channel : gErrorRows) {
+    for (const ErrorRows& channel : stage.errorRows) {
         for (int16_t* row : channel.rows) {
             for (int32_t x = 0; x < picture.width; ++x) {
                 result.push_back(static_cast<uint8_t>(row[x] & 0xFF));
@@ -236,33 +236,31 @@ TEST(StripDiffusion, LanesGiveTheLevelsAndErrorsOfTheRows) {
                                  << "width " << picture.width << ", rows " << picture.rows
                                  << ", OM " << om << (dithered ? ", dithered" : "")
                                  << (withNaN ? ", NaN" : ""));
-                    resetGlobals();
-                    gImageSettings.quantLevels[1] = dithered ? 64.0f : 0.01f;
-                    gImageSettings.quantDither[1] = dithered ? 0.5f : 0.0f;
-                    gImageSettings.quantLevels[2] = 256.0f;
-                    gImageSettings.quantStep[2] = 1.0f;
-                    gImageSettings.valueOM = om - 1;
-                    prepareLevelTables();
+                    TestRender t;
+                    t.settings.quantLevels[1] = dithered ? 64.0f : 0.01f;
+                    t.settings.quantDither[1] = dithered ? 0.5f : 0.0f;
+                    t.settings.quantLevels[2] = 256.0f;
+                    t.settings.quantStep[2] = 1.0f;
+                    t.settings.valueOM = om - 1;
+                    prepareLevelTables(t.stage);
                     ++seed;
                     const std::vector<uint8_t> rows =
-                        diffusePicture(VectorLevel::Scalar, picture, seed, withNaN);
+                        diffusePicture(t.stage, VectorLevel::Scalar, picture, seed, withNaN);
                     for (const KernelSet& set : setsThisProcessorRuns()) {
                         SCOPED_TRACE(set.name);
-                        EXPECT_TRUE(diffusePicture(set.level, picture, seed, withNaN) == rows);
+                        EXPECT_TRUE(diffusePicture(t.stage, set.level, picture, seed, withNaN) ==
+                                    rows);
                     }
                 }
             }
         }
     }
-    setVectorLevel(processorVectorLevel());
 }
 
 TEST(StripDiffusion, ALevelTheProcessorLacksFallsToTheHighestItRuns) {
-    EXPECT_EQ(setVectorLevel(VectorLevel::Scalar), VectorLevel::Scalar);
-    EXPECT_EQ(vectorLevel(), VectorLevel::Scalar);
-    EXPECT_EQ(setVectorLevel(VectorLevel::Avx512), processorVectorLevel());
-    EXPECT_LE(setVectorLevel(VectorLevel::Avx2), VectorLevel::Avx2);
-    setVectorLevel(processorVectorLevel());
+    EXPECT_EQ(usableVectorLevel(VectorLevel::Scalar), VectorLevel::Scalar);
+    EXPECT_EQ(usableVectorLevel(VectorLevel::Avx512), processorVectorLevel());
+    EXPECT_LE(usableVectorLevel(VectorLevel::Avx2), VectorLevel::Avx2);
 }
 
 }  // namespace

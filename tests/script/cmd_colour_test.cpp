@@ -18,10 +18,7 @@ using testing::ElementsAre;
 constexpr float kGrey128 = 73.74724578857422f;  // 255 x (128 / 255)^1.8
 constexpr const char* kUnsure = "\nCannot assure parameter number (3 or 4). <line 1>\n";
 
-class ColourCommandTest : public testing::Test {
-   protected:
-    void SetUp() override { resetGlobals(); }
-};
+class ColourCommandTest : public ScriptTest {};
 
 TEST_F(ColourCommandTest, ThreeValueCommandsConvertWithTheLevelGamma) {
     struct Case {
@@ -39,7 +36,7 @@ TEST_F(ColourCommandTest, ThreeValueCommandsConvertWithTheLevelGamma) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.written);
-        resetGlobals();
+        freshRender();
         const std::string console = compileText(std::string(c.written) + " 255,0,128");
         EXPECT_EQ(console, std::string(c.echo) + "255,0,73.7472  \n(1 func.) ");
         ASSERT_THAT(opNames(), ElementsAre(c.op));
@@ -49,7 +46,7 @@ TEST_F(ColourCommandTest, ThreeValueCommandsConvertWithTheLevelGamma) {
         EXPECT_EQ(op.params[0], 255.0f);
         EXPECT_EQ(op.params[1], 0.0f);
         EXPECT_FLOAT_EQ(op.params[2], kGrey128);
-        EXPECT_EQ(gCompiler.restartState, 0x01);
+        EXPECT_EQ(t.compiler.state.restartState, 0x01);
     }
 }
 
@@ -91,7 +88,7 @@ TEST_F(ColourCommandTest, FourValueCommandsTakeAnUnconvertedFourthValue) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        resetGlobals();
+        freshRender();
         EXPECT_EQ(compileText(c.script), c.console);
         ASSERT_THAT(opNames(), ElementsAre("opGamma", c.op));
         const OpRecord& op = compiledOp(1);
@@ -124,21 +121,21 @@ TEST_F(ColourCommandTest, InitialColourIsTakenAsWritten) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        resetGlobals();
+        freshRender();
         EXPECT_EQ(compileText(c.script), c.console);
-        const ColorF& color = gImageSettings.initialColor;
+        const ColorF& color = t.settings.initialColor;
         EXPECT_EQ(color.r, c.color.r);
         EXPECT_EQ(color.g, c.color.g);
         EXPECT_EQ(color.b, c.color.b);
         EXPECT_EQ(color.a, c.color.a);
-        EXPECT_EQ(gCompiler.restartState & 0x01, 0x01);
+        EXPECT_EQ(t.compiler.state.restartState & 0x01, 0x01);
     }
 }
 
 TEST_F(ColourCommandTest, InitialColourIsSetOnceAcrossARestart) {
     compileText("AC 10,20,30 G 2");
-    EXPECT_EQ(gImageSettings.initialColor.g, 20.0f);
-    EXPECT_EQ(gImageSettings.initialColor.a, 255.0f);
+    EXPECT_EQ(t.settings.initialColor.g, 20.0f);
+    EXPECT_EQ(t.settings.initialColor.a, 255.0f);
 }
 
 class ColourCommandDeathTest : public CompileErrorTest {};

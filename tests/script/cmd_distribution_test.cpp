@@ -24,10 +24,7 @@ struct SpecCase {
 
 void PrintTo(const SpecCase& c, std::ostream* out) { *out << c.script; }
 
-class DistributionCommandTest : public testing::TestWithParam<SpecCase> {
-   protected:
-    void SetUp() override { resetGlobals(); }
-};
+class DistributionCommandTest : public ScriptTestOf<testing::TestWithParam<SpecCase>> {};
 
 TEST_P(DistributionCommandTest, StoresTheDesignatorAsTheName) {
     const SpecCase& c = GetParam();
@@ -74,10 +71,11 @@ INSTANTIATE_TEST_SUITE_P(
             "OD (M99B 10%)", "opDistributionOver", "M99B", {0.1f}, "OD M99B,0.1  \n(1 func.) "}));
 
 TEST(DistributionCommand, CoordinatesUseTheBlockScale) {
-    resetGlobals();
-    compileText("{ M 50% D G6C,160 }");
-    EXPECT_EQ(compiledOp(2).params[0], 0.5f);
-    EXPECT_EQ(std::string(compiledOp(2).name, 3), "G6C");
+    TestRender t;
+    compileText(t, "{ M 50% D G6C,160 }");
+    const OpRecord& record = t.ops.records()[2];
+    EXPECT_EQ(record.params[0], 0.5f);
+    EXPECT_EQ(std::string(record.name, 3), "G6C");
 }
 
 class DistributionCommandDeathTest : public CompileErrorTest {};

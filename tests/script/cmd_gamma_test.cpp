@@ -14,10 +14,7 @@
 namespace plovane {
 namespace {
 
-class GammaCommandTest : public testing::Test {
-   protected:
-    void SetUp() override { resetGlobals(); }
-};
+class GammaCommandTest : public ScriptTest {};
 
 class GammaOpTest : public OpCompileTest {};
 
@@ -32,8 +29,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(GammaCommandTest, FirstGammaSetsTheOutputGammaAndTheLevelGamma) {
     EXPECT_EQ(compileText("G 2.2"), "G 2.2  \n(1 func.) ");
-    EXPECT_EQ(gImageSettings.outputGamma, 2.2f);
-    EXPECT_EQ(gCompiler.levelGamma[0], 2.2f);
+    EXPECT_EQ(t.settings.outputGamma, 2.2f);
+    EXPECT_EQ(t.compiler.state.levelGamma[0], 2.2f);
 }
 
 struct OutputGammaCase {
@@ -45,14 +42,11 @@ void PrintTo(const OutputGammaCase& c, std::ostream* out) {
     *out << testing::PrintToString(c.script);
 }
 
-class OutputGammaTest : public testing::TestWithParam<OutputGammaCase> {
-   protected:
-    void SetUp() override { resetGlobals(); }
-};
+class OutputGammaTest : public ScriptTestOf<testing::TestWithParam<OutputGammaCase>> {};
 
 TEST_P(OutputGammaTest, ComesFromTheFirstGammaOrOG) {
     compileText(GetParam().script);
-    EXPECT_EQ(gImageSettings.outputGamma, GetParam().outputGamma);
+    EXPECT_EQ(t.settings.outputGamma, GetParam().outputGamma);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -65,8 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(GammaCommandTest, OutputGammasTakeTheirFraction) {
     EXPECT_EQ(compileText("OG 1.5 PG 50%"), "OG  1.5 PG  0.5  \n(0 func.) ");
-    EXPECT_EQ(gImageSettings.outputGamma, 1.5f);
-    EXPECT_EQ(gImageSettings.gammaPG, 0.5f);
+    EXPECT_EQ(t.settings.outputGamma, 1.5f);
+    EXPECT_EQ(t.settings.gammaPG, 0.5f);
     EXPECT_TRUE(opNames().empty());
 }
 

@@ -17,17 +17,16 @@ namespace {
 using testing::ElementsAre;
 using testing::ElementsAreArray;
 
-class GeometryCommandTest : public testing::Test {
+class GeometryCommandTest : public ScriptTest {
    protected:
-    void SetUp() override { resetGlobals(); }
     // An input picture of \a width x \a height, as the driver sets it up.
-    static void loadInput(int width, int height) {
-        gImageSettings.inputImageLoaded = true;
-        gImageSettings.inputWidth = width;
-        gImageSettings.inputHeight = height;
-        gImageSettings.width = static_cast<float>(width);
-        gImageSettings.height = static_cast<float>(height);
-        gImageSettings.referenceWidth = static_cast<float>(width);
+    void loadInput(int width, int height) {
+        t.settings.inputImageLoaded = true;
+        t.settings.inputWidth = width;
+        t.settings.inputHeight = height;
+        t.settings.width = static_cast<float>(width);
+        t.settings.height = static_cast<float>(height);
+        t.settings.referenceWidth = static_cast<float>(width);
     }
 };
 
@@ -56,10 +55,7 @@ struct FrameCase {
 
 void PrintTo(const FrameCase& c, std::ostream* out) { *out << c.script; }
 
-class FrameCommandTest : public testing::TestWithParam<FrameCase> {
-   protected:
-    void SetUp() override { resetGlobals(); }
-};
+class FrameCommandTest : public ScriptTestOf<testing::TestWithParam<FrameCase>> {};
 
 TEST_P(FrameCommandTest, CompletesTheValuesFromThePictureSize) {
     const FrameCase& c = GetParam();
@@ -124,7 +120,7 @@ TEST_F(GeometryCommandTest, RotationIsReducedToOneTurn) {
                           {"Rotate 360", 1, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        resetGlobals();
+        freshRender();
         int result = -1;
         compileText(c.script, &result);
         EXPECT_EQ(result, 0);  // the degree mark and the parenthesis are consumed
@@ -146,54 +142,54 @@ TEST_F(GeometryCommandTest, WholeTurnsAreExact) {
 
 TEST_F(GeometryCommandTest, SizeAppliesWithoutAnInputPictureOnly) {
     EXPECT_EQ(compileText("S 800,600 LP 400,0"), "S 800,600 LP 0.5,0  \n(1 func.) ");
-    EXPECT_EQ(gImageSettings.width, 800.0f);
-    EXPECT_EQ(gImageSettings.height, 600.0f);
+    EXPECT_EQ(t.settings.width, 800.0f);
+    EXPECT_EQ(t.settings.height, 600.0f);
 }
 
 TEST_F(GeometryCommandTest, SizeLeavesAnInputPictureItsSize) {
     loadInput(640, 400);
     EXPECT_EQ(compileText("S 800,600 LP 320,0"), "S 800,600 LP 0.5,0  \n(1 func.) ");
-    EXPECT_EQ(gImageSettings.width, 640.0f);
-    EXPECT_EQ(gImageSettings.height, 400.0f);
+    EXPECT_EQ(t.settings.width, 640.0f);
+    EXPECT_EQ(t.settings.height, 400.0f);
 }
 
 TEST_F(GeometryCommandTest, ForcedSizeAppliesWithAndWithoutAnInputPicture) {
     for (bool input : {false, true}) {
         SCOPED_TRACE(input);
-        resetGlobals();
+        freshRender();
         if (input) loadInput(640, 400);
         compileText("SF 800,600 LP 400,0");
-        EXPECT_EQ(gImageSettings.width, 800.0f);
-        EXPECT_EQ(gImageSettings.height, 600.0f);
+        EXPECT_EQ(t.settings.width, 800.0f);
+        EXPECT_EQ(t.settings.height, 600.0f);
         EXPECT_EQ(compiledOp(0).params[0], 0.5f);
     }
 }
 
 TEST_F(GeometryCommandTest, SwapNeedsAnInputPicture) {
     EXPECT_EQ(compileText("SE"), "SE  \n(0 func.) ");
-    EXPECT_EQ(gImageSettings.width, 640.0f);
+    EXPECT_EQ(t.settings.width, 640.0f);
 }
 
 TEST_F(GeometryCommandTest, SwapExchangesTheSidesOfAnInputPicture) {
     loadInput(640, 400);
     compileText("SE LP 200,0");
-    EXPECT_EQ(gImageSettings.width, 400.0f);
-    EXPECT_EQ(gImageSettings.height, 640.0f);
+    EXPECT_EQ(t.settings.width, 400.0f);
+    EXPECT_EQ(t.settings.height, 640.0f);
     EXPECT_EQ(compiledOp(0).params[0], 0.5f);  // the unit follows the new width
 }
 
 TEST_F(GeometryCommandTest, ResizeScalesTheSizeAndLaterScales) {
     EXPECT_EQ(compileText("RS 50% SS 100"), "RS 50%,50% SS 50  \n(1 func.) ");
-    EXPECT_EQ(gImageSettings.width, 320.0f);
-    EXPECT_EQ(gImageSettings.height, 200.0f);
-    EXPECT_EQ(gImageSettings.resizeFactor, 0.5f);
+    EXPECT_EQ(t.settings.width, 320.0f);
+    EXPECT_EQ(t.settings.height, 200.0f);
+    EXPECT_EQ(t.settings.resizeFactor, 0.5f);
     ASSERT_THAT(opNames(), ElementsAre("opSetScale"));
     EXPECT_THAT(paramsOf(0), ElementsAre(50.0f));
 }
 
 TEST_F(GeometryCommandTest, ResizeByTwoFactorsScalesTheUnitByTheFirst) {
     compileText("RS 50%,25% LP 160,0 SS 100 LP 25,0");
-    EXPECT_EQ(gImageSettings.height, 100.0f);
+    EXPECT_EQ(t.settings.height, 100.0f);
     EXPECT_EQ(compiledOp(0).params[0], 0.5f);  // the unit is now 320 pixels
     EXPECT_EQ(compiledOp(2).params[0], 0.5f);  // SS set it to 50
 }
@@ -216,10 +212,10 @@ TEST_F(GeometryCommandTest, FitTakesTheRatioOfThePictures) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        resetGlobals();
+        freshRender();
         loadInput(320, 100);
-        gImageSettings.width = 640.0f;
-        gImageSettings.height = 400.0f;
+        t.settings.width = 640.0f;
+        t.settings.height = 400.0f;
         EXPECT_EQ(compileText(c.script), c.console);
         ASSERT_THAT(opNames(), ElementsAre("opScaleBy"));
         EXPECT_THAT(paramsOf(0), ElementsAre(c.ratio));
@@ -229,8 +225,8 @@ TEST_F(GeometryCommandTest, FitTakesTheRatioOfThePictures) {
 // The resize factor divides the ratio, and the ratio updates the scale.
 TEST_F(GeometryCommandTest, FitIsDividedByTheResizeFactor) {
     loadInput(320, 100);
-    gImageSettings.width = 640.0f;
-    gImageSettings.height = 400.0f;
+    t.settings.width = 640.0f;
+    t.settings.height = 400.0f;
     compileText("RS 50% AMX LP 320,0");
     EXPECT_THAT(paramsOf(0), ElementsAre(2.0f));  // 320 / 320 / 0.5
     EXPECT_EQ(compiledOp(1).params[0], 1.0f);     // 320 / (320 x 0.5 x 2)

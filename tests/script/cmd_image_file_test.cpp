@@ -15,10 +15,7 @@ namespace {
 
 using testing::ElementsAre;
 
-class ImageFileCommandTest : public testing::Test {
-   protected:
-    void SetUp() override { resetGlobals(); }
-};
+class ImageFileCommandTest : public ScriptTest {};
 
 TEST_F(ImageFileCommandTest, InputOperationsWithoutANumberAskForTheInputPicture) {
     struct Case {
@@ -34,13 +31,13 @@ TEST_F(ImageFileCommandTest, InputOperationsWithoutANumberAskForTheInputPicture)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        resetGlobals();
+        freshRender();
         const std::string console = compileText(c.script);
         EXPECT_EQ(console.substr(0, 3), std::string(c.script, 2) + " ");  // values not shown
         ASSERT_THAT(opNames(), ElementsAre(c.op));
         EXPECT_EQ(compiledOp(0).paramCount, 1);
         EXPECT_EQ(compiledOp(0).params[0], c.param);
-        EXPECT_EQ(gImageSettings.inputImageRequested, c.requested);
+        EXPECT_EQ(t.settings.inputImageRequested, c.requested);
     }
 }
 
@@ -53,12 +50,12 @@ TEST_F(ImageFileCommandTest, TestImageAndExtraImageAcceptNumbersUpToZero) {
                           {"FE 0", false}, {"FE -3", false}, {"FE 0.85", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        resetGlobals();
+        freshRender();
         int result = -1;
         compileText(c.script, &result);
         EXPECT_EQ(result, 0);
         EXPECT_TRUE(opNames().empty());
-        EXPECT_EQ(gImageSettings.inputImageRequested, c.requested);
+        EXPECT_EQ(t.settings.inputImageRequested, c.requested);
     }
 }
 
@@ -76,9 +73,9 @@ TEST_F(ImageFileCommandTest, ReferenceImageNumberIsNeverNegative) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        resetGlobals();
+        freshRender();
         EXPECT_EQ(compileText(c.script), c.console);
-        EXPECT_EQ(gCompiler.referenceFileNumber, c.number);
+        EXPECT_EQ(t.compiler.state.referenceFileNumber, c.number);
     }
 }
 

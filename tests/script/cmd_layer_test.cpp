@@ -16,10 +16,7 @@ namespace {
 
 using testing::ElementsAre;
 
-class LayerCommandTest : public testing::Test {
-   protected:
-    void SetUp() override { resetGlobals(); }
-};
+class LayerCommandTest : public ScriptTest {};
 
 class LayerOpTest : public OpCompileTest {};
 
@@ -38,7 +35,7 @@ TEST_F(LayerCommandTest, FifteenNestedBlocksAreAccepted) {
     int result = -1;
     compileText(std::string(15, '{') + std::string(15, '}'), &result);
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(gOpList.count(), 31);
+    EXPECT_EQ(t.ops.count(), 31);
     EXPECT_EQ(opNames().front(), "opBlockOpen");
     EXPECT_EQ(opNames().back(), "opBlockClose");
 }

@@ -16,10 +16,7 @@ namespace {
 using testing::ElementsAre;
 using testing::ElementsAreArray;
 
-class OutputCommandTest : public testing::Test {
-   protected:
-    void SetUp() override { resetGlobals(); }
-};
+class OutputCommandTest : public ScriptTest {};
 
 class OutputOpTest : public OpCompileTest {};
 
@@ -35,17 +32,14 @@ struct InertCase {
 
 void PrintTo(const InertCase& c, std::ostream* out) { *out << testing::PrintToString(c.script); }
 
-class InertCommandTest : public testing::TestWithParam<InertCase> {
-   protected:
-    void SetUp() override { resetGlobals(); }
-};
+class InertCommandTest : public ScriptTestOf<testing::TestWithParam<InertCase>> {};
 
 TEST_P(InertCommandTest, OnlyEchoesItsValue) {
-    const ImageSettings before = gImageSettings;
+    const ImageSettings before = t.settings;
     EXPECT_EQ(compileText(GetParam().script), GetParam().console);
     EXPECT_TRUE(opNames().empty());
-    EXPECT_EQ(gImageSettings.quantLevels[0], before.quantLevels[0]);
-    EXPECT_EQ(gImageSettings.outputGamma, 1.8f);
+    EXPECT_EQ(t.settings.quantLevels[0], before.quantLevels[0]);
+    EXPECT_EQ(t.settings.outputGamma, 1.8f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Inert, InertCommandTest,
@@ -57,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Inert, InertCommandTest,
 
 TEST_F(OutputCommandTest, ValueOMTakesItsFraction) {
     EXPECT_EQ(compileText("OM 2"), "OM  2  \n(0 func.) ");
-    EXPECT_EQ(gImageSettings.valueOM, 2.0f);
+    EXPECT_EQ(t.settings.valueOM, 2.0f);
     EXPECT_TRUE(opNames().empty());
 }
 
@@ -69,16 +63,13 @@ struct QuantLevelsCase {
 
 void PrintTo(const QuantLevelsCase& c, std::ostream* out) { *out << c.script; }
 
-class QuantLevelsTest : public testing::TestWithParam<QuantLevelsCase> {
-   protected:
-    void SetUp() override { resetGlobals(); }
-};
+class QuantLevelsTest : public ScriptTestOf<testing::TestWithParam<QuantLevelsCase>> {};
 
 // Levels are n + 0.01; the step is 256 / levels inside (0, 256], else 1.
 TEST_P(QuantLevelsTest, SetTheLevelsAndTheSteps) {
     compileText(GetParam().script);
-    EXPECT_THAT(gImageSettings.quantLevels, ElementsAreArray(GetParam().levels));
-    EXPECT_THAT(gImageSettings.quantStep, ElementsAreArray(GetParam().steps));
+    EXPECT_THAT(t.settings.quantLevels, ElementsAreArray(GetParam().levels));
+    EXPECT_THAT(t.settings.quantStep, ElementsAreArray(GetParam().steps));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -101,18 +92,18 @@ TEST_F(OutputCommandTest, QuantLevelsEchoTheirCount) {
 
 TEST_F(OutputCommandTest, DitherOfOneChannelTakesAFraction) {
     EXPECT_EQ(compileText("QDR 50% QDB 2"), "QDR 50% QDB 200%  \n(0 func.) ");
-    EXPECT_THAT(gImageSettings.quantDither, ElementsAre(0.5f, 0.0f, 2.0f));
+    EXPECT_THAT(t.settings.quantDither, ElementsAre(0.5f, 0.0f, 2.0f));
 }
 
 TEST_F(OutputCommandTest, DitherOfAllChannelsTakesAFraction) {
     EXPECT_EQ(compileText("QDG 1 QD 10"), "QDG 100% QD 1000%  \n(0 func.) ");
-    EXPECT_THAT(gImageSettings.quantDither, ElementsAre(10.0f, 10.0f, 10.0f));
+    EXPECT_THAT(t.settings.quantDither, ElementsAre(10.0f, 10.0f, 10.0f));
 }
 
 TEST_F(OutputCommandTest, QuantisationKeepsItsStartValueAndActsOnceAcrossARestart) {
-    gImageSettings.quantDither[1] = 0.25f;
+    t.settings.quantDither[1] = 0.25f;
     compileText("QDR 50% BC 1,2,3 G 2");
-    EXPECT_THAT(gImageSettings.quantDither, ElementsAre(0.5f, 0.25f, 0.0f));
+    EXPECT_THAT(t.settings.quantDither, ElementsAre(0.5f, 0.25f, 0.0f));
 }
 
 class OutputCommandDeathTest : public CompileErrorTest {};

@@ -29,10 +29,7 @@ int occurrences(const std::string& text, const std::string& part) {
     return count;
 }
 
-class CompilerTest : public testing::Test {
-   protected:
-    void SetUp() override { resetGlobals(); }
-};
+class CompilerTest : public ScriptTest {};
 
 class CompilerDeathTest : public CompilerTest {};
 
@@ -60,7 +57,7 @@ TEST_F(CompilerTest, EchoLeavesOutCommentsAndLowerCaseLettersOfNames) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        resetGlobals();
+        freshRender();
         int result = -1;
         EXPECT_EQ(compileText(c.script, &result), c.console);
         EXPECT_EQ(result, 0);
@@ -69,7 +66,7 @@ TEST_F(CompilerTest, EchoLeavesOutCommentsAndLowerCaseLettersOfNames) {
 
 TEST_F(CompilerTest, EmptyScriptLeavesOnlyTheTerminator) {
     compileText("/* nothing */ ' at all\n");
-    EXPECT_EQ(gOpList.count(), 1);
+    EXPECT_EQ(t.ops.count(), 1);
     EXPECT_EQ(compiledOp(0).routine, nullptr);
     EXPECT_EQ(compiledOp(0).paramCount, 0);
     EXPECT_EQ(compiledOp(0).nameLength, 0);
@@ -77,11 +74,11 @@ TEST_F(CompilerTest, EmptyScriptLeavesOnlyTheTerminator) {
 
 TEST_F(CompilerTest, DoubleByteCharactersNeverEndABlockComment) {
     static const uint8_t kShiftJis[] = {0x81, 0x9F, 0xE0, 0xFC, 0, 0};
-    setLeadByteTable(kShiftJis);
+    t.reader.leadBytes = kShiftJis;
     // 0x81 and the asterisk after it are one character, so the first "*/" is no end.
     compileText("/* \x81*/ */RX");
     EXPECT_THAT(opNames(), ElementsAre("opMirrorX"));
-    gOpList.rewind();
+    t.ops.rewind();
     compileText("/* *\x81/ */RY");
     EXPECT_THAT(opNames(), ElementsAre("opMirrorY"));
 }
@@ -95,10 +92,7 @@ struct RecognitionCase {
 
 void PrintTo(const RecognitionCase& c, std::ostream* out) { *out << c.script; }
 
-class RecognitionTest : public testing::TestWithParam<RecognitionCase> {
-   protected:
-    void SetUp() override { resetGlobals(); }
-};
+class RecognitionTest : public ScriptTestOf<testing::TestWithParam<RecognitionCase>> {};
 
 TEST_P(RecognitionTest, CapitalsNameTheCommand) {
     int result = -1;
@@ -149,14 +143,14 @@ INSTANTIATE_TEST_SUITE_P(
         RecognitionCase{"{ LC 1,2,3 }", {"opBlockOpen", "opLightColor", "opBlockClose"}}));
 
 TEST_F(CompilerTest, SizEIsTheSwap) {
-    gImageSettings.inputImageLoaded = true;
+    t.settings.inputImageLoaded = true;
     compileText("SizE");
-    EXPECT_EQ(gImageSettings.width, 400.0f);  // swapped
+    EXPECT_EQ(t.settings.width, 400.0f);  // swapped
 }
 
 TEST_F(CompilerTest, SizeIsOneLetter) {
     compileText("Size 800,600");
-    EXPECT_EQ(gImageSettings.width, 800.0f);
+    EXPECT_EQ(t.settings.width, 800.0f);
 }
 
 // Errors of the loop ----------------------------------------------------------------------------
@@ -217,11 +211,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CompilerTest, CompilesAScriptAndClosesIt) {
     static const char kScript[] = "BC 10,20,30\r\nG 2.2\r\nLC 1,2,3\r\n";
-    ConsoleCapture console;
-    EXPECT_EQ(ScriptCompiler::compile(kScript, sizeof(kScript) - 1), 0);
+    ConsoleCapture console(t.console);
+    EXPECT_EQ(ScriptCompiler::compile(t.compiler, kScript, sizeof(kScript) - 1), 0);
     EXPECT_EQ(occurrences(console.text(), "\nRestart Reading ...\n"), 1);
     EXPECT_THAT(opNames(), ElementsAre("opBackground", "opGamma", "opLightColor"));
-    EXPECT_FALSE(gScriptReader.open_);
+    EXPECT_FALSE(t.reader.open_);
 }
 
 // Restart of reading ----------------------------------------------------------------------------
@@ -257,7 +251,7 @@ TEST_F(CompilerTest, RestartRuleNeedsTheExactBits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        resetGlobals();
+        freshRender();
         int result = -1;
         const std::string console = compileText(c.script, &result);
         EXPECT_EQ(result, 0);
@@ -271,23 +265,23 @@ TEST_F(CompilerTest, RestartDiscardsRecordsAndKeepsTheLevelZeroGamma) {
                                        "opGamma", "opBackground"));
     EXPECT_EQ(compiledOp(2).params[1], 2.0f);  // read again with gamma 1
     EXPECT_EQ(compiledOp(5).params[1], 128.0f);
-    EXPECT_EQ(gImageSettings.outputGamma, 1.0f);
+    EXPECT_EQ(t.settings.outputGamma, 1.0f);
 }
 
 TEST_F(CompilerTest, RestartActsOnSettingsOnce) {
     compileText("RS 50% BC 1,2,3 G 2.2");
-    EXPECT_EQ(gImageSettings.width, 320.0f);
-    EXPECT_EQ(gImageSettings.height, 200.0f);
-    EXPECT_EQ(gImageSettings.resizeFactor, 0.5f);
-    EXPECT_EQ(gImageSettings.outputGamma, 2.2f);
+    EXPECT_EQ(t.settings.width, 320.0f);
+    EXPECT_EQ(t.settings.height, 200.0f);
+    EXPECT_EQ(t.settings.resizeFactor, 0.5f);
+    EXPECT_EQ(t.settings.outputGamma, 2.2f);
 }
 
 TEST_F(CompilerTest, TwoRestartsActOnSettingsOnce) {
-    gImageSettings.inputImageLoaded = true;
+    t.settings.inputImageLoaded = true;
     compileText("SE BC 1,2,3 G 2 RS 50% AG 1");  // two restarts
-    EXPECT_EQ(gImageSettings.width, 200.0f);
-    EXPECT_EQ(gImageSettings.height, 320.0f);
-    EXPECT_EQ(gImageSettings.resizeFactor, 0.5f);
+    EXPECT_EQ(t.settings.width, 200.0f);
+    EXPECT_EQ(t.settings.height, 320.0f);
+    EXPECT_EQ(t.settings.resizeFactor, 0.5f);
 }
 
 // A level scale changed before the restart is set back to the reference width.
@@ -299,34 +293,34 @@ TEST_F(CompilerTest, RestartSetsTheLevelScaleBack) {
 // Start and end of a compile --------------------------------------------------------------------
 
 TEST_F(CompilerTest, StartResetsTheCompileSettingsOnly) {
-    gImageSettings.resizeFactor = 3.0f;
-    gImageSettings.outputGamma = 5.0f;
-    gImageSettings.gammaPG = 2.0f;
-    gImageSettings.valueOM = 1.0f;
-    gImageSettings.inputImageRequested = true;
-    gImageSettings.quantLevels[1] = 7.0f;
-    gImageSettings.width = 123.0f;
-    gImageSettings.initialColor = ColorF{1, 2, 3, 255};
+    t.settings.resizeFactor = 3.0f;
+    t.settings.outputGamma = 5.0f;
+    t.settings.gammaPG = 2.0f;
+    t.settings.valueOM = 1.0f;
+    t.settings.inputImageRequested = true;
+    t.settings.quantLevels[1] = 7.0f;
+    t.settings.width = 123.0f;
+    t.settings.initialColor = ColorF{1, 2, 3, 255};
     compileText("");
-    EXPECT_EQ(gImageSettings.resizeFactor, 1.0f);
-    EXPECT_EQ(gImageSettings.outputGamma, 1.8f);  // not set by the script: the level-0 gamma
-    EXPECT_EQ(gImageSettings.gammaPG, 1.0f);
-    EXPECT_EQ(gImageSettings.valueOM, 0.0f);
-    EXPECT_FALSE(gImageSettings.inputImageRequested);
-    EXPECT_EQ(gImageSettings.quantLevels[1], 7.0f);
-    EXPECT_EQ(gImageSettings.width, 123.0f);
-    EXPECT_EQ(gImageSettings.initialColor.b, 3.0f);
+    EXPECT_EQ(t.settings.resizeFactor, 1.0f);
+    EXPECT_EQ(t.settings.outputGamma, 1.8f);  // not set by the script: the level-0 gamma
+    EXPECT_EQ(t.settings.gammaPG, 1.0f);
+    EXPECT_EQ(t.settings.valueOM, 0.0f);
+    EXPECT_FALSE(t.settings.inputImageRequested);
+    EXPECT_EQ(t.settings.quantLevels[1], 7.0f);
+    EXPECT_EQ(t.settings.width, 123.0f);
+    EXPECT_EQ(t.settings.initialColor.b, 3.0f);
 }
 
 TEST_F(CompilerTest, CompileStateDoesNotSurviveTheCall) {
     // As the driver does, only the list is rewound between the two compiles.
     compileText("G 1 M 50%");
-    gOpList.rewind();
+    t.ops.rewind();
     compileText("BC 128,0,0 LP 320,0");
     EXPECT_FLOAT_EQ(compiledOp(0).params[0], 73.74724578857422f);
     EXPECT_EQ(compiledOp(1).params[0], 0.5f);
-    gImageSettings.referenceWidth = 800.0f;
-    gOpList.rewind();
+    t.settings.referenceWidth = 800.0f;
+    t.ops.rewind();
     compileText("LP 400,0");
     EXPECT_EQ(compiledOp(0).params[0], 0.5f);
 }
@@ -338,7 +332,7 @@ TEST_F(CompilerTest, ListOverflowDropsRecordsAndCountsTheStoredOnes) {
     const std::string console = compileText(script, &result);
     EXPECT_EQ(result, 0);
     EXPECT_THAT(console, testing::EndsWith("RX   \n(2048 func.) "));
-    EXPECT_EQ(gOpList.count(), 2048);
+    EXPECT_EQ(t.ops.count(), 2048);
     EXPECT_NE(compiledOp(2047).routine, nullptr);  // the terminator is lost too
 }
 
@@ -397,7 +391,7 @@ TEST_F(CompilerTest, DeepAndLongScriptsCompile) {
     int result = -1;
     compileText(script, &result);
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(gOpList.count(), 2048);
+    EXPECT_EQ(t.ops.count(), 2048);
 }
 
 }  // namespace

@@ -22,23 +22,27 @@ constexpr int kEnd = kEndOfFile;
 class ReaderFixture {
    protected:
     void openText(const std::string& text) {
-        resetGlobals();
+        // A fresh reader on the fixture's console, without lead bytes.
+        t.reader.close();
+        t.reader = ScriptReader{};
+        t.reader.console = &t.console;
         text_ = text;
-        ASSERT_EQ((gScriptReader.open(text_.data(), text_.size()), 0), 0);
+        ASSERT_EQ((t.reader.open(text_.data(), text_.size()), 0), 0);
         console_.clear();
     }
     std::string rest() {
         std::string rest;
-        for (int c; (c = gScriptReader.next()) != kEndOfFile;) rest.push_back(static_cast<char>(c));
+        for (int c; (c = t.reader.next()) != kEndOfFile;) rest.push_back(static_cast<char>(c));
         return rest;
     }
+    TestRender t;
     std::string text_;
-    ConsoleCapture console_;
+    ConsoleCapture console_{t.console};
 };
 
 class ParamReadersTest : public testing::Test, protected ReaderFixture {
    protected:
-    void TearDown() override { gScriptReader.close(); }
+    void TearDown() override { t.reader.close(); }
 };
 
 // readNumber ----------------------------------------------------------------------------------
@@ -58,11 +62,11 @@ TEST_P(ReadNumberTest, ReadsSignDigitsPointAndExponent) {
     const NumberCase& c = GetParam();
     openText(c.text);
     float value = kUnset;
-    EXPECT_EQ(readNumber(&value), c.result);
+    EXPECT_EQ(readNumber(t.reader, &value), c.result);
     EXPECT_EQ(value, c.value);
-    EXPECT_EQ(gScriptReader.peek(), c.lookahead);
+    EXPECT_EQ(t.reader.peek(), c.lookahead);
     EXPECT_EQ(console_.text(), "");  // readNumber never prints
-    gScriptReader.close();
+    t.reader.close();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -84,20 +88,20 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ParamReadersTest, NumberStopsAfter120Characters) {
     openText(std::string(130, '1'));
     float value = 0.0f;
-    EXPECT_EQ(readNumber(&value), 0);
+    EXPECT_EQ(readNumber(t.reader, &value), 0);
     EXPECT_EQ(value, kInf);  // 1.1e119 does not fit in a float
     EXPECT_EQ(rest(), std::string(10, '1'));
 
     // The sign counts toward the limit; a point after the limit is still taken, its digits are not.
     openText(std::string("-").append(124, '0').append(".5e1x"));
-    EXPECT_EQ(readNumber(&value), 0);
+    EXPECT_EQ(readNumber(t.reader, &value), 0);
     EXPECT_EQ(value, 0.0f);
     EXPECT_EQ(rest(), "00000.5e1x");
     openText(std::string(120, '0') + ".5e1x");
-    EXPECT_EQ(readNumber(&value), 0);
+    EXPECT_EQ(readNumber(t.reader, &value), 0);
     EXPECT_EQ(rest(), "5e1x");
     openText(std::string(119, '0') + "5.25e1x");
-    EXPECT_EQ(readNumber(&value), 0);
+    EXPECT_EQ(readNumber(t.reader, &value), 0);
     EXPECT_EQ(value, 5.0f);
     EXPECT_EQ(rest(), "25e1x");
 }
@@ -121,13 +125,13 @@ TEST_P(ReadColor3Test, ReadsHexOrThreeValuesAndAppliesTheGamma) {
     const ColorCase& c = GetParam();
     openText(c.text);
     float out[3] = {};
-    EXPECT_EQ(readColor3(out, c.gamma), 0);
+    EXPECT_EQ(readColor3(t.reader, out, c.gamma), 0);
     EXPECT_FLOAT_EQ(out[0], c.r);
     EXPECT_FLOAT_EQ(out[1], c.g);
     EXPECT_FLOAT_EQ(out[2], c.b);
-    EXPECT_EQ(gScriptReader.peek(), c.lookahead);
+    EXPECT_EQ(t.reader.peek(), c.lookahead);
     EXPECT_EQ(console_.text(), "");
-    gScriptReader.close();
+    t.reader.close();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -174,7 +178,7 @@ TEST_F(ParamReadersTest, Color3FailuresPrintOneMessage) {
         SCOPED_TRACE(c.text);
         openText(c.text);
         float out[3] = {};
-        EXPECT_EQ(readColor3(out, 1.0f), -1);
+        EXPECT_EQ(readColor3(t.reader, out, 1.0f), -1);
         EXPECT_EQ(console_.text(), c.message);
     }
 }
@@ -198,15 +202,15 @@ TEST_P(ReadColorWithCountTest, TellsTheCountFormFromTheColourForm) {
     openText(c.text);
     int32_t count = -99;
     float out[4] = {kUnset, kUnset, kUnset, kUnset};
-    EXPECT_EQ(readColorWithCount(&count, out, c.gamma), 0);
+    EXPECT_EQ(readColorWithCount(t.reader, &count, out, c.gamma), 0);
     EXPECT_EQ(count, c.count);
     EXPECT_FLOAT_EQ(out[0], c.r);
     EXPECT_FLOAT_EQ(out[1], c.g);
     EXPECT_FLOAT_EQ(out[2], c.b);
     EXPECT_EQ(out[3], 0.0f);
-    EXPECT_EQ(gScriptReader.peek(), kEnd);
+    EXPECT_EQ(t.reader.peek(), kEnd);
     EXPECT_EQ(console_.text(), c.printed);
-    gScriptReader.close();
+    t.reader.close();
 }
 
 constexpr const char* kUnsure = "\nCannot assure parameter number (3 or 4). <line 1>\n";
@@ -249,7 +253,7 @@ TEST_F(ParamReadersTest, ColorWithCountFailures) {
         openText(c.text);
         int32_t count = 0;
         float out[4] = {};
-        EXPECT_EQ(readColorWithCount(&count, out, 1.0f), -1);
+        EXPECT_EQ(readColorWithCount(t.reader, &count, out, 1.0f), -1);
         EXPECT_EQ(console_.text(), c.message);
     }
 }
@@ -275,7 +279,7 @@ TEST_F(ParamReadersTest, LevelValueIsOneHexPairOrOneNumber) {
         SCOPED_TRACE(c.text);
         openText(c.text);
         float value = kUnset;
-        EXPECT_EQ(readLevelValue(&value, c.gamma), c.result);
+        EXPECT_EQ(readLevelValue(t.reader, &value, c.gamma), c.result);
         if (c.result == 0) {
             EXPECT_FLOAT_EQ(value, c.value);
         }
@@ -300,10 +304,10 @@ TEST_F(ParamReadersTest, PositionDividesPixelsAndTakesPercentAsFractions) {
         SCOPED_TRACE(text);
         openText(text);
         float out[2] = {};
-        EXPECT_EQ(readPosition(out, 640.0f), 0);
+        EXPECT_EQ(readPosition(t.reader, out, 640.0f), 0);
         EXPECT_EQ(out[0], 0.5f);
         EXPECT_EQ(out[1], 0.25f);
-        EXPECT_EQ(gScriptReader.peek(), kEnd);
+        EXPECT_EQ(t.reader.peek(), kEnd);
     }
     const FailureCase failures[] = {{"", "\nNo parameter found. <line 1>\n"},
                                     {"320,", "\n2nd parameter not found. <line 1>\n"}};
@@ -311,7 +315,7 @@ TEST_F(ParamReadersTest, PositionDividesPixelsAndTakesPercentAsFractions) {
         SCOPED_TRACE(c.text);
         openText(c.text);
         float out[2] = {};
-        EXPECT_EQ(readPosition(out, 640.0f), -1);
+        EXPECT_EQ(readPosition(t.reader, out, 640.0f), -1);
         EXPECT_EQ(console_.text(), c.message);
     }
 }
@@ -327,14 +331,14 @@ TEST_F(ParamReadersTest, FractionTakesPercentAsHundredths) {
         SCOPED_TRACE(c.text);
         openText(c.text);
         float value = 0.0f;
-        EXPECT_EQ(readFraction(&value), 0);
+        EXPECT_EQ(readFraction(t.reader, &value), 0);
         EXPECT_EQ(value, c.value);
     }
     for (const char* text : {"", "%", ")"}) {
         SCOPED_TRACE(text);
         openText(text);
         float value = kUnset;
-        EXPECT_EQ(readFraction(&value), -1);
+        EXPECT_EQ(readFraction(t.reader, &value), -1);
         EXPECT_EQ(console_.text(), "\nNo parameter found. <line 1>\n");
     }
 }
@@ -352,44 +356,44 @@ TEST_F(ParamReadersTest, FractionPairRepeatsAMissingOrZeroSecondValue) {
         SCOPED_TRACE(c.text);
         openText(c.text);
         float out[2] = {kUnset, kUnset};
-        EXPECT_EQ(readFractionPair(out), 0);
+        EXPECT_EQ(readFractionPair(t.reader, out), 0);
         EXPECT_EQ(out[0], c.first);
         EXPECT_EQ(out[1], c.second);
-        EXPECT_EQ(gScriptReader.peek(), c.lookahead);
+        EXPECT_EQ(t.reader.peek(), c.lookahead);
         EXPECT_EQ(console_.text(), "");
     }
     openText("x");
     float out[2] = {};
-    EXPECT_EQ(readFractionPair(out), -1);
+    EXPECT_EQ(readFractionPair(t.reader, out), -1);
     EXPECT_EQ(console_.text(), "\nNo parameter found. <line 1>\n");
 }
 
 TEST_F(ParamReadersTest, CoordsCountTheirValuesAndClearTheRest) {
     openText("64,50%");
     float out[4] = {kUnset, kUnset, kUnset, kUnset};
-    EXPECT_EQ(readCoords(out, 640.0f), 2);
+    EXPECT_EQ(readCoords(t.reader, out, 640.0f), 2);
     EXPECT_THAT(out, testing::ElementsAre(0.1f, 0.5f, 0.0f, 0.0f));
     EXPECT_EQ(console_.text(), "");
 
     // Four at most: the fifth stays in the input.
     openText("1,2,3,4,5");
-    EXPECT_EQ(readCoords(out, 1.0f), 4);
+    EXPECT_EQ(readCoords(t.reader, out, 1.0f), 4);
     EXPECT_THAT(out, testing::ElementsAre(1.0f, 2.0f, 3.0f, 4.0f));
-    EXPECT_EQ(gScriptReader.peek(), '5');
+    EXPECT_EQ(t.reader.peek(), '5');
 
     // No frame: a parenthesis is not a value.
     openText("(64)");
     out[0] = kUnset;
-    EXPECT_EQ(readCoords(out, 640.0f), 0);
+    EXPECT_EQ(readCoords(t.reader, out, 640.0f), 0);
     EXPECT_THAT(out, testing::ElementsAre(0.0f, 0.0f, 0.0f, 0.0f));
-    EXPECT_EQ(gScriptReader.peek(), '(');
+    EXPECT_EQ(t.reader.peek(), '(');
     EXPECT_EQ(console_.text(), "\nNo parameter found. <line 1>\n");
 
     openText("x");
-    EXPECT_EQ(readCoordsQuiet(out, 640.0f), 0);
+    EXPECT_EQ(readCoordsQuiet(t.reader, out, 640.0f), 0);
     EXPECT_EQ(console_.text(), "");
     openText(" 10%");
-    EXPECT_EQ(readCoordsQuiet(out, 640.0f), 1);
+    EXPECT_EQ(readCoordsQuiet(t.reader, out, 640.0f), 1);
     EXPECT_EQ(out[0], 0.1f);
 }
 
@@ -398,39 +402,39 @@ TEST_F(ParamReadersTest, CoordsCountTheirValuesAndClearTheRest) {
 TEST_F(ParamReadersTest, PlainReadersLeaveAPercentSignInTheInput) {
     openText("(5%)");
     float value = 0.0f;
-    EXPECT_EQ(readOneNumber(&value), 0);
+    EXPECT_EQ(readOneNumber(t.reader, &value), 0);
     EXPECT_EQ(value, 5.0f);
-    EXPECT_EQ(gScriptReader.peek(), '%');
+    EXPECT_EQ(t.reader.peek(), '%');
 
     openText("(3 , 4) x");
     float two[2] = {};
-    EXPECT_EQ(readTwoNumbers(two), 0);
+    EXPECT_EQ(readTwoNumbers(t.reader, two), 0);
     EXPECT_THAT(two, testing::ElementsAre(3.0f, 4.0f));
-    EXPECT_EQ(gScriptReader.peek(), ' ');
+    EXPECT_EQ(t.reader.peek(), ' ');
 
     openText("3%,4");
-    EXPECT_EQ(readTwoNumbers(two), -1);
+    EXPECT_EQ(readTwoNumbers(t.reader, two), -1);
     EXPECT_EQ(console_.text(), "\n2nd parameter not found. <line 1>\n");
     openText("");
-    EXPECT_EQ(readOneNumber(&value), -1);
+    EXPECT_EQ(readOneNumber(t.reader, &value), -1);
     EXPECT_EQ(console_.text(), "\nNo parameter found. <line 1>\n");
     openText("x");
-    EXPECT_EQ(readTwoNumbers(two), -1);
+    EXPECT_EQ(readTwoNumbers(t.reader, two), -1);
     EXPECT_EQ(console_.text(), "\nNo parameter found. <line 1>\n");
 }
 
 TEST_F(ParamReadersTest, OptionalNumberFailsSilentlyAndKeepsTheParenthesis) {
     openText("(x");
     float value = kUnset;
-    EXPECT_EQ(readOptionalNumber(&value), -1);
+    EXPECT_EQ(readOptionalNumber(t.reader, &value), -1);
     EXPECT_EQ(value, kUnset);
-    EXPECT_EQ(gScriptReader.peek(), 'x');
+    EXPECT_EQ(t.reader.peek(), 'x');
     EXPECT_EQ(console_.text(), "");
 
     openText(" ( 7 ) ;");
-    EXPECT_EQ(readOptionalNumber(&value), 0);
+    EXPECT_EQ(readOptionalNumber(t.reader, &value), 0);
     EXPECT_EQ(value, 7.0f);
-    EXPECT_EQ(gScriptReader.peek(), ' ');
+    EXPECT_EQ(t.reader.peek(), ' ');
 }
 
 // File names ----------------------------------------------------------------------------------
@@ -453,14 +457,14 @@ TEST_P(ReadFileNameTest, StoresUpToTheEndingCharacterAndEchoesWhatItConsumes) {
     static const uint8_t kShiftJis[] = {0x81, 0x9F, 0xE0, 0xFC, 0, 0};
     const NameCase& c = GetParam();
     openText(c.text);
-    if (c.shiftJis) setLeadByteTable(kShiftJis);
+    if (c.shiftJis) t.reader.leadBytes = kShiftJis;
     char buffer[255];
-    EXPECT_EQ(readFileName(buffer, sizeof(buffer)), c.result);
+    EXPECT_EQ(readFileName(t.reader, buffer, sizeof(buffer)), c.result);
     EXPECT_EQ(std::string(buffer), c.stored);
     EXPECT_EQ(console_.text(), c.echo);
-    EXPECT_EQ(gScriptReader.peek(), c.lookahead);
-    gScriptReader.close();
-    setLeadByteTable(nullptr);
+    EXPECT_EQ(t.reader.peek(), c.lookahead);
+    t.reader.close();
+    t.reader.leadBytes = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -483,11 +487,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ParamReadersTest, FileNameLongerThanTheBufferFails) {
     char buffer[255];
     openText(std::string(254, 'n') + " x");
-    EXPECT_EQ(readFileName(buffer, sizeof(buffer)), 255);
+    EXPECT_EQ(readFileName(t.reader, buffer, sizeof(buffer)), 255);
     EXPECT_EQ(std::string(buffer), std::string(254, 'n'));
 
     openText(std::string(300, 'n'));
-    EXPECT_EQ(readFileName(buffer, sizeof(buffer)), -1);
+    EXPECT_EQ(readFileName(t.reader, buffer, sizeof(buffer)), -1);
     EXPECT_EQ(std::string(buffer), std::string(254, 'n'));
     EXPECT_EQ(console_.text(), std::string(255, 'n'));  // the byte that did not fit is echoed
     EXPECT_EQ(rest(), std::string(45, 'n'));

@@ -11,20 +11,19 @@
 namespace plovane {
 namespace {
 
-class ScriptReaderTest : public testing::Test {
+class ScriptReaderTest : public RenderTest {
    protected:
-    void SetUp() override { resetGlobals(); }
-    void TearDown() override { gScriptReader.close(); }
+    void TearDown() override { t.reader.close(); }
 
     // The reader over \a text; the text must outlive the reading.
     void open(const std::string& text) {
         text_ = text;
-        ASSERT_EQ((gScriptReader.open(text_.data(), text_.size()), 0), 0);
+        ASSERT_EQ((t.reader.open(text_.data(), text_.size()), 0), 0);
     }
     // Everything next() delivers up to the end of the file.
     std::string drain() {
         std::string rest;
-        for (int c; (c = gScriptReader.next()) != kEndOfFile;) rest.push_back(static_cast<char>(c));
+        for (int c; (c = t.reader.next()) != kEndOfFile;) rest.push_back(static_cast<char>(c));
         return rest;
     }
 
@@ -33,11 +32,11 @@ class ScriptReaderTest : public testing::Test {
 
 TEST_F(ScriptReaderTest, EmptyScriptEndsAtOnceAndStaysEnded) {
     open("");
-    EXPECT_EQ(gScriptReader.current_, 0);
-    EXPECT_EQ(gScriptReader.peek(), kEndOfFile);
-    EXPECT_EQ(gScriptReader.lineNumber(), 1);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(gScriptReader.next(), kEndOfFile);
-    EXPECT_EQ(gScriptReader.lineNumber(), 1);
+    EXPECT_EQ(t.reader.current_, 0);
+    EXPECT_EQ(t.reader.peek(), kEndOfFile);
+    EXPECT_EQ(t.reader.lineNumber(), 1);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(t.reader.next(), kEndOfFile);
+    EXPECT_EQ(t.reader.lineNumber(), 1);
 }
 
 TEST_F(ScriptReaderTest, DeliversEveryByteOnceWithOneLookAhead) {
@@ -46,14 +45,14 @@ TEST_F(ScriptReaderTest, DeliversEveryByteOnceWithOneLookAhead) {
         std::string("A\0\xFF"
                     "B",
                     4));
-    EXPECT_EQ(gScriptReader.peek(), 'A');
-    EXPECT_EQ(gScriptReader.next(), 'A');
-    EXPECT_EQ(gScriptReader.current_, 'A');
-    EXPECT_EQ(gScriptReader.peek(), 0);
-    EXPECT_EQ(gScriptReader.next(), 0);
-    EXPECT_EQ(gScriptReader.next(), 0xFF);
-    EXPECT_EQ(gScriptReader.next(), 'B');
-    EXPECT_EQ(gScriptReader.next(), kEndOfFile);
+    EXPECT_EQ(t.reader.peek(), 'A');
+    EXPECT_EQ(t.reader.next(), 'A');
+    EXPECT_EQ(t.reader.current_, 'A');
+    EXPECT_EQ(t.reader.peek(), 0);
+    EXPECT_EQ(t.reader.next(), 0);
+    EXPECT_EQ(t.reader.next(), 0xFF);
+    EXPECT_EQ(t.reader.next(), 'B');
+    EXPECT_EQ(t.reader.next(), kEndOfFile);
 }
 
 TEST_F(ScriptReaderTest, OnlyLineFeedsCountAsLineEnds) {
@@ -61,15 +60,15 @@ TEST_F(ScriptReaderTest, OnlyLineFeedsCountAsLineEnds) {
     const int expected[] = {1, 1, 1, 2, 2, 2, 2, 3};  // after each next()
     for (int i = 0; i < 8; ++i) {
         SCOPED_TRACE(i);
-        gScriptReader.next();
-        EXPECT_EQ(gScriptReader.lineNumber(), expected[i]);
+        t.reader.next();
+        EXPECT_EQ(t.reader.lineNumber(), expected[i]);
     }
 }
 
 TEST_F(ScriptReaderTest, LineNumbersGoBeyondSixteenBits) {
     open(std::string(40000, '\n'));
     drain();
-    EXPECT_EQ(gScriptReader.lineNumber(), 40001);
+    EXPECT_EQ(t.reader.lineNumber(), 40001);
 }
 
 TEST_F(ScriptReaderTest, SkipToLineEndConsumesOneTerminator) {
@@ -86,28 +85,28 @@ TEST_F(ScriptReaderTest, SkipToLineEndConsumesOneTerminator) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         open(c.text);
-        EXPECT_EQ(gScriptReader.skipToLineEnd(), c.result);
-        EXPECT_EQ(gScriptReader.peek(), c.lookahead);
+        EXPECT_EQ(t.reader.skipToLineEnd(), c.result);
+        EXPECT_EQ(t.reader.peek(), c.lookahead);
     }
 }
 
 TEST_F(ScriptReaderTest, SkipLowercaseStopsAtTheFirstOtherCharacter) {
     open("ackColor");
-    EXPECT_EQ(gScriptReader.skipLowercase(), 0);
-    EXPECT_EQ(gScriptReader.peek(), 'C');
+    EXPECT_EQ(t.reader.skipLowercase(), 0);
+    EXPECT_EQ(t.reader.peek(), 'C');
     open("Color");
-    gScriptReader.skipLowercase();
-    EXPECT_EQ(gScriptReader.peek(), 'C');
+    t.reader.skipLowercase();
+    EXPECT_EQ(t.reader.peek(), 'C');
 }
 
 TEST_F(ScriptReaderTest, NameSeparatorsStopAtTheDoubleQuote) {
     const std::string separators = " ,\t\r\n\x1A=;:";
     open(separators + "\"x");
-    EXPECT_EQ(gScriptReader.skipSeparators(), 0);
-    EXPECT_EQ(gScriptReader.peek(), 'x');
+    EXPECT_EQ(t.reader.skipSeparators(), 0);
+    EXPECT_EQ(t.reader.peek(), 'x');
     open(separators + "\"x");
-    EXPECT_EQ(gScriptReader.skipNameSeparators(), 0);
-    EXPECT_EQ(gScriptReader.peek(), '"');
+    EXPECT_EQ(t.reader.skipNameSeparators(), 0);
+    EXPECT_EQ(t.reader.peek(), '"');
     // Nothing else separates: not a NUL, a parenthesis, a percent sign or a full stop.
     for (int c :
          {0, int{'('}, int{')'}, int{'%'}, int{'.'}, int{'#'}, int{'\''}, int{'\v'}, kEndOfFile}) {
@@ -118,50 +117,50 @@ TEST_F(ScriptReaderTest, NameSeparatorsStopAtTheDoubleQuote) {
 }
 
 TEST_F(ScriptReaderTest, LeadBytesFollowTheTableRanges) {
-    EXPECT_FALSE(isLeadByte(0x81));  // the empty table
+    EXPECT_FALSE(t.reader.isLeadByte(0x81));  // the empty table
     static const uint8_t kShiftJis[] = {0x81, 0x9F, 0xE0, 0xFC, 0, 0};
-    setLeadByteTable(kShiftJis);
+    t.reader.leadBytes = kShiftJis;
     for (int c : {0x81, 0x9F, 0xE0, 0xFC, 0x181}) {
         SCOPED_TRACE(c);
-        EXPECT_TRUE(isLeadByte(c));  // only the low 8 bits count
+        EXPECT_TRUE(t.reader.isLeadByte(c));  // only the low 8 bits count
     }
     for (int c : {0x80, 0xA0, 0x40, 0xDF, 0xFD, 0x00}) {
         SCOPED_TRACE(c);
-        EXPECT_FALSE(isLeadByte(c));
+        EXPECT_FALSE(t.reader.isLeadByte(c));
     }
-    setLeadByteTable(nullptr);
-    EXPECT_FALSE(isLeadByte(0x81));
+    t.reader.leadBytes = nullptr;
+    EXPECT_FALSE(t.reader.isLeadByte(0x81));
 }
 
 TEST_F(ScriptReaderTest, ReadsBytesAsTheyAreAndReopensAtTheStart) {
     static const char kText[] = "A\r\nB\x1A";
-    gScriptReader.open(kText, sizeof(kText) - 1);
-    EXPECT_TRUE(gScriptReader.open_);
+    t.reader.open(kText, sizeof(kText) - 1);
+    EXPECT_TRUE(t.reader.open_);
     EXPECT_EQ(drain(), "A\r\nB\x1A");
-    EXPECT_EQ(gScriptReader.lineNumber(), 2);
-    EXPECT_EQ(gScriptReader.offset(), 5u);
-    gScriptReader.open(kText, sizeof(kText) - 1);
-    EXPECT_EQ(gScriptReader.lineNumber(), 1);
-    EXPECT_EQ(gScriptReader.offset(), 0u);
-    EXPECT_EQ(gScriptReader.current_, 0);
-    EXPECT_EQ(gScriptReader.next(), 'A');
+    EXPECT_EQ(t.reader.lineNumber(), 2);
+    EXPECT_EQ(t.reader.offset(), 5u);
+    t.reader.open(kText, sizeof(kText) - 1);
+    EXPECT_EQ(t.reader.lineNumber(), 1);
+    EXPECT_EQ(t.reader.offset(), 0u);
+    EXPECT_EQ(t.reader.current_, 0);
+    EXPECT_EQ(t.reader.next(), 'A');
 }
 
 TEST_F(ScriptReaderTest, CloseTwiceClosesOnce) {
     open("abc");
-    gScriptReader.close();
-    EXPECT_FALSE(gScriptReader.open_);
-    gScriptReader.close();
-    EXPECT_FALSE(gScriptReader.open_);
+    t.reader.close();
+    EXPECT_FALSE(t.reader.open_);
+    t.reader.close();
+    EXPECT_FALSE(t.reader.open_);
 }
 
 TEST_F(ScriptReaderTest, ReportAtLineAddsTheLookAheadLine) {
     open("a\nb");
-    gScriptReader.next();
-    gScriptReader.next();
-    ConsoleCapture console;
-    reportAtLine("\nNo parameter found.");
-    reportAtLine("\nInvalid File No. Assign : %d ", -1);
+    t.reader.next();
+    t.reader.next();
+    ConsoleCapture console(t.console);
+    reportAtLine(t.reader, "\nNo parameter found.");
+    reportAtLine(t.reader, "\nInvalid File No. Assign : %d ", -1);
     EXPECT_EQ(console.text(),
               "\nNo parameter found. <line 2>\n\nInvalid File No. Assign : -1  <line 2>\n");
 }
@@ -170,9 +169,10 @@ TEST(ScriptReaderDeathTest, FailAtLineEndsWithThePrompt) {
     EXPECT_EXIT(
         {
             isolateConsole();
-            asProgram([] {
-                gScriptReader.open("", 0);
-                failAtLine("\nLevel Under Zero.");
+            TestRender t;
+            asProgram([&] {
+                t.reader.open("", 0);
+                failAtLine(t.reader, "\nLevel Under Zero.");
             });
         },
         testing::ExitedWithCode(1),

@@ -19,23 +19,34 @@ namespace plovane {
 /// What every fatal end prints last.
 inline constexpr const char* kPrompt = "\n<< Hit any key to quit >> ";
 
-/// The compiled operations by name, without the terminating record.
-inline std::vector<std::string> opNames() {
-    std::vector<std::string> names = compiledOpNames();
+/// The records of \a list by name, without the terminating record.
+inline std::vector<std::string> opNames(const OpList& list) {
+    std::vector<std::string> names = compiledOpNames(list);
     if (!names.empty() && names.back() == "end") names.pop_back();
     return names;
 }
 
-/// The parameters of the compiled record at \a index.
-inline std::vector<float> paramsOf(int index) {
-    const OpRecord& op = compiledOp(index);
+/// The parameters of the record of \a list at \a index.
+inline std::vector<float> paramsOf(const OpList& list, int index) {
+    const OpRecord& op = list.records()[static_cast<size_t>(index)];
     return std::vector<float>(op.params, op.params + op.paramCount);
 }
+
+/// A fresh render to compile into, and what it compiled.
+template <typename Base>
+class ScriptTestOf : public RenderTestOf<Base> {
+   protected:
+    using RenderTestOf<Base>::t;
+    std::vector<std::string> opNames() const { return plovane::opNames(t.ops); }
+    std::vector<float> paramsOf(int index) const { return plovane::paramsOf(t.ops, index); }
+};
+using ScriptTest = ScriptTestOf<testing::Test>;
 
 /// For death tests: compiles with the console on the error stream and exits 0 when it returns.
 inline void compileIsolated(const std::string& script) {
     isolateConsole();
-    asProgram([&] { ScriptCompiler::compile(script.data(), script.size()); });
+    TestRender render;
+    asProgram([&] { ScriptCompiler::compile(render.compiler, script.data(), script.size()); });
 }
 
 /// A script the compiler refuses, and the whole console text it prints before the prompt.
@@ -52,9 +63,7 @@ inline void PrintTo(const ErrorCase& c, std::ostream* out) {
 /// code 1 after printing exactly its output and the prompt.
 class CompileErrorTest : public testing::TestWithParam<ErrorCase> {
    protected:
-    void SetUp() override { resetGlobals(); }
-
-    static void expectFatal(const ErrorCase& c) {
+    void expectFatal(const ErrorCase& c) {
         EXPECT_EXIT(compileIsolated(c.script), testing::ExitedWithCode(1),
                     testing::Eq(c.output + kPrompt));
     }
@@ -73,11 +82,9 @@ inline void PrintTo(const OpCase& c, std::ostream* out) {
 }
 
 /// The base of the suites that check what one command compiles to.
-class OpCompileTest : public testing::TestWithParam<OpCase> {
+class OpCompileTest : public ScriptTestOf<testing::TestWithParam<OpCase>> {
    protected:
-    void SetUp() override { resetGlobals(); }
-
-    static void expectOneOp(const OpCase& c) {
+    void expectOneOp(const OpCase& c) {
         EXPECT_EQ(compileText(c.script), c.console);
         ASSERT_THAT(opNames(), testing::ElementsAre(c.op));
         EXPECT_THAT(paramsOf(0), testing::ElementsAreArray(c.params));

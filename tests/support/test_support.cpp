@@ -18,17 +18,9 @@
 
 #include "base/console.h"
 #include "engine/op_table.h"
-#include "library/render_setup.h"
 #include "script/compiler.h"
 
 namespace plovane {
-
-void resetGlobals() {
-    // The one set-up a render makes, keeping where the console goes (a capture may be active).
-    RenderSetUp setUp;
-    setUp.console = consoleSink();
-    setUpRender(setUp);
-}
 
 OutputTarget fileTarget(OutputFile& file) {
     return OutputTarget{[](void* user) { return static_cast<OutputFile*>(user)->open(); },
@@ -38,30 +30,30 @@ OutputTarget fileTarget(OutputFile& file) {
                         &file};
 }
 
-void discardOutput() {
-    gBufWriter.setTarget(
+void discardOutput(BufWriter& writer) {
+    writer.setTarget(
         OutputTarget{nullptr, [](void*, const uint8_t*, size_t) { return 0; }, nullptr});
 }
 
-ConsoleCapture::ConsoleCapture() { setConsoleSink(&text_); }
-ConsoleCapture::~ConsoleCapture() { setConsoleSink(nullptr); }
+ConsoleCapture::ConsoleCapture(Console& console) : console_(console), kept_(console.sink) {
+    console_.sink = stringSink(&text_);
+}
+ConsoleCapture::~ConsoleCapture() { console_.sink = kept_; }
 
-std::string compileText(const std::string& script, int* result) {
-    ConsoleCapture capture;
-    const int code = ScriptCompiler::compile(script.data(), script.size());
+std::string compileText(Render& render, const std::string& script, int* result) {
+    ConsoleCapture capture(render.console);
+    const int code = ScriptCompiler::compile(render.compiler, script.data(), script.size());
     if (result != nullptr) *result = code;
     return capture.text();
 }
 
-std::vector<std::string> compiledOpNames() {
+std::vector<std::string> compiledOpNames(const OpList& list) {
     std::vector<std::string> names;
-    for (int i = 0; i < gOpList.count(); ++i) {
-        names.emplace_back(opName(gOpList.records()[static_cast<size_t>(i)].routine));
+    for (int i = 0; i < list.count(); ++i) {
+        names.emplace_back(opName(list.records()[static_cast<size_t>(i)].routine));
     }
     return names;
 }
-
-const OpRecord& compiledOp(int index) { return gOpList.records()[static_cast<size_t>(index)]; }
 
 void isolateConsole() {
     std::fflush(stdout);

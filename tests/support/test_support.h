@@ -1,26 +1,33 @@
 // Test support: global resets, console capture, compiling from text, running the real binary.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "base/terminate.h"
 #include "bmp/buf_file.h"
 #include "driver/files.h"
+#include "library/render.h"
 #include "program/op_list.h"
 
 namespace plovane {
 
-/// Puts this thread's state of every layer back to a fresh render's (setUpRender), keeping where
-/// the console goes; the list's storage is new and zero.
-void resetGlobals();
+/// Every part of one fresh render for a test, as plovane_render makes it: the console on
+/// standard output (a ConsoleCapture takes it), the list's storage reserved and zero, one thread,
+/// the scalar level.
+struct TestRender : Render {
+    TestRender() : Render(RenderSetUp{}) { reserveOpListMemory(console, ops); }
+};
 
-/// While alive, consolePrintf writes into text() instead of standard output.
+/// While alive, what is printed on \a console goes into text() instead of where it went.
 class ConsoleCapture {
    public:
-    ConsoleCapture();
+    explicit ConsoleCapture(Console& console);
     ~ConsoleCapture();
     ConsoleCapture(const ConsoleCapture&) = delete;
     ConsoleCapture& operator=(const ConsoleCapture&) = delete;
@@ -28,25 +35,47 @@ class ConsoleCapture {
     void clear() { text_.clear(); }
 
    private:
+    Console& console_;
+    ConsoleSink kept_;
     std::string text_;
 };
 
-/// Compiles \a script from memory; returns what the compiler printed. The result code goes to
-/// \a result when given.
-std::string compileText(const std::string& script, int* result = nullptr);
+/// Compiles \a script from memory with the compiler of \a render; returns what the compiler
+/// printed. The result code goes to \a result when given.
+std::string compileText(Render& render, const std::string& script, int* result = nullptr);
 
-/// The names of the compiled records, terminator excluded.
-std::vector<std::string> compiledOpNames();
-
-/// The compiled record at \a index.
-const OpRecord& compiledOp(int index);
+/// The names of the records of \a list up to its write cursor.
+std::vector<std::string> compiledOpNames(const OpList& list);
 
 /// An output target that makes and writes \a file as the program does (the file must outlive the
 /// writer's use of it).
 OutputTarget fileTarget(OutputFile& file);
 
-/// gBufWriter's files go nowhere: made at once, every byte taken.
-void discardOutput();
+/// The files of \a writer go nowhere: made at once, every byte taken.
+void discardOutput(BufWriter& writer);
+
+/// The base of the tests that work with the parts of a render: a fresh TestRender, t, for each
+/// test, and the helpers above over it.
+template <typename Base>
+class RenderTestOf : public Base {
+   protected:
+    TestRender t;
+
+    std::string compileText(const std::string& script, int* result = nullptr) {
+        return plovane::compileText(t, script, result);
+    }
+    std::vector<std::string> compiledOpNames() const { return plovane::compiledOpNames(t.ops); }
+    const OpRecord& compiledOp(int index) const {
+        return t.ops.records()[static_cast<size_t>(index)];
+    }
+    void discardOutput() { plovane::discardOutput(t.writer); }
+    /// Starts again from a fresh render in the same place, for a test that runs several cases.
+    void freshRender() {
+        t.~TestRender();
+        new (&t) TestRender();
+    }
+};
+using RenderTest = RenderTestOf<testing::Test>;
 
 /// For death tests: standard output goes to the error stream, standard input from /dev/null.
 void isolateConsole();
