@@ -287,8 +287,8 @@ int encodePng(const uint8_t* rgb, int32_t width, int32_t height, size_t stride,
 }
 
 int assemblePng(int32_t width, int32_t height, std::string_view script,
-                std::span<const uint8_t> imageData, std::vector<uint8_t>& png,
-                std::string* reason, const PictureMetadata* carried) {
+                std::span<const uint8_t> imageData, std::vector<uint8_t>& png, std::string* reason,
+                const PictureMetadata* carried) {
     if (width <= 0) return failWith(kPngEncodeFailed, SPNG_EWIDTH, reason);
     if (height <= 0) return failWith(kPngEncodeFailed, SPNG_EHEIGHT, reason);
     try {

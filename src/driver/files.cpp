@@ -347,10 +347,11 @@ int OutputFile::write(const unsigned char* bytes, size_t size) {
                                 : format == OutputFormat::kJpeg ? kJpegLargestSide
                                                                 : INT32_MAX;
         if (picture.width > largest || picture.height > largest) {
-            consolePrintf(
-                console, "\nA %s picture is at most %d pixels wide and high: write this one as "
-                "PNG or BMP.\n",
-                format == OutputFormat::kWebp ? "WebP" : "JPEG", static_cast<int>(largest));
+            consolePrintf(console,
+                          "\nA %s picture is at most %d pixels wide and high: write this one as "
+                          "PNG or BMP.\n",
+                          format == OutputFormat::kWebp ? "WebP" : "JPEG",
+                          static_cast<int>(largest));
             return -1;
         }
     } else if (std::fwrite(bytes, 1, size, stream) != size) {

@@ -87,11 +87,11 @@ struct OutputFile {
     bool replaceWhole = false;  // a BMP, too, written beside the target and renamed over it
     bool toStandardOutput = false;
     bool standardOutputClosed = false;  // it was closed when the program started: not written
-    PngCollector pngPicture;    // a PNG's picture; its threads are the render's
-    PictureCollector picture;   // a JPEG's or WebP's picture
-    std::string temporaryName;  // a PNG's file before it is renamed; empty: none
-    std::string targetName;     // what it is renamed to: the name, or the file behind its link
-    Console console{};          // where a refusal is explained (standard output unless set)
+    PngCollector pngPicture;            // a PNG's picture; its threads are the render's
+    PictureCollector picture;           // a JPEG's or WebP's picture
+    std::string temporaryName;          // a PNG's file before it is renamed; empty: none
+    std::string targetName;  // what it is renamed to: the name, or the file behind its link
+    Console console{};       // where a refusal is explained (standard output unless set)
 
     /// Makes the file: 0; -1 when it cannot be made (another run holds it, a FIFO without a
     /// reader, no permission); -2 after printing why it is refused (it is one of the files the

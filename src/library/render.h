@@ -14,11 +14,11 @@
 #include "engine/render_state.h"
 #include "output/output_stage.h"
 #include "output/row_loop.h"
+#include "plovane.h"
 #include "program/image_settings.h"
 #include "program/op_list.h"
 #include "script/compiler.h"
 #include "script/script_reader.h"
-#include "plovane.h"
 
 namespace plovane {
 
@@ -71,7 +71,7 @@ struct RenderJob {
     const plovane_image* image = nullptr;  // the input picture as pixels instead of a file
     std::string inputName;
     std::string outputName;
-    uint64_t maxPixels = 0;                // 0: no limit
+    uint64_t maxPixels = 0;                    // 0: no limit
     const std::atomic<int>* cancel = nullptr;  // non-zero: stop (also looked at while decoding)
     std::string maxPixelsAdvice;  // a line after the refusal of a larger picture; empty: none
     bool printBanner = true;

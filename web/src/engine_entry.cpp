@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "library/cancel.h"
 #include "codec/png_codec.h"
+#include "library/cancel.h"
 #include "plovane.h"
 
 namespace {
