@@ -343,7 +343,7 @@ int decodeJpeg(std::span<const uint8_t> file, DecodedPicture& picture, std::stri
         return code;
     }
     picture.samples = std::move(samples);
-    picture.sampleBytes = bytes;
+    picture.sampleBytes = static_cast<size_t>(bytes);
     return 0;
 }
 
