@@ -87,10 +87,13 @@ typedef struct plovane_image {
 
 /* The file a render hands back in plovane_result.bmp (plovane_request.file_format). */
 enum {
-    PLOVANE_FILE_BMP = 0, /* the BMP file the program writes */
-    PLOVANE_FILE_PNG = 1, /* the PNG file the program writes with -o name.png, the script in
-                             its text chunk */
-    PLOVANE_FILE_NONE = 2 /* no file: with want_pixels, the pixels alone */
+    PLOVANE_FILE_BMP = 0,  /* the BMP file the program writes */
+    PLOVANE_FILE_PNG = 1,  /* the PNG file the program writes with -o name.png, the script in
+                              its text chunk */
+    PLOVANE_FILE_NONE = 2, /* no file: with want_pixels, the pixels alone */
+    PLOVANE_FILE_JPEG = 3, /* the JPEG file the program writes with -o name.jpg (file_quality) */
+    PLOVANE_FILE_WEBP = 4  /* the WebP file the program writes with -o name.webp (file_quality,
+                              file_lossless) */
 };
 
 /* A flag that stops a render between rows and before a picture's decode, as ESC does. It may be
@@ -154,10 +157,12 @@ typedef struct plovane_request {
      * the render sees them as it sees a PNG of the same pixels, and the console shows them as
      * "size(W,H) B-bit pixels". The pixels are read during the render only. NULL: none. */
     const plovane_image* input_image;
-    int want_pixels; /* non-zero: result.pixels holds the picture's pixels */
-    int file_format; /* PLOVANE_FILE_*: the file in result.bmp. With PLOVANE_FILE_PNG the picture
-                        is limited as the program limits a PNG; on_bytes, when set, still takes
-                        the BMP's bytes */
+    int want_pixels;   /* non-zero: result.pixels holds the picture's pixels */
+    int file_format;   /* PLOVANE_FILE_*: the file in result.bmp. With PLOVANE_FILE_PNG the picture
+                          is limited as the program limits a PNG; on_bytes, when set, still takes
+                          the BMP's bytes */
+    int file_quality;  /* PLOVANE_FILE_JPEG and a lossy PLOVANE_FILE_WEBP: 1 to 100; 0: 92 */
+    int file_lossless; /* non-zero: PLOVANE_FILE_WEBP is lossless, its pixels exactly the BMP's */
 } plovane_request;
 
 /* Gives the request its struct_size and every default: no script, no input, every option off. */

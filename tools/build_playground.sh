@@ -66,10 +66,10 @@ ccflags=(-DNDEBUG -ffp-contract=off -fno-fast-math -DSPNG_STATIC -w
 
 # The library: every source of src/ but the program's driver and main, compiled twice: once
 # single-threaded, once with threads (shared memory, WebAssembly atomics), with the codecs. The
-# JPEG and WebP writers and the metadata walkers stay out: only the program writes those files.
-mapfile -t sources < <(ls src/*/*.cpp | grep -v -e '^src/driver/' -e '^src/codec/jpeg_writer.cpp' \
-    -e '^src/codec/webp_codec.cpp' -e '^src/codec/metadata.cpp' | sort)
-sources+=(web/src/engine_entry.cpp)
+# WebP writer stays out (libwebp is not built here): web/src/webp_unavailable.cpp stands in.
+mapfile -t sources < <(ls src/*/*.cpp | grep -v -e '^src/driver/' -e '^src/codec/webp_codec.cpp' |
+    sort)
+sources+=(web/src/engine_entry.cpp web/src/webp_unavailable.cpp)
 compile() { # folder, flags...
     local folder=$1
     shift

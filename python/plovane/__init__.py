@@ -53,21 +53,42 @@ class Picture:
 
     def png(self) -> bytes:
         """The PNG file the program writes with -o name.png, the script in its text chunk."""
+        return self._encoded("png", 92, False)
+
+    def jpeg(self, quality: int = 92) -> bytes:
+        """The JPEG file the program writes with -o name.jpg, the script in its comments."""
+        return self._encoded("jpg", quality, False)
+
+    def webp(self, quality: int = 92, lossless: bool = False) -> bytes:
+        """The WebP file the program writes with -o name.webp, the script in its XMP."""
+        return self._encoded("webp", quality, lossless)
+
+    def _encoded(self, format: str, quality: int, lossless: bool) -> bytes:
         if self.pixels is None:
             raise ValueError("the render made no picture")
-        return _plovane.encode_png(np.ascontiguousarray(self.pixels), self._script)
+        pixels = np.ascontiguousarray(self.pixels)
+        return _plovane.encode_file(pixels, self._script, format, quality, lossless)
 
-    def save(self, path: Union[str, os.PathLike]) -> None:
-        """Writes the picture to path, as BMP or PNG by its extension."""
+    def save(
+        self, path: Union[str, os.PathLike], quality: int = 92, lossless: bool = False
+    ) -> None:
+        """Writes the picture to path in the format of its extension: .bmp, .png, .jpg (or
+        .jpeg) or .webp; quality (1 to 100) is a JPEG's or lossy WebP's, lossless a WebP's."""
         extension = os.path.splitext(os.fspath(path))[1].lower()
         if extension == ".png":
             data = self.png()
+        elif extension in (".jpg", ".jpeg"):
+            data = self.jpeg(quality)
+        elif extension == ".webp":
+            data = self.webp(quality, lossless)
         elif extension == ".bmp":
             if self.bmp is None:
                 raise ValueError("the render made no picture")
             data = self.bmp
         else:
-            raise ValueError(f"a picture is saved as .bmp or .png, not {extension or 'nothing'}")
+            raise ValueError(
+                f"a picture is saved as .bmp, .png, .jpg or .webp, not {extension or 'nothing'}"
+            )
         with open(path, "wb") as file:
             file.write(data)
 

@@ -1,5 +1,5 @@
 // The Python module's native part: one render through the C interface, with the GIL released
-// while it runs, and the PNG encoder for a picture's PNG file.
+// while it runs, and the encoders for a picture's PNG, JPEG and WebP files.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -11,7 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "codec/jpeg_writer.h"
 #include "codec/png_codec.h"
+#include "codec/webp_codec.h"
 #include "plovane.h"
 
 namespace py = pybind11;
@@ -137,24 +139,39 @@ py::dict render(const py::bytes& script, const std::optional<std::string>& name,
     return out;
 }
 
-// The PNG file the program writes of these pixels, with the script in its text chunk.
-py::bytes encodePng(const py::array_t<uint8_t, py::array::c_style>& pixels,
-                    const py::bytes& script) {
+// The file the program writes of these pixels in \a format ("png", "jpg" or "webp"), with the
+// script in it.
+py::bytes encodeFile(const py::array_t<uint8_t, py::array::c_style>& pixels,
+                     const py::bytes& script, const std::string& format, int quality,
+                     bool lossless) {
     if (pixels.ndim() != 3 || pixels.shape(2) != 3) {
         throw py::value_error("the pixels have the shape (height, width, 3)");
     }
+    if (quality < 1 || quality > 100) throw py::value_error("the quality is from 1 to 100");
+    if (format != "png" && format != "jpg" && format != "webp") {
+        throw py::value_error("a picture is encoded as png, jpg or webp");
+    }
     const std::string_view text = script;
-    std::vector<uint8_t> png;
+    const auto width = static_cast<int32_t>(pixels.shape(1));
+    const auto height = static_cast<int32_t>(pixels.shape(0));
+    const size_t stride = 3 * static_cast<size_t>(width);
+    std::vector<uint8_t> file;
     std::string reason;
     int code;
     {
         py::gil_scoped_release released;
-        code = plovane::encodePng(pixels.data(), static_cast<int32_t>(pixels.shape(1)),
-                                  static_cast<int32_t>(pixels.shape(0)),
-                                  3 * static_cast<size_t>(pixels.shape(1)), text, png, &reason);
+        if (format == "jpg") {
+            code = plovane::encodeJpeg(pixels.data(), width, height, stride, quality, text, nullptr,
+                                       file, &reason);
+        } else if (format == "webp") {
+            code = plovane::encodeWebp(pixels.data(), width, height, stride, quality, lossless,
+                                       text, nullptr, file, &reason);
+        } else {
+            code = plovane::encodePng(pixels.data(), width, height, stride, text, file, &reason);
+        }
     }
-    if (code != 0) throw std::runtime_error("the PNG could not be made: " + reason);
-    return py::bytes(reinterpret_cast<const char*>(png.data()), png.size());
+    if (code != 0) throw std::runtime_error("the " + format + " file could not be made: " + reason);
+    return py::bytes(reinterpret_cast<const char*>(file.data()), file.size());
 }
 
 }  // namespace
@@ -163,6 +180,7 @@ PYBIND11_MODULE(_plovane, module) {
     module.doc() = "The native part of plovane: one render through the engine's C interface.";
     module.def("render", &render, py::arg("script"), py::arg("name"), py::arg("input_bytes"),
                py::arg("input_pixels"), py::arg("input_name"), py::arg("threads"));
-    module.def("encode_png", &encodePng, py::arg("pixels"), py::arg("script"));
+    module.def("encode_file", &encodeFile, py::arg("pixels"), py::arg("script"), py::arg("format"),
+               py::arg("quality"), py::arg("lossless"));
     module.def("version", [] { return std::string(plovane_version()); });
 }

@@ -111,6 +111,20 @@ def test_save_writes_the_programs_files(tmp_path):
     assert (tmp_path / "glow.bmp").read_bytes() == pic.bmp
     with pytest.raises(ValueError):
         pic.save(tmp_path / "glow.gif")
+    # JPEG and WebP, at a chosen quality and lossless, are the program's files too.
+    cases = [
+        ("glow.jpg", {}, []),
+        ("glow.jpeg", {"quality": 60}, ["--quality", "60"]),
+        ("glow.webp", {"quality": 80}, ["--quality", "80"]),
+        ("glow.webp", {"lossless": True}, ["--lossless"]),
+    ]
+    for name, options, flags in cases:
+        program = "program" + os.path.splitext(name)[1]
+        assert run_program(tmp_path, "glow.txt", *flags, "-o", program).returncode == 0
+        pic.save(tmp_path / name, **options)
+        assert (tmp_path / name).read_bytes() == (tmp_path / program).read_bytes(), name
+    with pytest.raises(ValueError):
+        pic.save(tmp_path / "glow.jpg", quality=0)
 
 
 def test_errors_raise_or_come_back():

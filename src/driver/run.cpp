@@ -78,9 +78,6 @@ struct RenderUser {
 
 // A PNG is made from the whole picture held in memory, 3 bytes a pixel.
 constexpr unsigned long long kMostPngPixels = kMostHeldPixels;
-constexpr const char kHeldTooLargeAdvice[] =
-    "A JPEG or WebP is made from the picture held in memory whole, 1 GiB at most: write a "
-    "picture this large as BMP.";
 
 constinit uint64_t gPictureLimit = 0;  // 0: none
 

@@ -17,6 +17,9 @@ namespace plovane {
 inline constexpr unsigned long long kMostHeldPixels = kPictureBudget / 3;
 inline constexpr const char kPngTooLargeAdvice[] =
     "A PNG is held in memory whole, 1 GiB at most: write a picture this large as BMP.";
+inline constexpr const char kHeldTooLargeAdvice[] =
+    "A JPEG or WebP is made from the picture held in memory whole, 1 GiB at most: write a "
+    "picture this large as BMP.";
 
 /// The code of pixels that cannot be a picture (no data, a size below 1 x 1, a stride shorter
 /// than a row, an unknown format).

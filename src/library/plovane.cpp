@@ -12,7 +12,11 @@
 #include "base/platform.h"
 #include "base/terminate.h"
 #include "base/vector_level.h"
+#include "codec/jpeg_writer.h"
+#include "codec/metadata.h"
+#include "codec/picture.h"
 #include "codec/png_codec.h"
+#include "codec/webp_codec.h"
 #include "library/cancel.h"
 #include "library/names.h"
 #include "library/pixels.h"
@@ -146,6 +150,22 @@ char* copyText(const char* text) {
     return copy;
 }
 
+// The files made from the whole picture held in memory, when the render completes it.
+bool heldFile(int format) {
+    return format == PLOVANE_FILE_PNG || format == PLOVANE_FILE_JPEG || format == PLOVANE_FILE_WEBP;
+}
+
+const char* extensionOf(int format) {
+    switch (format) {
+        case PLOVANE_FILE_JPEG:
+            return ".jpg";
+        case PLOVANE_FILE_WEBP:
+            return ".webp";
+        default:
+            return ".png";
+    }
+}
+
 RenderJob jobOf(const plovane_request& request) {
     RenderJob job;
     job.script = request.script;
@@ -164,20 +184,21 @@ RenderJob jobOf(const plovane_request& request) {
     } else {
         job.outputName = pictureNameForScript(job.scriptName);
     }
-    // The names made here end in ".bmp"; a PNG's in ".png".
-    if (request.output_name == nullptr && request.file_format == PLOVANE_FILE_PNG) {
-        job.outputName.replace(job.outputName.size() - 4, 4, ".png");
+    // The names made here end in ".bmp"; a PNG's, a JPEG's and a WebP's in their own.
+    if (request.output_name == nullptr && heldFile(request.file_format)) {
+        job.outputName.replace(job.outputName.size() - 4, 4, extensionOf(request.file_format));
     }
     job.maxPixels = request.max_pixels;
     job.cancel = cancelWord(request.cancel);
     if (request.max_pixels_advice != nullptr) job.maxPixelsAdvice = request.max_pixels_advice;
-    // A PNG and the pixels are made from the whole picture held in memory, as the program holds
-    // a PNG.
-    if ((request.file_format == PLOVANE_FILE_PNG || request.want_pixels != 0) &&
+    // A PNG, a JPEG, a WebP and the pixels are made from the whole picture held in memory, as
+    // the program holds those files.
+    if ((heldFile(request.file_format) || request.want_pixels != 0) &&
         (job.maxPixels == 0 || job.maxPixels > kMostHeldPixels)) {
         job.maxPixels = kMostHeldPixels;
-        if (request.file_format == PLOVANE_FILE_PNG && request.max_pixels_advice == nullptr) {
-            job.maxPixelsAdvice = kPngTooLargeAdvice;
+        if (heldFile(request.file_format) && request.max_pixels_advice == nullptr) {
+            job.maxPixelsAdvice =
+                request.file_format == PLOVANE_FILE_PNG ? kPngTooLargeAdvice : kHeldTooLargeAdvice;
         }
     }
     job.printBanner = request.skip_banner == 0;
@@ -220,18 +241,54 @@ std::string_view scriptText(const plovane_request& request) {
     return {request.script, request.script_size};
 }
 
-// After a complete render: the PNG made from the held rows, as the program makes it when the
-// file is complete. 0, or 1 after the message of a failed write.
-int encodeHeldPng(Console& console, const plovane_request& request, Collected& collected) {
+// What a conversion's file carries of its input picture, as the program's does: the profile and
+// the EXIF block, its thumbnail and GPS block dropped, its orientation 1 where the decoder turned
+// the pixels upright. Nothing for pixels handed in or a new picture.
+PictureMetadata carriedOf(const plovane_request& request) {
+    PictureMetadata carried;
+    if (request.input == nullptr || request.input_image != nullptr) return carried;
+    const std::span<const uint8_t> bytes(request.input, request.input_size);
+    const PictureMetadata found = readPictureMetadata(bytes);
+    carried.icc = found.icc;
+    if (!found.exif.empty()) {
+        const bool turned = pictureFormatOf(bytes) == PictureFormat::kJpeg;
+        carried.exif = carriedExif(found.exif, false, turned);
+    }
+    return carried;
+}
+
+// After a complete render: the PNG, JPEG or WebP made from the held rows, as the program makes
+// it when the file is complete. 0, or 1 after the message of a failed write.
+int encodeHeldFile(Console& console, const plovane_request& request, Collected& collected) {
     const PictureCollector& rows = collected.rows;
-    std::vector<unsigned char> png;
-    if (rows.rgb.empty() || encodePng(rows.rgb.data(), rows.width, rows.height,
-                                      3 * size_t(rows.width), scriptText(request), png) != 0) {
+    if (rows.rgb.empty()) {
         consolePrintf(console, "File writing error.(or Disk full)\n");
         return 1;
     }
+    const PictureMetadata carried = carriedOf(request);
+    const int quality = request.file_quality > 0 ? request.file_quality : kFileQualityByDefault;
+    const size_t stride = 3 * size_t(rows.width);
+    std::vector<unsigned char> file;
+    std::string reason;
+    int code = 0;
+    switch (request.file_format) {
+        case PLOVANE_FILE_JPEG:
+            code = encodeJpeg(rows.rgb.data(), rows.width, rows.height, stride, quality,
+                              scriptText(request), &carried, file, &reason);
+            break;
+        case PLOVANE_FILE_WEBP:
+            code = encodeWebp(rows.rgb.data(), rows.width, rows.height, stride, quality,
+                              request.file_lossless != 0, scriptText(request), &carried, file,
+                              &reason);
+            break;
+        default:
+            code = encodePng(rows.rgb.data(), rows.width, rows.height, stride, scriptText(request),
+                             file, &reason, &carried, threadsOf(request));
+            break;
+    }
+    if (code != 0) consolePrintf(console, "\nCannot encode the picture : %s\n", reason.c_str());
     collected.bmp.clear();
-    if (!collected.bmp.append(png.data(), png.size())) {
+    if (code != 0 || !collected.bmp.append(file.data(), file.size())) {
         consolePrintf(console, "File writing error.(or Disk full)\n");
         return 1;
     }
@@ -242,7 +299,7 @@ int encodeHeldPng(Console& console, const plovane_request& request, Collected& c
 int renderRequest(const plovane_request& request, plovane_result& out) {
     Collected collected;
     collected.request = &request;
-    const bool png = request.file_format == PLOVANE_FILE_PNG;
+    const bool png = heldFile(request.file_format);
     collected.keepBmp = request.on_bytes == nullptr && request.file_format == PLOVANE_FILE_BMP;
     collected.collectRows = png || request.want_pixels != 0;
     RenderSetUp setUp;
@@ -269,7 +326,7 @@ int renderRequest(const plovane_request& request, plovane_result& out) {
         try {
             code = renderJob(render, jobOf(request), size);
             if (code == 0 && png && collected.bmpStarted) {
-                code = encodeHeldPng(render.console, request, collected);
+                code = encodeHeldFile(render.console, request, collected);
             }
         } catch (const RunEnd& end) {
             code = end.code;
@@ -353,8 +410,14 @@ extern "C" int plovane_render(const plovane_request* given, plovane_result* resu
     using namespace plovane;
     plovane_request request;
     plovane_result out{};
-    const int code = readRequest(*given, request) ? renderRequest(request, out)
-                                                  : refuseRequest(request, kNoStructSize, out);
+    int code = 0;
+    if (!readRequest(*given, request)) {
+        code = refuseRequest(request, kNoStructSize, out);
+    } else if (request.file_quality < 0 || request.file_quality > 100) {
+        code = refuseRequest(request, kBadFileQuality, out);
+    } else {
+        code = renderRequest(request, out);
+    }
     // Only the fields that the caller's header has are written.
     out.struct_size = resultSizeFor(given->struct_size);
     std::memcpy(result, &out, out.struct_size);

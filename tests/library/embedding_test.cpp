@@ -131,36 +131,68 @@ TEST(Embedding, PixelsOutAreTheBmpsPixelsWithOrWithoutIt) {
 
 // The PNG is the file the program writes, its console the program's, for a new picture and a
 // conversion alike.
-TEST(Embedding, PngOutIsTheProgramsPng) {
+// Each file the library makes is the file the program writes with the same format and options,
+// for a new picture and for conversions (a photo's profile and EXIF carried, turned upright).
+TEST(Embedding, FilesOutAreTheProgramsFiles) {
+    const std::string pictures = std::string(PLOVANE_SOURCE_DIR) + "/tests/fixtures/pictures/";
     const std::string sample =
         readFileBytes(std::string(PLOVANE_SOURCE_DIR) + "/examples/convert/sample.bmp");
+    const std::string photo = readFileBytes(pictures + "orientation-6.jpg");
     const std::string tint = "FI\nCC 255,200,150\n";
     struct Case {
-        std::string script;
-        bool conversion;
+        const char* name;
+        int format;
+        int quality;
+        bool lossless;
+        std::vector<std::string> flags;  // the program's options for the same file
     };
-    for (const Case& c : {Case{kGlow, false}, Case{tint, true}}) {
-        SCOPED_TRACE(c.script);
-        TempDir dir;
-        dir.write("s.txt", c.script);
-        dir.write("p.bmp", sample);
-        std::vector<std::string> args = {"s.txt"};
-        if (c.conversion) args.push_back("p.bmp");
-        args.insert(args.end(), {"-o", "s.png"});
-        const RunResult program = runPlovane(args, dir.path());
-        ASSERT_EQ(program.exitCode, 0) << program.output;
-        plovane_request request = scriptRequest(c.script);
-        request.file_format = PLOVANE_FILE_PNG;
-        if (c.conversion) {
-            request.input = reinterpret_cast<const unsigned char*>(sample.data());
-            request.input_size = sample.size();
-            request.input_name = "p.bmp";
+    const Case cases[] = {
+        {"PNG", PLOVANE_FILE_PNG, 0, false, {"-o", "s.png"}},
+        {"JPEG", PLOVANE_FILE_JPEG, 0, false, {"-o", "s.jpg"}},
+        {"JPEG at 70", PLOVANE_FILE_JPEG, 70, false, {"--quality", "70", "-o", "s.jpg"}},
+        {"WebP", PLOVANE_FILE_WEBP, 0, false, {"-o", "s.webp"}},
+        {"lossless WebP", PLOVANE_FILE_WEBP, 0, true, {"--lossless", "-o", "s.webp"}},
+    };
+    struct Input {
+        const std::string* script;
+        const std::string* picture;  // nullptr: a new picture
+        const char* pictureName;
+    };
+    for (const Input& in : {Input{&kGlow, nullptr, ""}, Input{&tint, &sample, "p.bmp"},
+                            Input{&tint, &photo, "p.jpg"}}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " of " + (in.picture ? in.pictureName : "a script"));
+            TempDir dir;
+            dir.write("s.txt", *in.script);
+            std::vector<std::string> args = {"s.txt"};
+            if (in.picture != nullptr) {
+                dir.write(in.pictureName, *in.picture);
+                args.push_back(in.pictureName);
+            }
+            args.insert(args.end(), c.flags.begin(), c.flags.end());
+            const RunResult program = runPlovane(args, dir.path());
+            ASSERT_EQ(program.exitCode, 0) << program.output;
+            plovane_request request = scriptRequest(*in.script);
+            request.file_format = c.format;
+            request.file_quality = c.quality;
+            request.file_lossless = c.lossless ? 1 : 0;
+            if (in.picture != nullptr) {
+                request.input = reinterpret_cast<const unsigned char*>(in.picture->data());
+                request.input_size = in.picture->size();
+                request.input_name = in.pictureName;
+            }
+            const Rendered r = render(request);
+            EXPECT_EQ(r.code, 0);
+            EXPECT_EQ(r.file, readFileBytes(dir.file(c.flags.back())));
+            EXPECT_EQ(r.console, program.output);
         }
-        const Rendered r = render(request);
-        EXPECT_EQ(r.code, 0);
-        EXPECT_EQ(r.file, readFileBytes(dir.file("s.png")));
-        EXPECT_EQ(r.console, program.output);
     }
+    plovane_request request = scriptRequest(kGlow);
+    request.file_format = PLOVANE_FILE_JPEG;
+    request.file_quality = 101;
+    const Rendered r = render(request);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.errorMessage, "The request's file_quality is not from 1 to 100 (or 0 for 92).");
 }
 
 // A caller's pixels in each format convert as the program converts a PNG of the same pixels;
