@@ -113,43 +113,19 @@ ReadFile readWholeFile(const std::string& name, uint64_t mostBytes) {
 }
 
 int PngCollector::feed(const unsigned char* bytes, size_t size) {
-    while (size > 0 && (dataOffset == 0 || header.size() < dataOffset)) {
-        header.push_back(*bytes++);
-        --size;
-        if (header.size() == 14) {
-            dataOffset = uint32_t(header[10]) | uint32_t(header[11]) << 8 |
-                         uint32_t(header[12]) << 16 | uint32_t(header[13]) << 24;
-            // The writer's headers are 12 or 40 bytes after the file header.
-            if (dataOffset < 26 || dataOffset > 54) return -1;
-        }
-        if (dataOffset != 0 && header.size() == dataOffset) {
-            const bool os2 = dataOffset == 26;
-            auto field = [this](size_t at, int bytesWide) {
-                uint32_t value = 0;
-                for (int i = bytesWide - 1; i >= 0; --i)
-                    value = value << 8 | header[at + size_t(i)];
-                return value;
-            };
-            width = static_cast<int32_t>(os2 ? field(18, 2) : field(18, 4));
-            const int32_t storedHeight =
-                os2 ? static_cast<int32_t>(field(20, 2)) : static_cast<int32_t>(field(22, 4));
-            topDown = storedHeight < 0;
-            height = topDown ? -storedHeight : storedHeight;
-            rowBytes = (3 * uint64_t(width > 0 ? width : 0) + 3) / 4 * 4;
-            const uint64_t total = 3 * uint64_t(width) * uint64_t(height);
-            if (width <= 0 || height <= 0 || total > kPictureBudget) return -1;
-            // Zeroed pages from the system: black rows that cost nothing until they arrive.
-            rows.reset(static_cast<unsigned char*>(std::calloc(total, 1)));
-            if (!rows) return -1;
-            const ptrdiff_t stride = static_cast<ptrdiff_t>(3 * width);
-            try {
-                deflater = std::make_unique<PngRowDeflater>(
-                    topDown ? rows.get() : rows.get() + (height - 1) * stride,
-                    topDown ? stride : -stride, width, height, PixelOrder::kBgr, threads,
-                    threads / 2);
-            } catch (const std::bad_alloc&) {
-                return -1;
-            }
+    const int taken = takeHeader(bytes, size);
+    if (taken < 0) return -1;
+    if (taken > 0) {
+        // Zeroed pages from the system: black rows that cost nothing until they arrive.
+        rows.reset(static_cast<unsigned char*>(std::calloc(3 * size_t(width) * size_t(height), 1)));
+        if (!rows) return -1;
+        const ptrdiff_t stride = static_cast<ptrdiff_t>(3 * width);
+        try {
+            deflater = std::make_unique<PngRowDeflater>(
+                topDown ? rows.get() : rows.get() + (height - 1) * stride,
+                topDown ? stride : -stride, width, height, PixelOrder::kBgr, threads, threads / 2);
+        } catch (const std::bad_alloc&) {
+            return -1;
         }
     }
     if (size == 0 || !rows) return 0;

@@ -47,13 +47,7 @@ void removeTemporaryOnSignal();
 /// A BMP stream held as it is stored, its rows compressed as a PNG's image data while they
 /// arrive: the picture a PNG holds (a JPEG's and a WebP's is a PictureCollector). Rows that
 /// never arrive stay black.
-struct PngCollector {
-    std::vector<unsigned char> header;  // the bytes before the pixel rows
-    uint32_t dataOffset = 0;            // 0 until the file header has arrived
-    int32_t width = 0;
-    int32_t height = 0;
-    bool topDown = false;
-    uint64_t rowBytes = 0;
+struct PngCollector : BmpStreamHeader {
     uint64_t pixelBytesSeen = 0;
     // The threads that compress. While the rows arrive, half of them: the render needs the
     // rest, and more made three glows at 2560 x 1600 on eight threads slower, not faster.

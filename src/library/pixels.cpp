@@ -87,7 +87,7 @@ int pictureOfImage(const plovane_image& image, DecodedPicture& picture, std::str
     return 0;
 }
 
-int PictureCollector::feed(const unsigned char* bytes, size_t size) {
+int BmpStreamHeader::takeHeader(const unsigned char*& bytes, size_t& size) {
     while (size > 0 && (dataOffset == 0 || header.size() < dataOffset)) {
         header.push_back(*bytes++);
         --size;
@@ -113,11 +113,20 @@ int PictureCollector::feed(const unsigned char* bytes, size_t size) {
             rowBytes = (3 * uint64_t(width > 0 ? width : 0) + 3) / 4 * 4;
             const uint64_t total = 3 * uint64_t(width) * uint64_t(height);
             if (width <= 0 || height <= 0 || total > kPictureBudget) return -1;
-            try {
-                rgb.assign(static_cast<size_t>(total), 0);
-            } catch (const std::bad_alloc&) {
-                return -1;
-            }
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int PictureCollector::feed(const unsigned char* bytes, size_t size) {
+    const int taken = takeHeader(bytes, size);
+    if (taken < 0) return -1;
+    if (taken > 0) {
+        try {
+            rgb.assign(3 * size_t(width) * size_t(height), 0);
+        } catch (const std::bad_alloc&) {
+            return -1;
         }
     }
     const uint64_t pixelBytes = 3 * uint64_t(width);

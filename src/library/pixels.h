@@ -31,15 +31,26 @@ inline constexpr int kPixelsInvalid = 47;
 int pictureOfImage(const plovane_image& image, DecodedPicture& picture, std::string* reason,
                    uint64_t budget = kPictureBudget);
 
-/// A BMP stream turned into 8-bit RGB rows, top row first, as its bytes arrive: the picture a PNG
-/// holds. Rows that never arrive stay black.
-struct PictureCollector {
+/// The headers of a BMP stream as the render writes it (a 12- or 40-byte information header),
+/// taken as their bytes arrive: the picture's size and row order once they are complete.
+struct BmpStreamHeader {
     std::vector<unsigned char> header;  // the bytes before the pixel rows
     uint32_t dataOffset = 0;            // 0 until the file header has arrived
     int32_t width = 0;
     int32_t height = 0;
     bool topDown = false;
     uint64_t rowBytes = 0;
+
+    /// Takes the header's bytes from the front of \a bytes (advancing it and \a size): 1 when
+    /// the header has just become complete, 0 when it needs more or was complete before, -1 when
+    /// it is no header of the writer's or its picture would pass the memory budget at 3 bytes a
+    /// pixel.
+    int takeHeader(const unsigned char*& bytes, size_t& size);
+};
+
+/// A BMP stream turned into 8-bit RGB rows, top row first, as its bytes arrive: the picture a PNG
+/// holds. Rows that never arrive stay black.
+struct PictureCollector : BmpStreamHeader {
     uint64_t pixelBytesSeen = 0;
     std::vector<unsigned char> rgb;  // width * height * 3, once the header is complete
 
