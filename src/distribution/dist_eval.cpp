@@ -2,7 +2,6 @@
 // dist_forms.inc built for one lane.
 #include "distribution/dist_eval.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -39,7 +38,7 @@ struct OneLane {
     static float toFloat(double v) { return static_cast<float>(v); }
     static double toDouble(float v) { return v; }
     static double toDouble(int32_t v) { return v; }
-    static int32_t bits(float v) { return std::bit_cast<int32_t>(v); }
+    static int32_t bits(float v) { return __builtin_bit_cast(int32_t, v); }
     static float copySign(float v, float sign) { return std::copysign(v, sign); }
     static int32_t lookup(const int16_t* table, int32_t i) { return table[i]; }
 };
