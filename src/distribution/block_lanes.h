@@ -1,21 +1,24 @@
 // Block lanes: the plain data that the block kernels read. The kernels are built once for each
 // instruction set in files that share no function with the rest of the program (a function built
 // for a wider set must never be picked for the baseline build), so this header holds data only:
-// no function, no inline code, no constructor.
+// no function, no inline code, no constructor. (The designator's enumerations come from
+// program/dist_form.h; no DistForm is made in a kernel's file.)
 #pragma once
 
 #include <cstdint>
+
+#include "program/dist_form.h"
 
 namespace plovane {
 
 /// Pixels a block holds: the list runs once for all of them, each value in its own lane.
 constexpr int kBlockLanes = 16;
 
-/// A distribution record's compiled designator as the lanes read it: the fields of DistForm, the
-/// enumerations as their values.
+/// A distribution record's compiled designator as the lanes read it: the fields of DistForm but
+/// its evaluator.
 struct BlockDist {
-    uint8_t function;   // DistFunction
-    uint8_t direction;  // DistDirection
+    DistFunction function;
+    DistDirection direction;
     bool periodic;
     bool twoWidth;
     int16_t n;

@@ -5,19 +5,10 @@
 
 namespace plovane {
 
-// The kernel reads the enumerations as these values.
-static_assert(static_cast<uint8_t>(DistFunction::kUnknown) == 0);
-static_assert(static_cast<uint8_t>(DistFunction::kGauss) == 1);
-static_assert(static_cast<uint8_t>(DistFunction::kBand) == 12);
-static_assert(static_cast<uint8_t>(DistFunction::kRoundedBox) == 13);
-static_assert(static_cast<uint8_t>(DistDirection::kUp) == 0);
-static_assert(static_cast<uint8_t>(DistDirection::kCircle) == 7);
-static_assert(static_cast<uint8_t>(DistDirection::kOther) == 8);
-
 BlockDist blockDistOf(const DistForm& form) {
     BlockDist b{};
-    b.function = static_cast<uint8_t>(form.function);
-    b.direction = static_cast<uint8_t>(form.direction);
+    b.function = form.function;
+    b.direction = form.direction;
     b.periodic = form.periodic;
     b.twoWidth = form.twoWidth;
     b.n = form.n;

@@ -1,5 +1,6 @@
-// Distribution blocks: a record's weights at sixteen offsets at once, each lane the scalar
-// evaluator's weight bit for bit. The kernel is built once for each instruction set.
+// Distribution blocks: a record's weights at sixteen offsets at once, the forms of
+// dist_forms.inc that the scalar evaluator is built from, so each lane is its weight bit for bit.
+// The kernel is built once for each instruction set.
 #pragma once
 
 #include "distribution/block_lanes.h"

@@ -1,5 +1,5 @@
-// Distribution block kernel built for the baseline set, SSE2; this file alone is compiled for that
-// instruction set.
+// Distribution blocks built for the baseline set, SSE2: the forms of dist_forms.inc over sixteen
+// lanes. This file alone is compiled for that instruction set.
 #include <cstdint>
 
 #include "distribution/block_lanes.h"

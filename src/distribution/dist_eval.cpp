@@ -1,265 +1,61 @@
-// Distribution function evaluator: the designator worked out once, then per pixel the directed
-// distance and the profile.
+// Distribution function evaluator: the designator worked out once, then per pixel the forms of
+// dist_forms.inc built for one lane.
 #include "distribution/dist_eval.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
 #include "base/evaluation_fault.h"
-#include "base/numeric_cast.h"
+#include "distribution/block_lanes.h"
 #include "distribution/math_tables.h"
 
 namespace plovane {
 
 namespace {
 
-// Everything a profile reads: the record's form, the step count of "Q" (p1 times the unit
-// scale, which may differ from pixel to pixel) and the steepness, a constant where the evaluator
-// was chosen for it.
-struct Shape {
-    const DistForm& form;
-    float steps;
-    int16_t n;
+// One pixel: every value a plain number, every select a choice between two of them.
+struct OneLane {
+    using F = float;
+    using I = int32_t;
+    using D = double;
+    using M = bool;
+    static float splat(float v) { return v; }
+    static int32_t splatInt(int32_t v) { return v; }
+    static float select(bool c, float a, float b) { return c ? a : b; }
+    static int32_t selectInt(bool c, int32_t a, int32_t b) { return c ? a : b; }
+    static bool both(bool a, bool b) { return a && b; }
+    static int32_t oneIf(bool c) { return c ? 1 : 0; }
+    static bool any(bool c) { return c; }
+    static bool all(bool c) { return c; }
+    static float abs(float v) { return std::fabs(v); }
+    static float sqrt(float v) { return std::sqrt(v); }
+    static double sqrt(double v) { return std::sqrt(v); }
+    static double log(double v) { return std::log(v); }
+    static int32_t toInt(float v) { return static_cast<int32_t>(v); }
+    static int32_t toInt(double v) { return static_cast<int32_t>(v); }
+    static float toFloat(int32_t v) { return static_cast<float>(v); }
+    static float toFloat(double v) { return static_cast<float>(v); }
+    static double toDouble(float v) { return v; }
+    static double toDouble(int32_t v) { return v; }
+    static int32_t bits(float v) { return __builtin_bit_cast(int32_t, v); }
+    static float copySign(float v, float sign) { return std::copysign(v, sign); }
+    static int32_t lookup(const int16_t* table, int32_t i) { return table[i]; }
 };
+
+#include "distribution/dist_forms.inc"
+
+using Forms = DistForms<OneLane, DistForm>;
 
 // Only "a" to "z" fold; every other byte stays as it is.
 inline char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-inline float zeroIfNaN(float w) { return w == w ? w : 0.0f; }
-
-// Square root of a float taken in double and stored as a float.
-inline float sqrtF(float v) { return static_cast<float>(std::sqrt(double{v})); }
-
-inline float euclidean(float x, float y) { return sqrtF(x * x + y * y); }
-
-// The exponential term of the bell, edge, ring and band forms. Below the cutoff the term is 0
-// without a look at the tables (ExpNegQ14 gives 0 there as well); NaN also gives 0.
-inline float expWeight(float e, float cutoff) {
-    return e < cutoff ? 0.0f : Q14ToFloat(ExpNegQ14(e));
-}
-
-// The ramps keep n = 1 and n = 0 in float; other steepnesses go through the Q14 power.
-inline float rampPower(float v, int16_t n) {
-    if (n == 1) return v;
-    if (n == 0) return sqrtF(v);
-    return Q14ToFloat(PowQ14(FloatToQ14(v), n));
-}
-
-// "G" and "E": the bell exp(-(t/p0)^n).
-float gaussAt(const Shape& s, float t) {
-    if (t < 0) t = 0;
-    return expWeight(-PowF(t / s.form.p[0], s.n), -24);
-}
-
-// "M": full strength out to p0, then an edge of width p1. Negative t stays inside the disc.
-float maskAt(const Shape& s, float t) {
-    if (t <= s.form.p[0]) return 1.0f;
-    return expWeight(-PowF((t - s.form.p[0]) / s.form.p[1], s.n), -27);
-}
-
-// "H": the mask turned inside out, dark within p0.
-float holeAt(const Shape& s, float t) {
-    if (t >= s.form.p[0]) return 1.0f;
-    return expWeight(-PowF((s.form.p[0] - t) / s.form.p[1], s.n), -27);
-}
-
-// "R": a crest at p0, width p1 inside it and p2 outside.
-float ringAt(const Shape& s, float t) {
-    if (t < 0) t = 0;
-    const float e = t < s.form.p[0] ? -PowF((s.form.p[0] - t) / s.form.p[1], s.n)
-                                    : -PowF((t - s.form.p[0]) / s.form.p[2], s.n);
-    return expWeight(e, -27);
-}
-
-// "F": 1 / (1 + (t/p0)^n), a half at p0.
-float rationalAt(const Shape& s, float t) {
-    if (t < 0) t = 0;
-    return 1 / (1 + PowF(t / s.form.p[0], s.n));
-}
-
-// "L": falls with the logarithm of the distance and reaches 0 at the range; not clamped beyond.
-float logarithmicAt(const Shape& s, float t) {
-    if (t < 0) t = 0;
-    const float a = static_cast<float>(std::log(double{t + s.form.p[0]}) - s.form.logScale);
-    return PowF(1 - a / s.form.logRange, s.n);
-}
-
-// "I": a straight ramp from 1 at the centre down to 0 at p0.
-float rampDownAt(const Shape& s, float t) {
-    if (t < 0) t = 0;
-    float v = 1 - t / s.form.p[0];
-    if (v < 0) v = 0;
-    return rampPower(v, s.n);
-}
-
-// "P": a ramp from 0 at the centre up to 1 at p0.
-float rampUpAt(const Shape& s, float t) {
-    if (t < 0) t = 0;
-    float v = t / s.form.p[0];
-    if (v >= 1) return 1.0f;
-    if (v < 0) v = 0;
-    return rampPower(v, s.n);
-}
-
-// "Q": 1 - (t/p0)^n cut into rings of equal height, the ceiling of each step.
-float steppedAt(const Shape& s, float t) {
-    if (t < 0) t = 0;
-    float v = t / s.form.p[0];
-    if (v > 1.01f) v = 1.01f;
-    v = 1 - PowF(v, s.n);
-    if (s.steps > 1) {
-        v = static_cast<float>(ceilExact(double{v * s.steps}) / s.steps);
-    } else {
-        v = static_cast<float>(ceilExact(double{v}));
-    }
-    if (v > 1) v = 1;
-    if (v < 0) v = 0;
-    return v;
-}
-
-// The "S" and "C" angle: p0 is a quarter turn.
-inline int16_t angleAt(const Shape& s, float t) {
-    if (t < 0) t = 0;
-    return wrapAngle(t / s.form.p[0] * 16384 + 0.5);
-}
-
-float sineAt(const Shape& s, float t) { return Q14ToFloat(PowQ14(SinQ14(angleAt(s, t)), s.n)); }
-
-float cosineAt(const Shape& s, float t) { return Q14ToFloat(PowQ14(CosQ14(angleAt(s, t)), s.n)); }
-
-// "B" with a direction other than "C": a band whose crest lies at p0, width p1 relative to p0.
-float bandAt(const Shape& s, float t) {
-    if (t < 0) t = 0;
-    const float v = std::fabs(1 - t / s.form.p[0]);
-    return expWeight(-PowF(v / s.form.p[1], s.n), -27);
-}
-
-// "B" with direction "C": a box of half sides p0 and p1 with corners softened by p2. It works on
-// the two axis distances, not on a directed distance, and has no periodic term.
-float roundedBox(const Shape& s, float ax, float ay) {
-    ax = ax / s.form.p[0];
-    ay = ay / s.form.p[1];
-    // u and v are how far outside the box the point lies on each axis; the inner coordinates
-    // stop at the edge.
-    float u = ax - 1;
-    if (u >= 0) {
-        ax = 1;
-    } else {
-        u = 0;
-    }
-    float v = ay - 1;
-    if (v >= 0) {
-        ay = 1;
-    } else {
-        v = 0;
-    }
-    float e = std::fabs(PowF(std::fabs(1 - ax), s.n) + PowF(std::fabs(1 - ay), s.n) - 1);
-    e = static_cast<float>(e + std::sqrt(double{u * u + v * v} + 0.09) - 0.3);
-    const float q = (SquareF(ax + ay) - 1) / 3;
-    if (q > 0) e = e + q;
-    return zeroIfNaN(expWeight(-e / s.form.boxWidth, -27));
-}
-
-// The weight at d, plus with the periodic flag the mirrored copy that grows from the far end of
-// each period. Each term that comes out NaN counts as 0, and so does their sum.
-template <float (*profile)(const Shape&, float), bool periodic>
-inline float sumTerms(const Shape& shape, float d) {
-    float acc = 0.0f;
-    if constexpr (periodic) {
-        const float period = shape.form.period;
-        const float m = FloorMod(d, period);
-        acc = zeroIfNaN(profile(shape, period - m));  // period - m is FloorModComplement
-        d = m;
-    }
-    return zeroIfNaN(acc + zeroIfNaN(profile(shape, d)));
-}
-
-// The distance along the designator's direction.
-inline float directedDistance(DistDirection direction, float x, float y, float ax, float ay) {
-    switch (direction) {
-        case DistDirection::kUp:
-            return -y;
-        case DistDirection::kDown:
-            return y;
-        case DistDirection::kLeft:
-            return -x;
-        case DistDirection::kRight:
-            return x;
-        case DistDirection::kHorizontal:
-            return ax;
-        case DistDirection::kVertical:
-            return ay;
-        case DistDirection::kSquare:
-            return std::max(ax, ay);
-        case DistDirection::kCircle:
-        case DistDirection::kOther:
-            break;
-    }
-    return euclidean(x, y);
-}
-
-// The two widths of "G", "E", "F", "I", "P", "S" and "C" (twoWidth: p1 is above 0): the vertical
-// axis is rescaled from p1 to p0, giving an ellipse for direction "C" and a rectangle for "S".
-inline float twoWidthDistance(const DistForm& f, float ax, float ay) {
-    const float d = ay * f.p[0] / f.p[1];
-    if (f.direction == DistDirection::kCircle) return euclidean(ax, d);
-    if (f.direction == DistDirection::kSquare) return std::max(d, ax);
-    return d;
-}
-
-template <DistFunction function>
-constexpr bool kHasTwoWidths =
-    function == DistFunction::kGauss || function == DistFunction::kRational ||
-    function == DistFunction::kRampDown || function == DistFunction::kRampUp ||
-    function == DistFunction::kSine || function == DistFunction::kCosine;
-
-template <DistFunction function>
-constexpr auto kProfile = gaussAt;
-template <>
-constexpr auto kProfile<DistFunction::kMask> = maskAt;
-template <>
-constexpr auto kProfile<DistFunction::kHole> = holeAt;
-template <>
-constexpr auto kProfile<DistFunction::kRing> = ringAt;
-template <>
-constexpr auto kProfile<DistFunction::kRational> = rationalAt;
-template <>
-constexpr auto kProfile<DistFunction::kLogarithmic> = logarithmicAt;
-template <>
-constexpr auto kProfile<DistFunction::kRampDown> = rampDownAt;
-template <>
-constexpr auto kProfile<DistFunction::kRampUp> = rampUpAt;
-template <>
-constexpr auto kProfile<DistFunction::kStepped> = steppedAt;
-template <>
-constexpr auto kProfile<DistFunction::kSine> = sineAt;
-template <>
-constexpr auto kProfile<DistFunction::kCosine> = cosineAt;
-template <>
-constexpr auto kProfile<DistFunction::kBand> = bandAt;
 
 // One function's weight, chosen per record so that no letter or flag is tested per pixel; the
 // circle, the direction of nearly every light, is a form of its own.
 template <DistFunction function, bool periodic, bool circle, int fixedN = -1>
 float evaluateAs(const DistForm& f, float x, float y, float unitScale) {
-    const float ax = std::fabs(x);
-    const float ay = std::fabs(y);
-    const Shape shape{f, function == DistFunction::kStepped ? f.p[1] * unitScale : 0.0f,
-                      fixedN >= 0 ? static_cast<int16_t>(fixedN) : f.n};
-    // The box works on the two axis distances, not on a directed distance, and has no periodic
-    // term.
-    if constexpr (function == DistFunction::kRoundedBox) return roundedBox(shape, ax, ay);
-    float d;
-    if (kHasTwoWidths<function> && f.twoWidth) {
-        d = twoWidthDistance(f, ax, ay);
-    } else if constexpr (circle) {
-        d = euclidean(x, y);
-    } else {
-        d = directedDistance(f.direction, x, y, ax, ay);
-    }
-    return sumTerms<kProfile<function>, periodic>(shape, d);
+    const BlockTables tables{SineTable.data(), ExpFractionTable.data(), ExpWholeTable.data()};
+    return Forms::evaluate<function, periodic, circle, fixedN>(f, x, y, unitScale, tables);
 }
 
 float unknownFunction(const DistForm&, float, float, float) {

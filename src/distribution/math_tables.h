@@ -1,5 +1,7 @@
 // Fixed-point tables and numeric helpers under the distribution functions: Q14 sine and
-// exponential, integer powers, floors and the digit reader.
+// exponential, integer powers, floors and the digit reader. The forms (dist_forms.inc) read the
+// tables and do this arithmetic in their own lanes; these one-value helpers are what the tests
+// hold them to.
 #pragma once
 
 #include <array>
@@ -43,7 +45,7 @@ Q14 CosQ14(int16_t angle);
 Q14 ExpQ14(Q14 a);
 
 /// exp(\a e) for an exponent of 0 or less; 0 below -10 and for NaN, 16384 for every positive
-/// exponent. Inline below: every exponential weight of every pixel comes here.
+/// exponent.
 inline Q14 ExpNegQ14(float e);
 
 /// v * 16384 truncated toward zero, saturated to the Q14 range (NaN gives 0).
@@ -87,8 +89,6 @@ inline float PowF(float v, int16_t n) {
     return r;
 }
 
-inline float SquareF(float v) { return v * v; }
-
 /// Floor of \a v as a 16-bit integer: truncated toward zero with saturation (NaN gives 0), then
 /// one less when the truncation lies above \a v. Exact while the floor fits in 16 bits.
 inline int16_t FloorToInt16(float v) {
@@ -116,8 +116,7 @@ float FloorModComplement(float a, float b);
 namespace detail {
 
 // Interpolate(a, x0, x0 + 64, table[i], table[i + 1]) with i = a / 64, for a from 0 to 16383:
-// the divisor x0 - x1 is -64, so the rounded quotient becomes a shift. The sine and exponential
-// of every pixel go through here.
+// the divisor x0 - x1 is -64, so the rounded quotient becomes a shift.
 inline Q14 interpolateStep(int a, const Q14* table) {
     const int i = a >> 6;
     const int y0 = table[i];

@@ -65,14 +65,15 @@ const ParamSet kParamSets[] = {
 // Offsets where a float operation or a conversion has an edge: NaN, infinities, signed zeros,
 // subnormals, the ends of the float and Q14 ranges, the bell's cutoff, period boundaries and the
 // widths themselves (the edge of a mask, the crest of a ring, a sine's quarter turns), and at a
-// width of 1 sine angles whose half rounds away in floats (16383.499 and 8388609 units).
+// width of 1 sine angles whose half rounds away in floats (16383.499 and 8388609 units) and
+// exponents whose fraction rounds up to the next whole one (0.99997 and 1.99998).
 const float kHostile[] = {
     kNaN,       -kNaN,       kInf,        -kInf,      0.0f,    -0.0f,      1e-45f,   -1e-45f,
     1e-38f,     -1e-38f,     1e38f,       -1e38f,     3.4e38f, 65504.0f,   32767.5f, -32768.5f,
     1e5f,       16777216.0f, 0x1p52f,     -0x1p52f,   0x1p63f, -0x1p63f,   0.5f,     -1.0f,
     0.474341f,  0.4743417f,  0.31622776f, 0.3162278f, 0.25f,   0.2499999f, -0.25f,   0.5000001f,
     0.0999999f, 0.15000001f, 0.0125f,     2.5e-3f,    0.1f,    0.15f,      0.2f,     0.3f,
-    0.45f,      0.14999084f, 0.99996942f, 512.00006f, 100.0f};
+    0.45f,      0.14999084f, 0.99996942f, 512.00006f, 100.0f,  0.99997f,   1.99998f};
 const float kPartners[] = {0.0f, -0.0f, 0.03f, -0.2f, kNaN, kInf, 1e-45f};
 
 // A fixed sequence of offsets from a small generator: the same on every machine.

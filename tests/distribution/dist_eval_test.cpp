@@ -10,8 +10,11 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "base/numeric_cast.h"
 #include "distribution/math_tables.h"
+#include "support/float_bits.h"
 #include "support/test_support.h"
 
 namespace plovane {
@@ -299,6 +302,54 @@ TEST_F(DistEvalTest, PeriodicFlagAddsTheMirroredTerm) {
     });
     // A NaN term counts as 0 and leaves the other: beyond its range "L" with n = 0 has no root.
     EXPECT_EQ(eval("L0CP", 0.1f, 0, {0.1f, 0.5f, 2.0f}), eval("L0C", 0.1f, 0, {0.1f, 0.5f}));
+}
+
+// With a width of 1 and steepness 1 along "H", the distance is |x| itself and each form is one
+// of the fixed-point helpers at it: the exponential, the sine and cosine of the angle, the Q14
+// power of a ramp, with the period the floored remainder and its complement, and an edge whose
+// exponent is positive. Over the whole exponential range, at fractions that round up to the next
+// whole exponent, at angles on and beside a half unit, at the angles of large distances and at
+// NaN and the infinities.
+TEST_F(DistEvalTest, FormsAreTheFixedPointHelpersAtTheirDistance) {
+    std::vector<float> distances = {0.99997f,    1.99998f, 9.99997f, 10.0f, 10.000001f, 1e5f,
+                                    16777216.0f, 3e7f,     0x1p52f,  1e30f, kInf,       kNaN};
+    for (float x = 0; x < 11; x += 0.00137f) distances.push_back(x);
+    // Angles on and beside a half unit.
+    for (float units : {0.5f, 1.5f, 2.4999998f, 2.5f, 16383.5f, 16384.5f, 8388607.5f}) {
+        distances.push_back(units / 16384);
+        distances.push_back(std::nextafter(units, 0.0f) / 16384);
+    }
+    const Params unit = {1.0f, 0, 0, 0};
+    const Params period = {1.0f, 0.75f, 0, 0};
+    for (const float x : distances) {
+        SCOPED_TRACE(x);
+        const float t = std::fabs(x);
+        const int16_t angle = wrapAngle(static_cast<double>(t * 16384) + 0.5);
+        const int16_t negativeAngle = wrapAngle(static_cast<double>(t / -1.0f * 16384) + 0.5);
+        const float ramp = 1 - t < 0 ? 0.0f : 1 - t;
+        const float m = FloorMod(t, 0.75f);
+        const float mirrored = Q14ToFloat(ExpNegQ14(-FloorModComplement(t, 0.75f)));
+        const struct {
+            const char* designator;
+            Params params;
+            float expected;
+        } cases[] = {
+            {"G1H", unit, Q14ToFloat(ExpNegQ14(-t))},
+            {"S1H", unit, Q14ToFloat(SinQ14(angle))},
+            {"C1H", unit, Q14ToFloat(CosQ14(angle))},
+            // A negative width turns the angle negative.
+            {"S1H", {-1.0f, 0, 0, 0}, Q14ToFloat(SinQ14(negativeAngle))},
+            {"I3H", unit, Q14ToFloat(PowQ14(FloatToQ14(ramp), 3))},
+            {"G1HP", period, mirrored + Q14ToFloat(ExpNegQ14(-m))},
+            // A negative edge width turns the exponent positive outside the disc.
+            {"M1H", {0, -1.0f, 0, 0}, t <= 0 ? 1.0f : Q14ToFloat(ExpNegQ14(t))},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.designator);
+            const float expected = c.expected == c.expected ? c.expected : 0.0f;
+            EXPECT_EQ(bitsOf(eval(c.designator, -x, 0.5f, c.params)), bitsOf(expected));
+        }
+    }
 }
 
 TEST_F(DistEvalTest, ReadsNothingBeyondTheTerminator) {
