@@ -1,11 +1,13 @@
-// Fuzz target: PNG and JPEG bytes through the picture decoders, and a decoded picture's colours
-// back through the PNG writer. The budget is cut to 16 MiB so that no input takes long; the
-// refusal of larger pictures is the same code path at any budget.
+// Fuzz target: PNG and JPEG bytes through the picture decoders and through the readers of what a
+// picture carries beside its pixels (profile, EXIF, the script), and a decoded picture's colours
+// back through the PNG writer with the EXIF block rebuilt for a copy. The budget is cut to 16 MiB
+// so that no input takes long; the refusal of larger pictures is the same code path at any budget.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "codec/metadata.h"
 #include "codec/picture.h"
 #include "codec/png_codec.h"
 
@@ -18,6 +20,15 @@ constexpr int32_t kMostPixelsToEncode = 1 << 16;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace plovane;
+    // The walkers of the containers and the EXIF rebuild read the file as hostile as it comes,
+    // and what they rebuild is read again as a copy's EXIF would be.
+    const PictureMetadata found = readPictureMetadata({data, size});
+    PictureMetadata carried;
+    carried.icc = found.icc;
+    carried.exif = carriedExif(found.exif, (size & 1) != 0, (size & 2) != 0);
+    (void)carriedExif(carried.exif, true, true);
+    std::string script;
+    (void)readRecipe({data, size}, script);
     DecodedPicture picture;
     std::string reason;
     if (decodePicture({data, size}, picture, &reason, kFuzzBudget) != 0) return 0;
@@ -38,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     std::vector<uint8_t> png;
     const size_t stride = static_cast<size_t>(picture.width) * 3;
-    if (encodePng(rgb.data(), picture.width, picture.height, stride, "FI\n", png) != 0) {
+    if (encodePng(rgb.data(), picture.width, picture.height, stride, "FI\n", png, nullptr,
+                  &carried) != 0) {
         __builtin_trap();
     }
     return 0;

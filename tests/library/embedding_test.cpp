@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "codec/png_codec.h"
 #include "plovane.h"
 #include "support/test_support.h"
 
@@ -326,6 +327,42 @@ TEST(Embedding, CancelFromAnotherThreadOrASignalStopsBetweenRows) {
     }
     std::signal(SIGUSR1, SIG_DFL);
     plovane_cancel_free(nullptr);
+}
+
+// A flag set from another thread once the picture's decode is under way stops the decode: the
+// render fails with the decoder's code for a cancel instead of decoding 16 million pixels.
+TEST(Embedding, CancelFromAnotherThreadStopsALargeDecode) {
+    const int32_t side = 4096;
+    const std::vector<uint8_t> black(3 * size_t(side) * size_t(side), 0);
+    std::vector<uint8_t> png;
+    ASSERT_EQ(encodePng(black.data(), side, side, 3 * size_t(side), "", png), 0);
+    Canceller canceller;
+    const std::string script = "FI\n";
+    plovane_request request = scriptRequest(script);
+    request.input = png.data();
+    request.input_size = png.size();
+    request.input_name = "large.png";
+    request.cancel = canceller.cancel;
+    request.user = &canceller;
+    // The console's line before the decode lets the other thread set the flag, and the render
+    // goes on only once it is set.
+    request.on_console = [](void* user, const char* bytes, size_t size) {
+        auto* c = static_cast<Canceller*>(user);
+        if (std::string(bytes, size).find("Reading BMP Info.") == std::string::npos) return;
+        c->firstRow.store(true);
+        while (!c->set.load()) std::this_thread::yield();
+    };
+    std::thread other([&canceller] {
+        while (!canceller.firstRow.load()) std::this_thread::yield();
+        plovane_cancel_set(canceller.cancel);
+        canceller.set.store(true);
+    });
+    const Rendered r = render(request);
+    other.join();
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.errorMessage, "ErrCode=55");
+    EXPECT_FALSE(r.hasFile);
+    plovane_cancel_free(canceller.cancel);
 }
 
 }  // namespace
