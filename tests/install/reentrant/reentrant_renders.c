@@ -204,7 +204,8 @@ static void coroutineBody(int index) {
 }
 
 static void startCoroutine(int index, Capture* capture) {
-    enum { kStackSize = 1 << 20 };
+    /* A thread's usual stack: a sanitized build's frames are many times a plain build's. */
+    enum { kStackSize = 8 << 20 };
     Coroutine* co = &gCoroutines[index];
     memset(co, 0, sizeof *co);
     co->capture = capture;
