@@ -12,20 +12,12 @@
 
 #include "codec/picture.h"
 #include "codec/png_codec.h"
+#include "fuzzed_decode.h"
 #include "support/picture_builders.h"
 
 namespace {
 
 using namespace plovane;
-
-// A cancel check that answers yes once it has been asked \a polls times (never when negative).
-struct CancelAfter {
-    int polls;
-    static bool check(void* user) {
-        auto* cancel = static_cast<CancelAfter*>(user);
-        return cancel->polls >= 0 && cancel->polls-- == 0;
-    }
-};
 
 // The filtered rows are made at most this large, so that no input takes long; a header may claim
 // far more, which the decoder must refuse.
@@ -111,24 +103,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
             static_cast<char>(data.ConsumeIntegralInRange<int>(1, 255));
     }
 
-    DecodeLimits limits;  // the program's own budget
-    limits.widest = 34636832;
-    limits.mostPixels = data.ConsumeBool() ? 0 : data.ConsumeIntegral<uint32_t>();
-    // Now and then a cancel after some polls.
-    CancelAfter cancel{data.ConsumeIntegralInRange<int>(0, 7) == 0 ? data.ConsumeIntegral<uint8_t>()
-                                                                   : -1};
-    limits.cancelled = CancelAfter::check;
-    limits.user = &cancel;
-    DecodedPicture picture;
-    std::string reason;
-    const int code = decodePicture({reinterpret_cast<const uint8_t*>(file.data()), file.size()},
-                                   picture, &reason, limits);
-    if (code != 0) return 0;
-    if (picture.width <= 0 || picture.height <= 0) __builtin_trap();
-    if (picture.headerOnly != (picture.samples == nullptr)) __builtin_trap();
-    if (!picture.headerOnly &&
-        picture.sampleBytes != picture.rowBytes() * static_cast<size_t>(picture.height)) {
-        __builtin_trap();
-    }
+    fuzz::decodeWithFuzzedLimits(data, file);
     return 0;
 }
