@@ -27,6 +27,10 @@ FUZZ_CI_RUNS_PICTURE   ?= 200000
 EXAMPLE      ?= glow
 PREFIX       ?= /usr/local
 JOBS         ?= $(shell nproc 2>/dev/null || echo 2)
+# A sanitized compile of a vector kernel takes more than 2 GiB: the sanitized builds run no more
+# compiles at once than the memory available holds at 3 GiB each (and at least one).
+SANITIZE_JOBS ?= $(shell awk -v jobs=$(JOBS) '/MemAvailable/ { n = int($$2 / 3145728); \
+	if (n > jobs) n = jobs; if (n < 1) n = 1; print n }' /proc/meminfo 2>/dev/null || echo 1)
 
 .PHONY: all packages configure program build run test python test-sanitize test-tsan bench \
 	bench-instructions bench-compare install gallery docs playground playground-serve web-modules \
@@ -74,7 +78,7 @@ test: build web-modules
 test-sanitize: packages
 	@tools/install_packages.sh docs
 	cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DPLOVANE_SANITIZE=ON
-	cmake --build $(BUILD_ASAN) -j $(JOBS)
+	cmake --build $(BUILD_ASAN) -j $(SANITIZE_JOBS)
 	cd $(BUILD_ASAN) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 	$(BUILD_ASAN)/unit_tests --gtest_shuffle --gtest_brief=1
 	$(BUILD_ASAN)/e2e_tests --gtest_shuffle --gtest_brief=1
@@ -87,7 +91,7 @@ TSAN_UNIT_TESTS = Library.RendersSideBySide*:Embedding.Cancel*:RowLoop*:RowRing*
 TSAN_E2E_TESTS = RowThreads.Generated*:RowThreads.RunsThatStopEarly*:RowThreads.ACount*:ExamplesAsPng*
 test-tsan: packages
 	cmake -S . -B $(BUILD_TSAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOVANE_TSAN=ON
-	cmake --build $(BUILD_TSAN) -j $(JOBS)
+	cmake --build $(BUILD_TSAN) -j $(SANITIZE_JOBS)
 	TSAN_OPTIONS=halt_on_error=1 $(BUILD_TSAN)/unit_tests --gtest_filter='$(TSAN_UNIT_TESTS)' \
 		--gtest_brief=1
 	TSAN_OPTIONS=halt_on_error=1 $(BUILD_TSAN)/e2e_tests --gtest_filter='$(TSAN_E2E_TESTS)' \
