@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Whole-process times, in one hyperfine run: plovane on the three-glow scene at 640 x 400 and
-# 2560 x 1600, on one thread and on all of them, side by side with the program as it was (a
+# 2560 x 1600, on one thread and on all of them (and the larger on eight), a picture of the
+# background alone at 2560 x 1600 on one thread, side by side with the program as it was (a
 # baseline binary) and with the hand-written floor loop of bench/floor/ (built here with -O3
 # -march=native); the nested and transformed scenes on one thread; a conversion of a 24-bit picture
 # against a new picture of the same size; and ImageMagick drawing the nearest picture it can, once
@@ -42,6 +43,8 @@ trap 'rm -rf "$work"' EXIT
 cp "$here/scenes/three_glows.txt" "$here/scenes/three_glows_2560.txt" \
     "$here/scenes/nested_lights.txt" "$here/scenes/transformed_lights.txt" "$work/"
 cd "$work"
+# A picture of the background alone: what the output costs without any light.
+echo "S 2560,1600" >empty_2560.txt
 # The floor, built for this machine.
 "${CXX:-c++}" -O3 -march=native -std=c++20 -o floor "$here/floor/three_glows_floor.cpp"
 # A 24-bit picture of the scene's size to convert, and a conversion script that draws the same
@@ -106,6 +109,8 @@ add "640 x 400, 1 thread" three_glows.txt
 add "640 x 400, $threads threads" three_glows.txt
 add "2560 x 1600, 1 thread" three_glows_2560.txt
 add "2560 x 1600, $threads threads" three_glows_2560.txt
+if [ "$threads" != 8 ]; then add "2560 x 1600, 8 threads" three_glows_2560.txt; fi
+add "empty 2560 x 1600, 1 thread" empty_2560.txt
 add "nested, 1 thread" nested_lights.txt
 add "transformed, 1 thread" transformed_lights.txt
 add "conversion, 1 thread" convert_glows.txt photo.bmp
@@ -125,13 +130,11 @@ for format in jpg webp; do
 done
 commands+=(-n "plovane, 640 x 400, 1 thread, lossless webp"
     "$plovane --lossless -o glows.webp three_glows.txt")
-# hyperfine -N runs no shell: the thread count goes in through env.
+# hyperfine -N runs no shell: the thread count of the name goes in through env.
 for ((i = 0; i < ${#commands[@]}; i += 3)); do
-    case "${commands[i + 1]}" in
-    *", $threads threads" | *", $threads threads, PNG")
-        commands[i + 2]="env PLOVANE_THREADS=$threads ${commands[i + 2]}" ;;
-    *) commands[i + 2]="env PLOVANE_THREADS=1 ${commands[i + 2]}" ;;
-    esac
+    count=1
+    if [[ "${commands[i + 1]}" =~ ,\ ([0-9]+)\ threads ]]; then count=${BASH_REMATCH[1]}; fi
+    commands[i + 2]="env PLOVANE_THREADS=$count ${commands[i + 2]}"
 done
 hyperfine -N --style basic --warmup 2 --runs "$runs" --export-json "$work/times.json" \
     "${commands[@]}" \
@@ -181,11 +184,17 @@ echo "|---|---:|---:|"
 if [ -n "$baseline" ]; then
     for goal in "640 x 400, 1 thread|0.28" "640 x 400, $threads threads|0.6" \
         "2560 x 1600, 1 thread|0.2" "2560 x 1600, $threads threads|0.3" \
-        "nested, 1 thread|0.35" "transformed, 1 thread|0.35"; do
+        "nested, 1 thread|0.35" "transformed, 1 thread|0.35" \
+        "empty 2560 x 1600, 1 thread|0.5"; do
         name=${goal%|*}
         echo "| $name, over the baseline | $(ratio "$(median "plovane, $name")" \
             "$(median "baseline, $name")") | ${goal#*|} |"
     done
+fi
+if [ "$threads" != 8 ]; then
+    echo "| 2560 x 1600, $threads threads over 8 threads | $(ratio \
+        "$(median "plovane, 2560 x 1600, $threads threads")" \
+        "$(median "plovane, 2560 x 1600, 8 threads")") | 0.85 |"
 fi
 # PNG against BMP: the rows are compressed on the threads while they come in.
 for size in "640 x 400" "2560 x 1600"; do

@@ -160,6 +160,9 @@ int32_t RowRing::rowsOf(int32_t strip) const {
     return left < kStripRows ? left : kStripRows;
 }
 
+// Four values' bits at once, on any target.
+typedef uint32_t Words __attribute__((vector_size(16)));
+
 void RowRing::skewValues(Strip& slot, int32_t rows) {
     const size_t width = static_cast<size_t>(width_);
     for (size_t c = 0; c < 3; ++c) {
@@ -168,10 +171,49 @@ void RowRing::skewValues(Strip& slot, int32_t rows) {
             row[r] = slot.values.get() + (c * kStripRows + static_cast<size_t>(r)) * width;
         }
         float* skewed = slot.skewed.get() + c * kStripRows * stripColumns(width_);
-        // Column by column, so that the skewed values are written in order.
-        for (int32_t x = 0; x < width_; ++x) {
-            for (int32_t r = 0; r < rows; ++r) skewed[skewedIndex(r, x)] = row[r][x];
+        // The skewed columns [lo, hi) that every row of a whole strip fills, in groups of 16: a
+        // group is 256 values in a row of the plane, and one whose values all have the same bits
+        // (a dark background) is filled at once.
+        const int32_t lo = 2 * (kStripRows - 1);
+        const int32_t groups = rows == kStripRows && width_ > lo ? (width_ - lo) / 16 : 0;
+        const int32_t hi = lo + 16 * groups;
+        for (int32_t p = lo; p < hi; p += 16) {
+            float* group = skewed + static_cast<size_t>(p) * kStripRows;
+            uint32_t first;
+            __builtin_memcpy(&first, &row[0][p], sizeof first);
+            const Words firsts = Words{} + first;
+            Words other{};
+            for (int32_t r = 0; r < kStripRows; ++r) {
+                for (int32_t j = 0; j < 16; j += 4) {
+                    Words four;
+                    __builtin_memcpy(&four, &row[r][p + j - 2 * r], sizeof four);
+                    other |= four ^ firsts;
+                }
+            }
+            if ((other[0] | other[1] | other[2] | other[3]) == 0) {
+                for (int32_t i = 0; i < 16 * kStripRows; i += 4) {
+                    __builtin_memcpy(group + i, &firsts, sizeof firsts);
+                }
+                continue;
+            }
+            for (int32_t j = 0; j < 16; ++j) {
+                for (int32_t r = 0; r < kStripRows; ++r) {
+                    group[j * kStripRows + r] = row[r][p + j - 2 * r];
+                }
+            }
         }
+        // The rest column by column: the columns left of the groups' picture columns, and those
+        // from where a row's columns leave the groups (every column without groups).
+        const auto column = [&](int32_t x) {
+            for (int32_t r = 0; r < rows; ++r) {
+                const int32_t p = x + 2 * r;
+                if (p < lo || p >= hi) skewed[skewedIndex(r, x)] = row[r][x];
+            }
+        };
+        const int32_t left = lo < width_ ? lo : width_;
+        const int32_t right = hi - lo > left ? hi - lo : left;
+        for (int32_t x = 0; x < left; ++x) column(x);
+        for (int32_t x = right; x < width_; ++x) column(x);
     }
 }
 

@@ -106,19 +106,67 @@ void diffuseStrip(OutputStage& stage, const StripPlanes& planes, int32_t width, 
     }
 }
 
+// Sixteen bytes at once, on any target.
+typedef uint8_t Sixteen __attribute__((vector_size(16)));
+
 void storeStripBytes(const OutputStage& stage, const StripPlanes& planes, int32_t width,
                      int32_t rows, uint8_t* bytes, size_t rowStride) {
     const int16_t* const output = stage.outputTable.entries;
-    for (int32_t r = 0; r < rows; ++r) {
-        uint8_t* row = bytes + static_cast<size_t>(r) * rowStride;
+    const auto store = [&](int32_t r, int32_t x) {
+        uint8_t* pixel = bytes + static_cast<size_t>(r) * rowStride + 3 * static_cast<size_t>(x);
         for (int channel = 0; channel < 3; ++channel) {
-            const uint8_t* levels = planes.levels[channel];
-            uint8_t* out = row + 2 - channel;
-            for (int32_t x = 0; x < width; ++x) {
-                out[3 * static_cast<size_t>(x)] =
-                    static_cast<uint8_t>(output[levels[skewedIndex(r, x)]] & 0xFF);
+            pixel[2 - channel] =
+                static_cast<uint8_t>(output[planes.levels[channel][skewedIndex(r, x)]] & 0xFF);
+        }
+    };
+    // The skewed columns [lo, hi) that every row of a whole strip fills, in groups of 16, as the
+    // row ring skews them: a group whose levels are one level in each channel (a dark
+    // background) gives the same three bytes to each of its 256 pixels.
+    const int32_t lo = 2 * (kStripRows - 1);
+    const int32_t groups = rows == kStripRows && width > lo ? (width - lo) / 16 : 0;
+    const int32_t hi = lo + 16 * groups;
+    for (int32_t p = lo; p < hi; p += 16) {
+        const size_t at = static_cast<size_t>(p) * kStripRows;
+        Sixteen other{};
+        uint8_t level[3];
+        for (int channel = 0; channel < 3; ++channel) {
+            const uint8_t* group = planes.levels[channel] + at;
+            level[channel] = group[0];
+            const Sixteen first = Sixteen{} + level[channel];
+            for (int32_t i = 0; i < 16 * kStripRows; i += 16) {
+                Sixteen part;
+                __builtin_memcpy(&part, group + i, sizeof part);
+                other |= part ^ first;
             }
         }
+        uint64_t any[2];
+        __builtin_memcpy(any, &other, sizeof any);
+        if ((any[0] | any[1]) == 0) {
+            uint8_t pattern[48];
+            for (int i = 0; i < 16; ++i) {
+                for (int channel = 0; channel < 3; ++channel) {
+                    pattern[3 * i + 2 - channel] =
+                        static_cast<uint8_t>(output[level[channel]] & 0xFF);
+                }
+            }
+            for (int32_t r = 0; r < kStripRows; ++r) {
+                __builtin_memcpy(
+                    bytes + static_cast<size_t>(r) * rowStride + 3 * static_cast<size_t>(p - 2 * r),
+                    pattern, sizeof pattern);
+            }
+            continue;
+        }
+        for (int32_t r = 0; r < kStripRows; ++r) {
+            for (int32_t j = 0; j < 16; ++j) store(r, p + j - 2 * r);
+        }
+    }
+    // The rest row by row: row r's pixels left and right of the groups' columns [lo - 2r,
+    // hi - 2r) (every pixel without groups).
+    for (int32_t r = 0; r < rows; ++r) {
+        const int32_t left = lo - 2 * r < width ? lo - 2 * r : width;
+        const int32_t right = hi > lo ? hi - 2 * r : left;
+        for (int32_t x = 0; x < left; ++x) store(r, x);
+        for (int32_t x = right; x < width; ++x) store(r, x);
     }
 }
 

@@ -179,5 +179,56 @@ TEST(BlockEngine, EveryLaneEqualsThePixelAlone) {
     EXPECT_EQ(rendered, kLists);
 }
 
+// Blocks whose lanes all hold one value take the output curve once for a run of such blocks:
+// runs of zeros, of a colour, of a colour broken by one NaN lane, of NaN alone, of -0 and of a
+// value beyond the clamp, through exponents in and out of the curve's table, must give the bits
+// that the pixel engine gives each pixel alone.
+TEST(BlockEngine, BlocksOfEqualLanesEqualThePixelAlone) {
+    constexpr float kBlockValues[] = {0.0f, 0.0f,  100.25f, kNaN, 100.25f,
+                                      kNaN, -0.0f, 300.0f,  7.0f};
+    constexpr int32_t kPixels = 16 * static_cast<int32_t>(std::size(kBlockValues)) - 5;
+    std::vector<ColorF> input(kPixels);
+    for (int32_t x = 0; x < kPixels; ++x) {
+        const int block = x / 16;
+        float v = kBlockValues[block];
+        // The fourth block is the third's colour with one NaN lane.
+        if (block == 3) v = x % 16 == 9 ? kNaN : 100.25f;
+        input[static_cast<size_t>(x)] = ColorF{v, block == 2 ? 0.0f : v, 1.0f, 255.0f};
+    }
+    for (const float gamma : {1.8f, 1.0f, 0.45f, 0.1f, -1.0f}) {
+        TestRender t;
+        t.engine.fault.recordOnly = true;
+        t.settings.outputGamma = gamma;
+        ASSERT_EQ(t.ops.append(opInputLayer, "", 0, nullptr), 0);
+        t.ops.append(nullptr, "", 0, nullptr);
+        PixelEngine::runFirstRecord(t.engine);
+        ColorF first{};
+        PixelEngine::evaluate(t.engine, 0.0f, 0.0f, first);
+        const CarriedState afterPixel = PixelEngine::carriedState(t.engine);
+        std::vector<ColorF> expected = input;
+        for (int32_t x = 0; x < kPixels; ++x) {
+            PixelEngine::evaluate(t.engine, static_cast<float>(x + 1), 0.0f,
+                                  expected[static_cast<size_t>(x)]);
+        }
+        BlockProgram program;
+        ASSERT_EQ(program.prepare(t.ops), 0);
+        for (const VectorLevel level : levelsOfThisProcessor()) {
+            SCOPED_TRACE("gamma " + std::to_string(gamma) + " level " +
+                         std::to_string(static_cast<int>(level)));
+            PixelEngine::setCarriedState(t.engine, afterPixel);
+            std::vector<float> rgb(3 * kPixels);
+            evaluateSpan(t.engine, program, blockKernelFor(level), 0.0f, 1, kPixels, input.data(),
+                         ColorF{}, rgb.data(), rgb.data() + kPixels, rgb.data() + 2 * kPixels);
+            for (int32_t x = 0; x < kPixels; ++x) {
+                const ColorF& e = expected[static_cast<size_t>(x)];
+                const float* got = rgb.data() + x;
+                ASSERT_EQ(bitsOf(got[0]), bitsOf(e.r)) << "red of pixel " << x + 1;
+                ASSERT_EQ(bitsOf(got[kPixels]), bitsOf(e.g)) << "green of pixel " << x + 1;
+                ASSERT_EQ(bitsOf(got[2 * kPixels]), bitsOf(e.b)) << "blue of pixel " << x + 1;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace plovane
