@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/threading.h>
@@ -143,6 +144,8 @@ extern "C" void retakeOnContinue(int) {
 // Every catchable signal whose default action ends the program.
 constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGPIPE,
                                   SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ};
+
+static_assert(sizeof(sigset_t) <= 128);
 
 bool startedIgnored(int signalNumber) {
     struct sigaction current {};
@@ -347,6 +350,21 @@ int availableCpuCount() {
     const int count = CPU_COUNT(&set);
     return count > 0 ? count : 1;
 #endif
+}
+
+EndingSignalsHeld::EndingSignalsHeld() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (const int signalNumber : kEndingSignals) sigaddset(&ending, signalNumber);
+    sigset_t previous;
+    pthread_sigmask(SIG_BLOCK, &ending, &previous);
+    std::memcpy(previous_, &previous, sizeof previous);
+}
+
+EndingSignalsHeld::~EndingSignalsHeld() {
+    sigset_t previous;
+    std::memcpy(&previous, previous_, sizeof previous);
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 }  // namespace plovane

@@ -68,6 +68,19 @@ void waitForKey();
 void beginKeyPolling();
 void endKeyPolling();
 
+/// While it lives, the signals that end the program wait on this thread: a step that must not be
+/// cut in two by their handlers (a file made and recorded for removal) runs inside one.
+class EndingSignalsHeld {
+   public:
+    EndingSignalsHeld();
+    ~EndingSignalsHeld();
+    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+   private:
+    unsigned char previous_[128];  // the thread's signal mask before (a sigset_t)
+};
+
 /// Without blocking: reads every byte waiting and gives kKeyEscape when a lone ESC is among them,
 /// else the first key's value (kSequenceKey for an escape sequence), -1 when no key is waiting.
 /// An ESC that ends the bytes waits a moment for the rest of a sequence it may start.

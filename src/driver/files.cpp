@@ -227,17 +227,25 @@ int OutputFile::openTemporary() {
     if (exists && !S_ISREG(file.st_mode)) return -1;
     targetName = fileBehind(name);
     std::string pattern = targetName + ".XXXXXX";
-    const int fd = mkstemp(pattern.data());
+    int fd = -1;
+    {
+        // A signal that ends the program while the file is made waits until its name is recorded,
+        // so that the handler finds the file to remove.
+        const EndingSignalsHeld held;
+        fd = mkstemp(pattern.data());
+        if (fd >= 0) {
+            temporaryName = pattern;
+            recordTemporary(temporaryName);
+        }
+    }
     if (fd < 0) return -1;
     fchmod(fd, exists ? (file.st_mode & 07777) : (0666 & ~currentUmask()));
     stream = fdopen(fd, "wb");
     if (stream == nullptr) {
         ::close(fd);
-        unlink(pattern.c_str());
+        removeTemporary();
         return -1;
     }
-    temporaryName = pattern;
-    recordTemporary(temporaryName);
     return 0;
 }
 
