@@ -52,6 +52,10 @@ echo "S 2560,1600" >empty_2560.txt
 PLOVANE_THREADS=1 "$plovane" three_glows.txt </dev/null >/dev/null
 mv three_glows.bmp photo.bmp
 { echo "FI"; grep -v "^'" three_glows.txt; } >convert_glows.txt
+# The same at 2560 x 1600, converted on eight threads beside the new picture on eight.
+PLOVANE_THREADS=1 "$plovane" three_glows_2560.txt </dev/null >/dev/null
+mv three_glows_2560.bmp photo_2560.bmp
+{ echo "FI"; grep -v "^'" three_glows_2560.txt; } >convert_glows_2560.txt
 
 # The glows of the scene at a picture size: width height scale, where scale is width / 640.
 # Colours are the scene's, linear (255 x (c / 255)^1.8, as plovane reads them) for the -fx form.
@@ -114,6 +118,7 @@ add "empty 2560 x 1600, 1 thread" empty_2560.txt
 add "nested, 1 thread" nested_lights.txt
 add "transformed, 1 thread" transformed_lights.txt
 add "conversion, 1 thread" convert_glows.txt photo.bmp
+add "conversion 2560 x 1600, 8 threads" convert_glows_2560.txt photo_2560.bmp
 # The same pictures written as PNG (the program as it was writes only BMP), with the same
 # console as the BMP rows, so that the two differ only in the file.
 commands+=(-n "plovane, 640 x 400, 1 thread, PNG" "$plovane -o glows.png three_glows.txt")
@@ -121,6 +126,10 @@ commands+=(-n "plovane, 640 x 400, $threads threads, PNG" "$plovane -o glows.png
 commands+=(-n "plovane, 2560 x 1600, 1 thread, PNG" "$plovane -o glows_2560.png three_glows_2560.txt")
 commands+=(-n "plovane, 2560 x 1600, $threads threads, PNG"
     "$plovane -o glows_2560.png three_glows_2560.txt")
+if [ "$threads" != 8 ]; then
+    commands+=(-n "plovane, 2560 x 1600, 8 threads, PNG"
+        "$plovane -o glows_2560.png three_glows_2560.txt")
+fi
 # The same at one thread as JPEG and WebP (quality 92), and as lossless WebP: the encoding's time
 # beside BMP's and PNG's.
 for format in jpg webp; do
@@ -185,7 +194,7 @@ if [ -n "$baseline" ]; then
     for goal in "640 x 400, 1 thread|0.28" "640 x 400, $threads threads|0.6" \
         "2560 x 1600, 1 thread|0.2" "2560 x 1600, $threads threads|0.3" \
         "nested, 1 thread|0.35" "transformed, 1 thread|0.35" \
-        "empty 2560 x 1600, 1 thread|0.5"; do
+        "empty 2560 x 1600, 1 thread|0.5" "2560 x 1600, 8 threads|0.5"; do
         name=${goal%|*}
         echo "| $name, over the baseline | $(ratio "$(median "plovane, $name")" \
             "$(median "baseline, $name")") | ${goal#*|} |"
@@ -198,7 +207,9 @@ if [ "$threads" != 8 ]; then
 fi
 # PNG against BMP: the rows are compressed on the threads while they come in.
 for size in "640 x 400" "2560 x 1600"; do
-    for count in "1 thread" "$threads threads"; do
+    counts=("1 thread" "$threads threads")
+    [ "$size" = "2560 x 1600" ] && [ "$threads" != 8 ] && counts+=("8 threads")
+    for count in "${counts[@]}"; do
         target=
         [ "$size, $count" = "2560 x 1600, 8 threads" ] && target=1.3
         echo "| PNG over BMP, $size, $count | $(ratio "$(median "plovane, $size, $count, PNG")" \
@@ -207,6 +218,9 @@ for size in "640 x 400" "2560 x 1600"; do
 done
 echo "| conversion over a new picture, 640 x 400, 1 thread | $(ratio \
     "$(median "plovane, conversion, 1 thread")" "$(median "plovane, 640 x 400, 1 thread")") | 1.1 |"
+echo "| conversion over a new picture, 2560 x 1600, 8 threads | $(ratio \
+    "$(median "plovane, conversion 2560 x 1600, 8 threads")" \
+    "$(median "plovane, 2560 x 1600, 8 threads")") | 1.15 |"
 # The playground's engine in node (WebAssembly), when the page and node are here.
 if command -v node >/dev/null && [ -f "$here/../web/plovane.mjs" ]; then
     read -r web_median web_min < <(NODE_PATH=/usr/share/nodejs \
