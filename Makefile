@@ -33,7 +33,7 @@ SANITIZE_JOBS ?= $(shell awk -v jobs=$(JOBS) '/MemAvailable/ { n = int($$2 / 314
 	if (n > jobs) n = jobs; if (n < 1) n = 1; print n }' /proc/meminfo 2>/dev/null || echo 1)
 
 .PHONY: all packages configure program build run test python test-sanitize test-tsan bench \
-	bench-instructions bench-compare install gallery docs playground playground-serve web-modules \
+	bench-instructions bench-compare bench-threads install gallery docs playground playground-serve web-modules \
 	fuzz-build fuzz fuzz-corpus fuzz-ci fuzz-coverage format-check clean
 
 all: build
@@ -206,6 +206,9 @@ bench-instructions: program
 # Whole-process times of plovane and ImageMagick on the three-glow scene, as a Markdown table.
 bench-compare: program
 	@bench/compare.sh $(BUILD)/plovane $(BASELINE)
+
+bench-threads: program
+	@bench/threads.sh $(BUILD)/plovane
 
 # Every C++ file of the repository as the checked-in .clang-format style writes it.
 format-check:
