@@ -1,4 +1,5 @@
 // Distribution operations: the pending layer (and for OD the level) weighted by a light's shape.
+// Their arithmetic is engine/distribution_forms.inc, built here for one pixel.
 #include "base/evaluation_fault.h"
 #include "distribution/dist_eval.h"
 #include "engine/op_table.h"
@@ -8,57 +9,71 @@ namespace plovane {
 
 namespace {
 
-// The weight of the running record's designator at this pixel's offset from the light; NaN when
-// its function letter names nothing.
-inline float distributionWeight(EngineState& s, const OpRecord& record) {
-    // Later records see 0 in every parameter this one was not given, whatever earlier records
-    // left in those entries; the compiled form holds the same zeros.
-    clearParamsFrom(record.paramCount, s.current.params);
-    const LevelState& level = s.render.current();
-    const float dx = (level.point.x - level.centre.x) - level.lightOffset.x;
-    const float dy = (level.point.y - level.centre.y) - level.lightOffset.y;
-    const float x = dx + level.shear * dy;
-    // An aspect of 0 would divide by zero: the vertical offset is then taken as 0.
-    const float y = level.aspect == 0.0f ? 0.0f : dy / level.aspect;
-    return EvaluateForm(record.dist, x, y, level.scale);
-}
+#include "engine/distribution_forms.inc"
 
-// A function letter that names nothing: raised with the designator's text, which ends the run,
-// or, on a thread that records faults, is kept for the row loop while the weight is 0.
-float unknownFunction(EngineState& s, const OpRecord& record) {
-    char designator[kOpNameLength + 1];
-    for (int i = 0; i < record.nameLength; ++i) designator[i] = record.name[i];
-    designator[record.nameLength] = '\0';
-    raiseUnknownFunction(s.fault, designator);
-    return 0.0f;
-}
+// One pixel's view of its current level, its pending layer and its offsets from the light.
+struct PixelDistLane {
+    LevelState& level;
+    ColorF& pendingColour;
+    float& offsetX;
+    float& offsetY;
+    float& weightOf;
+    float& accum(int c) { return level.accum[c]; }
+    float& pending(int c) { return pendingColour[c]; }
+    float pointX() const { return level.point.x; }
+    float pointY() const { return level.point.y; }
+    float& x() { return offsetX; }
+    float& y() { return offsetY; }
+    float& weight() { return weightOf; }
+};
+
+// The one pixel's side of the distribution routines: the weight from the record's compiled
+// designator.
+struct PixelDist {
+    EngineState& engine;
+    float x = 0.0f;
+    float y = 0.0f;
+    float weight = 0.0f;
+    LevelState& level() { return engine.render.current(); }
+    // The compiled form holds the same zeros.
+    void clearUntaken() { clearParamsFrom(engine.record->paramCount, engine.current.params); }
+    float centreX() { return level().centre.x; }
+    float centreY() { return level().centre.y; }
+    float lightX() { return level().lightOffset.x; }
+    float lightY() { return level().lightOffset.y; }
+    float aspect() { return level().aspect; }
+    float shear() { return level().shear; }
+    void weigh() { weight = EvaluateForm(engine.record->dist, x, y, level().scale); }
+    // Raised with the designator's text, which ends the run, or, on a thread that records
+    // faults, is kept for the row loop while the weight is 0.
+    void raiseUnknown() {
+        const OpRecord& record = *engine.record;
+        char designator[kOpNameLength + 1];
+        for (int i = 0; i < record.nameLength; ++i) designator[i] = record.name[i];
+        designator[record.nameLength] = '\0';
+        raiseUnknownFunction(engine.fault, designator);
+    }
+    template <class Fn>
+    [[gnu::always_inline]] void forLanes(Fn fn) {
+        fn(PixelDistLane{level(), engine.render.pending, x, y, weight});
+    }
+};
 
 }  // namespace
 
+// Each routine is its form run for the pixel.
 int opDistribution(EngineState& s) {
-    const OpRecord& record = *s.record;
-    float v = distributionWeight(s, record);
-    if (v != v) v = unknownFunction(s, record);
-    scaleColor(s.render.pending, v);
-    return 0;
+    PixelDist side{s};
+    return distribution_forms::distribution<distribution_forms::Over::kPlain>(side) ? -1 : 0;
 }
-
 int opDistributionInverse(EngineState& s) {
-    const OpRecord& record = *s.record;
-    float v = distributionWeight(s, record);
-    if (v != v) v = unknownFunction(s, record);
-    scaleColor(s.render.pending, 1 - v);
-    return 0;
+    PixelDist side{s};
+    return distribution_forms::distribution<distribution_forms::Over::kInverse>(side) ? -1 : 0;
 }
-
 // OD: the layer is laid over the level instead of being added to it.
 int opDistributionOver(EngineState& s) {
-    const OpRecord& record = *s.record;
-    float v = distributionWeight(s, record);
-    if (v != v) v = unknownFunction(s, record);
-    scaleColor(s.render.pending, v);
-    scaleColor(s.render.current().accum, 1 - v);
-    return 0;
+    PixelDist side{s};
+    return distribution_forms::distribution<distribution_forms::Over::kOver>(side) ? -1 : 0;
 }
 
 }  // namespace plovane

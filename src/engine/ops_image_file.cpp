@@ -1,7 +1,6 @@
 // Image file operations: the input pixel as base, as a layer or as a limit, and the stored values
-// of the file commands.
-#include <cmath>
-
+// of the file commands. The input routines' arithmetic is engine/image_file_forms.inc, built here
+// for one pixel.
 #include "base/numeric_cast.h"
 #include "engine/op_table.h"
 #include "engine/power_memo.h"
@@ -21,60 +20,53 @@ inline float linearCurve(float channel, float fileGamma) {
 // renders that share a thread may share it.
 thread_local constinit PowerMemo gLinearInputMemo{};
 
-// The input pixel as the level sees it: r, g, b linear with its fileGamma, a its weight 0..1.
-inline ColorF linearInputColour(const ColorF& in, const LevelState& level) {
-    ColorF linear{};
-    for (int c = 0; c < kColourChannels; ++c) {
-        linear[c] = gLinearInputMemo.get(in[c], level.fileGamma, linearCurve);
-    }
-    linear.a = in.a / 255;
-    return linear;
-}
+#include "engine/image_file_forms.inc"
 
-// LimitAround(a, b, c): a pulled back to within |c - b| of b.
-inline float limitAround(float a, float b, float c) {
-    const float reach = std::fabs(c - b);
-    float offset = a - b;
-    if (offset > reach) offset = reach;
-    if (offset < -reach) offset = -reach;
-    return b + offset;
-}
+// One pixel's view of its current level, pending layer and input colour.
+struct PixelInputLane {
+    LevelState& level;
+    ColorF& pendingColour;
+    const ColorF& inputColour;
+    ColorF& linearColour;
+    float& accum(int c) { return level.accum[c]; }
+    float& base(int c) { return level.base[c]; }
+    float& pending(int c) { return pendingColour[c]; }
+    float input(int c) const { return inputColour[c]; }
+    float& linear(int c) { return linearColour[c]; }
+};
+
+// The one pixel's side of the image file routines.
+struct PixelInput {
+    RenderState& state;
+    ColorF linear{};
+    void commit() { commitPending(state); }
+    float fileMix() { return state.current().fileMix; }
+    void takeInput() {
+        const float fileGamma = state.current().fileGamma;
+        for (int c = 0; c < kColourChannels; ++c) {
+            linear[c] = gLinearInputMemo.get(state.inputColor[c], fileGamma, linearCurve);
+        }
+    }
+    template <class Fn>
+    [[gnu::always_inline]] void forLanes(Fn fn) {
+        fn(PixelInputLane{state.current(), state.pending, state.inputColor, linear});
+    }
+};
 
 }  // namespace
 
-// FB: later layers are measured from the input colour. The image number is not read.
+// Each routine is its form run for the pixel.
 int opBaseFromInput(EngineState& s) {
-    RenderState& state = s.render;
-    LevelState& level = state.current();
-    const ColorF linear = linearInputColour(state.inputColor, level);
-    level.base = ColorF{linear.r, linear.g, linear.b, 0.0f};
-    return 0;
+    PixelInput side{s.render};
+    return image_file_forms::baseFromInput(side) ? -1 : 0;
 }
-
-// FI: the input pixel becomes a layer, like a light of its colour weighted by fileMix and its A.
 int opInputLayer(EngineState& s) {
-    RenderState& state = s.render;
-    commitPending(state);
-    const LevelState& level = state.current();
-    const ColorF linear = linearInputColour(state.inputColor, level);
-    for (int c = 0; c < kColourChannels; ++c) {
-        state.pending[c] = (linear[c] - level.base[c]) * level.fileMix * linear.a;
-    }
-    state.pending.a = linear.a * level.fileMix;
-    return 0;
+    PixelInput side{s.render};
+    return image_file_forms::inputLayer(side) ? -1 : 0;
 }
-
-// FL: the level's colour may not move further from base than the input colour does.
 int opLimitToInput(EngineState& s) {
-    RenderState& state = s.render;
-    commitPending(state);
-    LevelState& level = state.current();
-    const ColorF linear = linearInputColour(state.inputColor, level);
-    for (int c = 0; c < kColourChannels; ++c) {
-        level.accum[c] = limitAround(level.accum[c], level.base[c], linear[c] - level.base[c]);
-    }
-    level.accum.a = limitAround(level.accum.a, 0.0f, linear.a);
-    return 0;
+    PixelInput side{s.render};
+    return image_file_forms::limitToInput(side) ? -1 : 0;
 }
 
 int opStoreFS(EngineState& s) {

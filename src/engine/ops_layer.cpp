@@ -1,100 +1,79 @@
-// Layer operations: blocks opened and closed, densities, and the level masked by a layer.
-#include <cmath>
-
+// Layer operations: blocks opened and closed, densities, and the level masked by a layer. Their
+// arithmetic is engine/layer_forms.inc, built here for one pixel.
 #include "engine/op_table.h"
 #include "engine/render_state.h"
 
 namespace plovane {
 
-// {: the enclosing level's layer is committed, then the new level starts as a copy of it with an
-// empty accum and a closeGamma equal to the enclosing gamma.
-int opBlockOpen(EngineState& s) {
-    RenderState& state = s.render;
-    if (state.level >= kLevelCount - 1) return -1;
-    commitPending(state);
-    const LevelState& outer = state.current();
-    ++state.level;
-    LevelState& inner = state.current();
-    inner = outer;
-    inner.accum = ColorF{};
-    inner.closeGamma = outer.gamma;
-    return 0;
-}
+namespace {
 
-// }: the block's accum joins the pending layer, converted by closeGamma / gamma when they differ,
-// and the weight is folded into 0..1. Nothing of the block is committed first.
-int opBlockClose(EngineState& s) {
-    RenderState& state = s.render;
-    if (state.level <= 0) return -1;
-    const LevelState& closing = state.current();
-    const ColorF& a = closing.accum;
-    ColorF& p = state.pending;
-    if (closing.closeGamma == closing.gamma) {
-        p.r += a.r;
-        p.g += a.g;
-        p.b += a.b;
-        p.a += a.a;
-    } else {
-        const float e = closing.closeGamma / closing.gamma;
-        for (int c = 0; c < kColourChannels; ++c) {
-            p[c] = float(p[c] + signedPowerScaled(a[c], e));
-        }
-        p.a += a.a;
+#include "engine/layer_forms.inc"
+
+// One pixel's view of its current level and pending layer.
+struct PixelLane {
+    LevelState& level;
+    ColorF& pendingColour;
+    float& accum(int c) { return level.accum[c]; }
+    float& base(int c) { return level.base[c]; }
+    float& pending(int c) { return pendingColour[c]; }
+};
+
+// The one pixel's side of the layer routines.
+struct PixelLayers {
+    RenderState& state;
+    void commit() { commitPending(state); }
+    int level() const { return state.level; }
+    int topLevel() const { return kLevelCount - 1; }
+    // The whole level is copied, the values nothing reads with it.
+    void openLevel() {
+        const LevelState& outer = state.current();
+        ++state.level;
+        state.current() = outer;
     }
-    p.a = std::fabs(p.a);
-    if (p.a > 1.0f) p.a = 1.0f;
-    --state.level;
-    return 0;
-}
+    void closeLevel() { --state.level; }
+    float& gamma() { return state.current().gamma; }
+    float& closeGamma() { return state.current().closeGamma; }
+    // Summed in double and rounded once.
+    void closeChannel(int c, float e) {
+        float& p = state.pending[c];
+        p = float(p + signedPowerScaled(state.current().accum[c], e));
+    }
+    template <class Fn>
+    [[gnu::always_inline]] void forLanes(Fn fn) {
+        fn(PixelLane{state.current(), state.pending});
+    }
+};
 
-// CD k: a negative density turns a light into shade without making its weight negative.
+}  // namespace
+
+// Each routine is its form run for the pixel: true from the form ends the run.
+int opBlockOpen(EngineState& s) {
+    PixelLayers side{s.render};
+    return layer_forms::blockOpen(side) ? -1 : 0;
+}
+int opBlockClose(EngineState& s) {
+    PixelLayers side{s.render};
+    return layer_forms::blockClose(side) ? -1 : 0;
+}
 int opLayerDensity(EngineState& s) {
-    const float d = s.current.params[0];
-    ColorF& p = s.render.pending;
-    p.r *= d;
-    p.g *= d;
-    p.b *= d;
-    p.a *= std::fabs(d);
-    return 0;
+    PixelLayers side{s.render};
+    return layer_forms::layerDensity(side, s.current.params) ? -1 : 0;
 }
-
-// MM: accum is filtered by the pending layer's colour; the layer is consumed, not added.
 int opMultiplyByLayer(EngineState& s) {
-    RenderState& state = s.render;
-    LevelState& level = state.current();
-    ColorF& p = state.pending;
-    const float fr = (p.r + level.base.r) / 255;
-    const float fg = (p.g + level.base.g) / 255;
-    const float fb = (p.b + level.base.b) / 255;
-    level.accum.r = level.accum.r * fr;
-    level.accum.g = level.accum.g * fg;
-    level.accum.b = level.accum.b * fb;
-    level.accum.a = level.accum.a * (fr + fg + fb) / 3;
-    p = ColorF{};
-    return 0;
+    PixelLayers side{s.render};
+    return layer_forms::multiplyByLayer(side) ? -1 : 0;
 }
-
-// PM: the pending weight masks what the level holds.
 int opMaskByLayer(EngineState& s) {
-    RenderState& state = s.render;
-    scaleColor(state.current().accum, state.pending.a);
-    state.pending = ColorF{};
-    return 0;
+    PixelLayers side{s.render};
+    return layer_forms::maskByLayer<false, false>(side) ? -1 : 0;
 }
-
-// NM, RM: the inverse of the pending weight masks what the level holds.
 int opMaskByInverse(EngineState& s) {
-    RenderState& state = s.render;
-    scaleColor(state.current().accum, 1 - state.pending.a);
-    state.pending = ColorF{};
-    return 0;
+    PixelLayers side{s.render};
+    return layer_forms::maskByLayer<true, false>(side) ? -1 : 0;
 }
-
-// OW: as NM, but the layer stays, so that the next commit paints it over the level.
 int opMaskByInverseKeep(EngineState& s) {
-    RenderState& state = s.render;
-    scaleColor(state.current().accum, 1 - state.pending.a);
-    return 0;
+    PixelLayers side{s.render};
+    return layer_forms::maskByLayer<true, true>(side) ? -1 : 0;
 }
 
 }  // namespace plovane
