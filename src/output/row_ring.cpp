@@ -35,13 +35,14 @@ uint64_t stripBytesPerColumn(bool withInput) {
 }  // namespace
 
 int RowRing::start(int32_t threads, int32_t width, int32_t rows, bool topDown,
-                   const ColorF* constant) {
+                   const ColorF* constant, const InputRows* inputRows) {
     width_ = width > 0 ? width : 0;
     rows_ = rows > 0 ? rows : 0;
     stripCount_ = (rows_ + kStripRows - 1) / kStripRows;
     topDown_ = topDown;
     constantInput_ = constant != nullptr;
     if (constant != nullptr) constant_ = *constant;
+    inputRows_ = constant == nullptr ? inputRows : nullptr;
     firstRowState_ = PixelEngine::carriedState(engine_);
     // Sixteen pixels at a time with the render's block kernel, each pixel alone without one.
     if (blockKernel_ != nullptr && blockProgram_.prepare(*engine_.ops) != 0) blockKernel_ = nullptr;
@@ -225,7 +226,7 @@ int32_t RowRing::fillLimit(int32_t stored) const {
 
 ColorF* RowRing::inputRow(int32_t stored) {
     if (!usesStrips()) return rowColours_.get();
-    if (constantInput_) return nullptr;
+    if (constantInput_ || inputRows_ != nullptr) return nullptr;
     Strip& slot = slotOf(stored / kStripRows);
     return slot.input.get() +
            static_cast<size_t>(stored % kStripRows) * static_cast<size_t>(width_);
@@ -255,9 +256,11 @@ void RowRing::evaluateRow(EngineState& engine, Strip& slot, int32_t strip, int32
     float* red = slot.values.get() + static_cast<size_t>(r) * width;
     float* green = red + kStripRows * width;
     float* blue = green + kStripRows * width;
-    const ColorF* input =
-        constantInput_ ? nullptr
-                       : slot.input.get() + static_cast<size_t>(r) * static_cast<size_t>(width_);
+    ColorF* input = constantInput_
+                        ? nullptr
+                        : slot.input.get() + static_cast<size_t>(r) * static_cast<size_t>(width_);
+    // The row's input straight from the picture, while it is this thread's alone.
+    if (input != nullptr && inputRows_ != nullptr) inputRows_->fill(input, width_, stored);
     const float row = static_cast<float>(y);
     bool nan = false;
     // Without a block kernel the pixel engine takes every pixel; with one, only the picture's
