@@ -102,7 +102,7 @@ class RowRing {
         // Each row's values in a row of their own, three channels of sixteen rows: the threads
         // that evaluate rows of one strip share no cache line but at the rows' ends.
         std::unique_ptr<float[]> values;
-        std::unique_ptr<ColorF[]> input;  // the input colours (input pictures only)
+        std::unique_ptr<ColorF[]> input;  // the input colours (input pictures filled in ahead)
         std::unique_ptr<float[]> skewed;  // the values skewed for the diffusion, per channel
         EvaluationFault faults[kStripRows]{};
         bool nan[kStripRows] = {};
@@ -119,10 +119,15 @@ class RowRing {
     void skewValues(Strip& slot, int32_t rows);
     int allocateStrips(int32_t wanted, bool withInput);
     void startWorkers(int32_t workers);
-    /// Evaluates rows of \a strip until none is left to claim.
-    void evaluateRows(EngineState& engine, Strip& slot, int32_t strip);
-    void evaluateRow(EngineState& engine, Strip& slot, int32_t strip, int32_t r);
-    void work(EngineState& engine, int32_t index);
+    /// Evaluates rows of \a strip until none is left to claim. \a rowInput is the thread's own
+    /// row of input colours, where the rows' input is read as they are evaluated.
+    void evaluateRows(EngineState& engine, Strip& slot, int32_t strip, ColorF* rowInput);
+    /// The same on the calling thread.
+    void evaluateRows(EngineState& engine, Strip& slot, int32_t strip) {
+        evaluateRows(engine, slot, strip, callerInput_.get());
+    }
+    void evaluateRow(EngineState& engine, Strip& slot, int32_t strip, int32_t r, ColorF* rowInput);
+    void work(EngineState& engine, int32_t index, ColorF* rowInput);
     uint8_t* takeRow(int32_t stored, EvaluationFault& fault);
     size_t rowStride() const { return 3 * static_cast<size_t>(width_) + 3; }
 
@@ -136,8 +141,9 @@ class RowRing {
     bool topDown_ = false;
     bool constantInput_ = true;
     ColorF constant_{};
-    const InputRows* inputRows_ = nullptr;  // strips: each row's input filled in where evaluated
-    int32_t stripSlots_ = 0;                // 0: one row at a time
+    const InputRows* inputRows_ = nullptr;   // strips: each row's input filled in where evaluated
+    std::unique_ptr<ColorF[]> callerInput_;  // the calling thread's row of them
+    int32_t stripSlots_ = 0;                 // 0: one row at a time
     std::unique_ptr<Strip[]> slots_;
     // The diffusing thread's own: one strip's levels and its stored rows.
     std::unique_ptr<uint8_t[]> levels_;
