@@ -144,6 +144,13 @@ struct BmpPixelDecoder {
     /// One whole row of \a width pixels into \a pixels: startRow(), nextPixel() for each, endRow().
     void decodeRow(PaletteEntry* pixels, int32_t width);
 
+    /// R, G, B, A of the 16- or 32-bit pixel \a pixel of a picture of \a info.
+    static PaletteEntry bitFieldsPixel(const BmpInfo& info, uint32_t pixel) {
+        const std::array<ChannelField, 4>& c = info.channels;
+        return PaletteEntry{channelOf(pixel, c[kRed]), channelOf(pixel, c[kGreen]),
+                            channelOf(pixel, c[kBlue]), channelOf(pixel, c[kAlpha])};
+    }
+
    private:
     PaletteEntry nextBgr24() {
         PaletteEntry p;
@@ -174,11 +181,7 @@ struct BmpPixelDecoder {
                                          [((pixel & field.mask) >> (field.shift & 31)) & 0xFF];
     }
 
-    PaletteEntry fromBitFields(uint32_t pixel) const {
-        const std::array<ChannelField, 4>& c = info_.channels;
-        return PaletteEntry{channelOf(pixel, c[kRed]), channelOf(pixel, c[kGreen]),
-                            channelOf(pixel, c[kBlue]), channelOf(pixel, c[kAlpha])};
-    }
+    PaletteEntry fromBitFields(uint32_t pixel) const { return bitFieldsPixel(info_, pixel); }
 
     PaletteEntry nextRunLengthPixel() {
         if (runLeft == 0) readRunLengthCommands();
@@ -205,5 +208,62 @@ struct BmpPixelDecoder {
     const BmpPalette& palette_;
     BufReader& in_;
 };
+
+/// True when every stored row of the picture \a info describes takes the same bytes, rowBytes, as
+/// BmpPixelDecoder reads them: every form but the run-length ones (and none the reader refuses).
+inline bool hasFixedRows(const BmpInfo& info) {
+    return info.pixelForm != PixelForm::kNone && !isRunLength(info) &&
+           storedRowBytes(info.width, info.bitsPerPixel) == info.rowBytes;
+}
+
+/// Stored row \a row of a picture with fixed rows (hasFixedRows), read straight from the \a size
+/// bytes at \a rows, where its first stored row begins: pixel x goes to put(x, pixel), as a
+/// BmpPixelDecoder reading the rows in order from a reader over those bytes gives it (a byte past
+/// the end reads as 255). The rows are independent: any thread may decode any of them.
+template <typename Put>
+void decodeFixedRow(const BmpInfo& info, const BmpPalette& palette, const uint8_t* rows,
+                    size_t size, int64_t row, Put&& put) {
+    const int32_t width = info.width > 0 ? info.width : 0;
+    const uint64_t start = static_cast<uint64_t>(row) * info.rowBytes;
+    const uint64_t left = start < size ? size - start : 0;
+    const size_t available = static_cast<size_t>(left < info.rowBytes ? left : info.rowBytes);
+    const uint8_t* bytes = available > 0 ? rows + start : rows;
+    const uint64_t pixels = static_cast<uint64_t>(width);
+    // The common forms of a whole row straight from its bytes.
+    switch (info.pixelForm) {
+        case PixelForm::kBgr24:
+            if (3 * pixels > available) break;
+            for (int32_t x = 0; x < width; ++x) {
+                const uint8_t* p = bytes + 3 * static_cast<size_t>(x);
+                put(x, PaletteEntry{p[2], p[1], p[0], 255});
+            }
+            return;
+        case PixelForm::kBitFields32:
+            if (4 * pixels > available) break;
+            for (int32_t x = 0; x < width; ++x) {
+                const uint8_t* p = bytes + 4 * static_cast<size_t>(x);
+                const uint32_t pixel = uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 |
+                                       uint32_t{p[3]} << 24;
+                put(x, BmpPixelDecoder::bitFieldsPixel(info, pixel));
+            }
+            return;
+        case PixelForm::kIndexed:
+            if (info.bitsPerPixel != 8 || pixels > available) break;
+            for (int32_t x = 0; x < width; ++x) {
+                const uint32_t index =
+                    bytes[x] & static_cast<uint32_t>(info.colorCount - 1) & 0xFFu;
+                put(x, palette.entries[index]);
+            }
+            return;
+        default:
+            break;
+    }
+    // Any other form, or a row the file ends in: through the decoder, over this row's bytes.
+    BufReader in;
+    in.open(bytes, available);
+    BmpPixelDecoder decoder(info, palette, in);
+    decoder.startRow();
+    for (int32_t x = 0; x < width; ++x) put(x, decoder.nextPixel());
+}
 
 }  // namespace plovane

@@ -55,6 +55,18 @@ struct BufReader {
         return data_[position_++];
     }
 
+    /// Moves past \a count bytes as that many readByte() calls would: when they reach past the
+    /// end of the file, the reader stands at the end, closed.
+    void skip(uint64_t count) {
+        if (!open_ || count == 0) return;
+        if (position_ < size_ && count <= size_ - position_) {
+            position_ += static_cast<size_t>(count);
+            return;
+        }
+        if (position_ < size_) position_ = size_;
+        close();
+    }
+
     /// Moves to byte \a offset of the file: 0, or -1 when the reader is closed.
     int seekTo(uint32_t offset) {
         if (!open_) return -1;

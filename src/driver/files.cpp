@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +26,18 @@
 namespace plovane {
 
 namespace {
+
+// Reads up to \a size bytes into \a bytes: fewer only at the end of the file or on an error.
+size_t readInto(int descriptor, unsigned char* bytes, size_t size) {
+    size_t got = 0;
+    while (got < size) {
+        const ssize_t count = ::read(descriptor, bytes + got, size - got);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) break;
+        got += static_cast<size_t>(count);
+    }
+    return got;
+}
 
 constexpr size_t kWriteBuffer = 4096;  // one system write per 4096 bytes of the picture
 
@@ -70,6 +83,43 @@ void sayOverwrite(Console& console, bool overScript, const ReadFile* input,
 
 }  // namespace
 
+// Memory of this size or more is mapped on its own, in whole huge pages.
+constexpr size_t kHugePage = size_t{2} << 20;
+
+size_t hugePagesFor(size_t size) { return (size + kHugePage - 1) / kHugePage * kHugePage; }
+
+void* allocateFileBytes(size_t size) {
+    if (size < kHugePage) {
+        void* bytes = std::malloc(size > 0 ? size : 1);
+        if (bytes == nullptr) throw std::bad_alloc();
+        return bytes;
+    }
+    // A mapping one huge page longer, cut down to whole huge pages on a huge page's boundary.
+    const size_t length = hugePagesFor(size);
+    void* mapped = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    const uintptr_t start = reinterpret_cast<uintptr_t>(mapped);
+    const uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+    if (aligned > start) munmap(mapped, aligned - start);
+    if (start + kHugePage > aligned) {
+        munmap(reinterpret_cast<void*>(aligned + length), start + kHugePage - aligned);
+    }
+    void* bytes = reinterpret_cast<void*>(aligned);
+#ifdef MADV_HUGEPAGE
+    madvise(bytes, length, MADV_HUGEPAGE);  // a hint: without huge pages, ordinary ones
+#endif
+    return bytes;
+}
+
+void freeFileBytes(void* bytes, size_t size) {
+    if (size < kHugePage) {
+        std::free(bytes);
+        return;
+    }
+    munmap(bytes, hugePagesFor(size));
+}
+
 void removeTemporaryOnSignal() {
     if (gTemporaryRecorded.load()) unlink(gTemporaryPath);
 }
@@ -89,23 +139,28 @@ ReadFile readWholeFile(const std::string& name, uint64_t mostBytes) {
         }
     }
     try {
-        if (status.st_size > 0) file.bytes.reserve(static_cast<size_t>(status.st_size));
+        // The size the file has, straight into its memory; then whatever it grew by meanwhile.
+        const int descriptor = fileno(stream);
+        if (status.st_size > 0) {
+            file.bytes.resize(static_cast<size_t>(status.st_size));
+            file.bytes.resize(readInto(descriptor, file.bytes.data(), file.bytes.size()));
+        }
         unsigned char buffer[65536];
-        for (;;) {
-            const size_t got = std::fread(buffer, 1, sizeof(buffer), stream);
+        for (bool more = file.bytes.size() == static_cast<size_t>(status.st_size); more;) {
+            const size_t got = readInto(descriptor, buffer, sizeof(buffer));
             if (file.bytes.size() + got > mostBytes) {
                 file.tooLarge = true;
                 break;
             }
             file.bytes.insert(file.bytes.end(), buffer, buffer + got);
-            if (got < sizeof(buffer)) break;
+            more = got == sizeof(buffer);
         }
     } catch (const std::bad_alloc&) {
         file.noMemory = true;
     }
     std::fclose(stream);
     if (file.tooLarge || file.noMemory) {
-        std::vector<unsigned char>().swap(file.bytes);
+        FileBytes().swap(file.bytes);
         return file;
     }
     file.read = true;

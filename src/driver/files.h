@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/console.h"
@@ -20,12 +21,42 @@
 
 namespace plovane {
 
+/// Memory for a file's bytes, which a read fills: a large file's in huge pages where the system
+/// gives them (a page fault for every 2 MiB, not for every 4 KiB, while the file is read in), and
+/// bytes that the vector adds left as they are, not zeroed first. Throws std::bad_alloc.
+void* allocateFileBytes(size_t size);
+void freeFileBytes(void* bytes, size_t size);
+
+template <typename T>
+struct FileByteAllocator {
+    using value_type = T;
+    FileByteAllocator() = default;
+    template <typename U>
+    FileByteAllocator(const FileByteAllocator<U>&) {}
+    T* allocate(size_t count) { return static_cast<T*>(allocateFileBytes(count * sizeof(T))); }
+    void deallocate(T* bytes, size_t count) { freeFileBytes(bytes, count * sizeof(T)); }
+    template <typename U>
+    void construct(U* at) {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* at, Args&&... args) {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+    template <typename U>
+    bool operator==(const FileByteAllocator<U>&) const {
+        return true;
+    }
+};
+
+using FileBytes = std::vector<unsigned char, FileByteAllocator<unsigned char>>;
+
 /// A file read whole, and which file it was.
 struct ReadFile {
     bool read = false;      // false: it could not be opened as a regular file, or was not read
     bool tooLarge = false;  // it holds more than the most bytes it may have; nothing was read
     bool noMemory = false;  // the memory for its bytes was refused; nothing is kept
-    std::vector<unsigned char> bytes;
+    FileBytes bytes;
     dev_t device = 0;
     ino_t inode = 0;
 };

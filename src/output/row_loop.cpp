@@ -11,6 +11,7 @@
 #include "bmp/bmp_info.h"
 #include "bmp/bmp_reader.h"
 #include "bmp/buf_file.h"
+#include "output/input_rows.h"
 #include "output/output_stage.h"
 #include "output/row_ring.h"
 #include "output/strip_diffusion.h"
@@ -33,35 +34,11 @@ bool stopRequested(const RowLoopParts& parts) {
            (controls.cancel != nullptr && controls.cancel->load(std::memory_order_relaxed) != 0);
 }
 
-// Stored rows go bottom row first; a decoded picture holds its rows top row first.
-void fillDecodedRow(const DecodedPicture& picture, ColorF* colours, int32_t width,
-                    int32_t storedRow) {
-    const int32_t y = picture.height - 1 - storedRow;
-    if (picture.bitsPerChannel == 8) {
-        for (int32_t x = 0; x < width; ++x) {
-            colours[x] = ColorF{float(picture.sample(x, y, 0)), float(picture.sample(x, y, 1)),
-                                float(picture.sample(x, y, 2)), float(picture.sample(x, y, 3))};
-        }
-        return;
-    }
-    // 65535 / 257 = 255: the 16-bit scale onto the 8-bit one, as a float division.
-    for (int32_t x = 0; x < width; ++x) {
-        colours[x] =
-            ColorF{float(picture.sample(x, y, 0)) / 257, float(picture.sample(x, y, 1)) / 257,
-                   float(picture.sample(x, y, 2)) / 257, float(picture.sample(x, y, 3)) / 257};
-    }
-}
-
 // The input colours of the next stored row: the constant, or the input picture's next row. One
 // decoder serves all rows of a picture: a run-length stream carries its place from row to row.
-void fillRow(const RowSource& source, BmpPixelDecoder& decoder, ColorF* colours, int32_t width,
-             int32_t storedRow) {
+void fillRow(const RowSource& source, BmpPixelDecoder& decoder, ColorF* colours, int32_t width) {
     if (source.kind == RowSource::Kind::Constant) {
         for (int32_t x = 0; x < width; ++x) colours[x] = source.constant;
-        return;
-    }
-    if (source.kind == RowSource::Kind::Decoded) {
-        fillDecodedRow(*source.picture, colours, width, storedRow);
         return;
     }
     decoder.startRow();
@@ -84,12 +61,33 @@ void closeSource(RowLoopParts& parts, const RowSource& source) {
     if (source.kind == RowSource::Kind::InputPicture) parts.input.reader.close();
 }
 
+// The rows any thread can read for itself, straight from memory: a decoded picture's, and those
+// of a BMP whose rows all have one size, from where the reader stands. False for the rest (a
+// run-length stream is read in order).
+bool readableRows(const RowSource& source, const BmpInput& input, InputRows& rows) {
+    if (source.kind == RowSource::Kind::Decoded) {
+        rows.picture = source.picture;
+        return true;
+    }
+    if (source.kind != RowSource::Kind::InputPicture || !hasFixedRows(input.info)) return false;
+    const BufReader& in = input.reader;
+    rows.info = &input.info;
+    rows.palette = &input.palette;
+    // A closed reader reads nothing more: every row past its end.
+    const bool open = in.isClosed() == 0 && in.position_ <= in.size_;
+    rows.rows = open ? in.data_ + in.position_ : nullptr;
+    rows.size = open ? in.size_ - in.position_ : 0;
+    return true;
+}
+
 // The rows of the picture through the ring: ahead of the stored row, the next rows' input colours
-// are filled in (an input picture is read in order here) and published to the workers; then each
-// row is stored in order. ESC, the end of the input and a failed write are seen between stored
-// rows, as the rows are stored.
+// are filled in (a run-length picture is read in order here; rows that \a inputRows reads are
+// filled in by the thread that evaluates them, the reader only passing over them, as it passes
+// the file's end at the same row) and published to the workers; then each row is stored in order.
+// ESC, the end of the input and a failed write are seen between stored rows, as the rows are
+// stored.
 int storeRows(RowLoopParts& parts, const BmpHeaderForm& form, const RowSource& source,
-              RowRing& ring) {
+              const InputRows* inputRows, RowRing& ring) {
     BufWriter& out = parts.writer;
     BufReader& in = parts.input.reader;
     Console& console = parts.console;
@@ -105,7 +103,12 @@ int storeRows(RowLoopParts& parts, const BmpHeaderForm& form, const RowSource& s
         for (const int32_t limit = ring.fillLimit(stored); filled < limit; ++filled) {
             inputEnded[static_cast<size_t>(filled % inFlight)] = fromInput && in.isClosed();
             ColorF* input = ring.inputRow(filled);
-            if (input != nullptr) fillRow(source, decoder, input, width, filled);
+            if (inputRows != nullptr) {
+                if (input != nullptr) inputRows->fill(input, width, filled);
+                if (fromInput) in.skip(parts.input.info.rowBytes);
+            } else if (input != nullptr) {
+                fillRow(source, decoder, input, width);
+            }
             ring.publish(filled);
         }
         if (stopRequested(parts)) {
@@ -151,8 +154,10 @@ int writePicture(RowLoopParts& parts, const char* name, const BmpHeaderForm& for
     // workers.
     RowRing ring(parts.engine, parts.stage, parts.controls.blockKernel);
     const ColorF* constant = source.kind == RowSource::Kind::Constant ? &source.constant : nullptr;
+    InputRows rows;
+    const InputRows* inputRows = readableRows(source, parts.input, rows) ? &rows : nullptr;
     if (ring.start(parts.controls.threads, form.width, static_cast<int32_t>(form.rows),
-                   source.topDown, constant) != 0) {
+                   source.topDown, constant, inputRows) != 0) {
         ring.stop();
         refuseMemory(console);
     }
@@ -168,7 +173,7 @@ int writePicture(RowLoopParts& parts, const char* name, const BmpHeaderForm& for
     if (out.bytesWritten() != form.dataOffset)
         consolePrintf(console, "Assert fail : bmpstart!=fptr \n");
     out.flush();
-    return storeRows(parts, form, source, ring);
+    return storeRows(parts, form, source, inputRows, ring);
 }
 
 int generateImage(RowLoopParts& parts, const char* name, int32_t width, int32_t height) {

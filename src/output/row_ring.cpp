@@ -35,13 +35,14 @@ uint64_t stripBytesPerColumn(bool withInput) {
 }  // namespace
 
 int RowRing::start(int32_t threads, int32_t width, int32_t rows, bool topDown,
-                   const ColorF* constant) {
+                   const ColorF* constant, const InputRows* inputRows) {
     width_ = width > 0 ? width : 0;
     rows_ = rows > 0 ? rows : 0;
     stripCount_ = (rows_ + kStripRows - 1) / kStripRows;
     topDown_ = topDown;
     constantInput_ = constant != nullptr;
     if (constant != nullptr) constant_ = *constant;
+    inputRows_ = constant == nullptr ? inputRows : nullptr;
     firstRowState_ = PixelEngine::carriedState(engine_);
     // Sixteen pixels at a time with the render's block kernel, each pixel alone without one.
     if (blockKernel_ != nullptr && blockProgram_.prepare(*engine_.ops) != 0) blockKernel_ = nullptr;
@@ -51,22 +52,26 @@ int RowRing::start(int32_t threads, int32_t width, int32_t rows, bool topDown,
     const uint64_t columns = stripColumns(width_);
     const uint64_t errorRows = kErrorRowBytesPerColumn * (static_cast<uint64_t>(width_) + 2);
     // The diffusing thread's levels and stored rows, once, and the skewed planes' extra columns of
-    // every strip.
+    // every strip; each thread's row of input colours where the threads read the input.
     const int32_t wantedSlots = threads > 1 ? threads + 1 : 1;
+    const bool stripInput = !constantInput_ && inputRows_ == nullptr;
+    const uint64_t threadInput =
+        inputRows_ != nullptr ? sizeof(ColorF) * static_cast<uint64_t>(threads) : 0;
     const uint64_t diffusing =
         kStripPlaneBytesPerColumn * columns + kStripRows * rowStride() +
-        3 * kStripRows * sizeof(float) * kStripSkew * static_cast<uint64_t>(wantedSlots);
+        3 * kStripRows * sizeof(float) * kStripSkew * static_cast<uint64_t>(wantedSlots) +
+        threadInput * static_cast<uint64_t>(width_);
     const uint64_t taken = errorRows + diffusing;
     const uint64_t left = kWidthMemoryBudget > taken ? kWidthMemoryBudget - taken : 0;
-    const uint64_t fitting = left / (stripBytesPerColumn(!constantInput_) *
-                                     static_cast<uint64_t>(width_ > 0 ? width_ : 1));
+    const uint64_t fitting =
+        left / (stripBytesPerColumn(stripInput) * static_cast<uint64_t>(width_ > 0 ? width_ : 1));
     const int32_t slots = static_cast<int32_t>(fitting < static_cast<uint64_t>(wantedSlots)
                                                    ? fitting
                                                    : static_cast<uint64_t>(wantedSlots));
-    if (slots < 1 ||
-        allocateStrips(slots < stripCount_ ? slots : stripCount_, !constantInput_) != 0) {
+    if (slots < 1 || allocateStrips(slots < stripCount_ ? slots : stripCount_, stripInput) != 0) {
         slots_.reset();
         levels_.reset();
+        callerInput_.reset();
         stripBytes_.reset();
         stripSlots_ = 0;
         rowColours_.reset(new (std::nothrow) ColorF[static_cast<size_t>(width_)]);
@@ -96,7 +101,10 @@ int RowRing::allocateStrips(int32_t wanted, bool withInput) {
     const size_t planeValues = 3 * kStripRows * stripColumns(width_);
     levels_.reset(new (std::nothrow) uint8_t[planeValues]);
     stripBytes_.reset(new (std::nothrow) uint8_t[kStripRows * rowStride()]);
-    if (!levels_ || !stripBytes_) return -1;
+    if (inputRows_ != nullptr) {
+        callerInput_.reset(new (std::nothrow) ColorF[static_cast<size_t>(width_) + 1]);
+    }
+    if (!levels_ || !stripBytes_ || (inputRows_ != nullptr && !callerInput_)) return -1;
     for (size_t c = 0; c < 3; ++c) planes_.levels[c] = levels_.get() + c * planeValues / 3;
     const size_t values = 3 * kStripRows * static_cast<size_t>(width_) + 1;
     for (int32_t count = wanted; count >= 1; count = count / 2) {
@@ -133,7 +141,13 @@ void RowRing::startWorkers(int32_t workers) {
             // settings, which stay as they are while the ring runs.
             threads_.emplace_back([this, i] {
                 EngineState engine(*engine_.ops, *engine_.settings);
-                work(engine, i);
+                // Without its row of input colours a worker leaves its strips to the others.
+                std::unique_ptr<ColorF[]> input;
+                if (inputRows_ != nullptr) {
+                    input.reset(new (std::nothrow) ColorF[static_cast<size_t>(width_) + 1]);
+                    if (!input) return;
+                }
+                work(engine, i, input.get());
             });
         }
     } catch (const std::system_error&) {
@@ -225,7 +239,7 @@ int32_t RowRing::fillLimit(int32_t stored) const {
 
 ColorF* RowRing::inputRow(int32_t stored) {
     if (!usesStrips()) return rowColours_.get();
-    if (constantInput_) return nullptr;
+    if (constantInput_ || inputRows_ != nullptr) return nullptr;
     Strip& slot = slotOf(stored / kStripRows);
     return slot.input.get() +
            static_cast<size_t>(stored % kStripRows) * static_cast<size_t>(width_);
@@ -245,7 +259,8 @@ void RowRing::publish(int32_t stored) {
 
 // A worker never prints, never ends the process and never frees a buffer: a fault is recorded
 // in the strip for the row loop.
-void RowRing::evaluateRow(EngineState& engine, Strip& slot, int32_t strip, int32_t r) {
+void RowRing::evaluateRow(EngineState& engine, Strip& slot, int32_t strip, int32_t r,
+                          ColorF* rowInput) {
     const int32_t stored = strip * kStripRows + r;
     const int32_t y = trueRow(stored);
     PixelEngine::setCarriedState(engine, stored == 0 ? firstRowState_ : rowState_);
@@ -255,9 +270,15 @@ void RowRing::evaluateRow(EngineState& engine, Strip& slot, int32_t strip, int32
     float* red = slot.values.get() + static_cast<size_t>(r) * width;
     float* green = red + kStripRows * width;
     float* blue = green + kStripRows * width;
-    const ColorF* input =
-        constantInput_ ? nullptr
-                       : slot.input.get() + static_cast<size_t>(r) * static_cast<size_t>(width_);
+    // The input colours filled in ahead, or the row's read straight from the picture into the
+    // thread's own row.
+    const ColorF* input = nullptr;
+    if (inputRows_ != nullptr) {
+        inputRows_->fill(rowInput, width_, stored);
+        input = rowInput;
+    } else if (!constantInput_) {
+        input = slot.input.get() + static_cast<size_t>(r) * static_cast<size_t>(width_);
+    }
     const float row = static_cast<float>(y);
     bool nan = false;
     // Without a block kernel the pixel engine takes every pixel; with one, only the picture's
@@ -281,12 +302,12 @@ void RowRing::evaluateRow(EngineState& engine, Strip& slot, int32_t strip, int32
     slot.nan[r] = nan;
 }
 
-void RowRing::evaluateRows(EngineState& engine, Strip& slot, int32_t strip) {
+void RowRing::evaluateRows(EngineState& engine, Strip& slot, int32_t strip, ColorF* rowInput) {
     const int32_t rows = rowsOf(strip);
     int64_t seen = slot.claim.load();
     while (seen >> 5 == strip && (seen & 31) < rows) {
         if (!slot.claim.compare_exchange_weak(seen, seen + 1)) continue;
-        evaluateRow(engine, slot, strip, static_cast<int32_t>(seen & 31));
+        evaluateRow(engine, slot, strip, static_cast<int32_t>(seen & 31), rowInput);
         // The thread that evaluates the strip's last row skews it for the diffusion.
         if (slot.evaluated.fetch_add(1) + 1 == rows) {
             skewValues(slot, rows);
@@ -297,7 +318,7 @@ void RowRing::evaluateRows(EngineState& engine, Strip& slot, int32_t strip) {
     }
 }
 
-void RowRing::work(EngineState& engine, int32_t index) {
+void RowRing::work(EngineState& engine, int32_t index, ColorF* rowInput) {
     for (int32_t strip = nextStrip_.fetch_add(1); strip < stripCount_;
          strip = nextStrip_.fetch_add(1)) {
         if (gRowRingHooks.beforeStrip != nullptr) gRowRingHooks.beforeStrip(index);
@@ -310,7 +331,7 @@ void RowRing::work(EngineState& engine, int32_t index) {
         if (stopping_.load()) return;
         // A later strip in the slot: the diffusing thread did this one without us.
         if (published != strip) continue;
-        evaluateRows(engine, slot, strip);
+        evaluateRows(engine, slot, strip, rowInput);
     }
 }
 

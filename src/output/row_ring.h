@@ -14,6 +14,7 @@
 #include "base/evaluation_fault.h"
 #include "engine/block_engine.h"
 #include "engine/pixel_engine.h"
+#include "output/input_rows.h"
 #include "output/output_stage.h"
 #include "output/strip_diffusion.h"
 #include "program/color.h"
@@ -66,10 +67,12 @@ class RowRing {
     RowRing& operator=(const RowRing&) = delete;
     /// The picture: \a rows stored rows of \a width pixels, the first stored row the top row when
     /// \a topDown is set; every pixel's input colour is \a constant, or (null) the row filled in
-    /// through inputRow. \a threads (1 or more) counts the calling thread. Fewer strips or threads
-    /// are used when the memory or the threads cannot be had; -1 when not even one row's buffers
-    /// can be had.
-    int start(int32_t threads, int32_t width, int32_t rows, bool topDown, const ColorF* constant);
+    /// through inputRow, or by the thread that evaluates it from \a inputRows where that is given
+    /// (it stays as it is while the ring runs). \a threads (1 or more) counts the calling thread.
+    /// Fewer strips or threads are used when the memory or the threads cannot be had; -1 when not
+    /// even one row's buffers can be had.
+    int start(int32_t threads, int32_t width, int32_t rows, bool topDown, const ColorF* constant,
+              const InputRows* inputRows = nullptr);
     /// Ends the threads and waits for them; safe to call twice.
     void stop();
     ~RowRing() { stop(); }
@@ -82,7 +85,7 @@ class RowRing {
     /// The rows below this one may be filled in while stored row \a stored is the next to take.
     int32_t fillLimit(int32_t stored) const;
     /// The input colours of stored row \a stored, to be filled in before publish; null when every
-    /// pixel starts from the constant.
+    /// pixel starts from the constant, or when the thread that evaluates the row fills it in.
     ColorF* inputRow(int32_t stored);
     /// Stored row \a stored's input is in; the last row of a strip hands the strip to the workers.
     void publish(int32_t stored);
@@ -99,7 +102,7 @@ class RowRing {
         // Each row's values in a row of their own, three channels of sixteen rows: the threads
         // that evaluate rows of one strip share no cache line but at the rows' ends.
         std::unique_ptr<float[]> values;
-        std::unique_ptr<ColorF[]> input;  // the input colours (input pictures only)
+        std::unique_ptr<ColorF[]> input;  // the input colours (input pictures filled in ahead)
         std::unique_ptr<float[]> skewed;  // the values skewed for the diffusion, per channel
         EvaluationFault faults[kStripRows]{};
         bool nan[kStripRows] = {};
@@ -116,10 +119,15 @@ class RowRing {
     void skewValues(Strip& slot, int32_t rows);
     int allocateStrips(int32_t wanted, bool withInput);
     void startWorkers(int32_t workers);
-    /// Evaluates rows of \a strip until none is left to claim.
-    void evaluateRows(EngineState& engine, Strip& slot, int32_t strip);
-    void evaluateRow(EngineState& engine, Strip& slot, int32_t strip, int32_t r);
-    void work(EngineState& engine, int32_t index);
+    /// Evaluates rows of \a strip until none is left to claim. \a rowInput is the thread's own
+    /// row of input colours, where the rows' input is read as they are evaluated.
+    void evaluateRows(EngineState& engine, Strip& slot, int32_t strip, ColorF* rowInput);
+    /// The same on the calling thread.
+    void evaluateRows(EngineState& engine, Strip& slot, int32_t strip) {
+        evaluateRows(engine, slot, strip, callerInput_.get());
+    }
+    void evaluateRow(EngineState& engine, Strip& slot, int32_t strip, int32_t r, ColorF* rowInput);
+    void work(EngineState& engine, int32_t index, ColorF* rowInput);
     uint8_t* takeRow(int32_t stored, EvaluationFault& fault);
     size_t rowStride() const { return 3 * static_cast<size_t>(width_) + 3; }
 
@@ -133,7 +141,9 @@ class RowRing {
     bool topDown_ = false;
     bool constantInput_ = true;
     ColorF constant_{};
-    int32_t stripSlots_ = 0;  // 0: one row at a time
+    const InputRows* inputRows_ = nullptr;   // strips: each row's input filled in where evaluated
+    std::unique_ptr<ColorF[]> callerInput_;  // the calling thread's row of them
+    int32_t stripSlots_ = 0;                 // 0: one row at a time
     std::unique_ptr<Strip[]> slots_;
     // The diffusing thread's own: one strip's levels and its stored rows.
     std::unique_ptr<uint8_t[]> levels_;

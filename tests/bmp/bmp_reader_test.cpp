@@ -939,5 +939,75 @@ TEST_F(BmpReaderTest, DecodeRowMatchesThePixelCalls) {
     }
 }
 
+// A picture of 5 x 3 pixels at \a bits bits, every byte of its rows different from its
+// neighbours, with a table for the indexed depths and \a masks after the header when given.
+BmpFileSpec patterned(uint16_t bits, uint32_t compression = 0, std::vector<uint32_t> masks = {}) {
+    BmpFileSpec spec = withDepth(40, bits, compression);
+    spec.width = 5;
+    spec.height = 3;
+    spec.masksAfterHeader = std::move(masks);
+    for (int i = 0; bits <= 8 && i < (1 << bits); ++i) {
+        spec.palette.push_back({uint8_t(3 * i), uint8_t(0x40 + i), uint8_t(0xF0 - i), 0});
+    }
+    spec.pixelData.clear();
+    for (uint64_t i = 0; i < storedRowBytes(5, bits) * 3; ++i) {
+        spec.pixelData.push_back(static_cast<uint8_t>(i * 37 + 11));
+    }
+    return spec;
+}
+
+// The rows that any thread decodes straight from memory: the pixels the decoder gives reading the
+// rows in order, and a reader passed over whole rows closes before the same row, wherever the
+// file ends (within a pixel, a row's fill, or before the rows).
+TEST_F(BmpReaderTest, FixedRowsFromMemoryMatchTheDecoderInOrder) {
+    const BmpFileSpec specs[] = {
+        patterned(1),
+        patterned(4),
+        patterned(8),
+        patterned(16),
+        patterned(24),
+        patterned(32),
+        patterned(16, 3, {0xF800, 0x07E0, 0x001F}),
+        patterned(32, 6, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}),
+    };
+    for (BmpFileSpec spec : specs) {
+        const uint32_t start = headersEnd(spec);
+        const size_t whole = start + spec.pixelData.size();
+        for (size_t cut = start; cut <= whole; ++cut) {
+            SCOPED_TRACE(std::to_string(spec.bitsPerPixel) + " bits, " +
+                         std::to_string(spec.compression) + ", cut at " + std::to_string(cut));
+            spec.truncateAt = cut;
+            ASSERT_EQ(readHeaders(spec), 0);
+            ASSERT_TRUE(hasFixedRows(t.input.info));
+            const BufReader rows = t.input.reader;
+            std::vector<bool> closedBefore;
+            TestPicture inOrder{t.input.info.width, t.input.info.height, {}};
+            BmpPixelDecoder decoder(t.input);
+            for (int y = 0; y < inOrder.height; ++y) {
+                closedBefore.push_back(t.input.reader.isClosed() != 0);
+                decoder.startRow();
+                for (int x = 0; x < inOrder.width; ++x)
+                    inOrder.pixels.push_back(decoder.nextPixel());
+                decoder.endRow();
+            }
+            closedBefore.push_back(t.input.reader.isClosed() != 0);
+
+            BufReader passing = rows;
+            std::vector<bool> passedBefore;
+            std::vector<std::string> fromMemory;
+            for (int y = 0; y < inOrder.height; ++y) {
+                passedBefore.push_back(passing.isClosed() != 0);
+                passing.skip(t.input.info.rowBytes);
+                decodeFixedRow(t.input.info, t.input.palette, rows.data_ + rows.position_,
+                               rows.size_ - rows.position_, y,
+                               [&](int32_t, PaletteEntry p) { fromMemory.push_back(hex(p)); });
+            }
+            passedBefore.push_back(passing.isClosed() != 0);
+            EXPECT_EQ(fromMemory, hexPixels(inOrder));
+            EXPECT_EQ(passedBefore, closedBefore);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace plovane

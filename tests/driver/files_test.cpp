@@ -51,6 +51,22 @@ TEST(ReadWholeFile, FileAboveItsMostBytesIsLeftUnread) {
     EXPECT_TRUE(readWholeFile(dir.file("sparse.txt"), kMostScriptBytes).tooLarge);
 }
 
+// Files of every size around the 2 MiB from which the bytes get memory of their own come back
+// whole, byte for byte.
+TEST(ReadWholeFile, LargeFilesAreReadWhole) {
+    TempDir dir;
+    constexpr size_t kMiB = size_t{1} << 20;
+    for (const size_t size : {2 * kMiB - 1, 2 * kMiB, 4 * kMiB + 5}) {
+        SCOPED_TRACE(size);
+        std::string bytes(size, '\0');
+        for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 131 + i / 4093);
+        dir.write("large.bmp", bytes);
+        const ReadFile file = readWholeFile(dir.file("large.bmp"), kMostScriptBytes);
+        EXPECT_TRUE(file.read);
+        EXPECT_TRUE(std::string(file.bytes.begin(), file.bytes.end()) == bytes);
+    }
+}
+
 // A regular output is locked before it is emptied: while another writer holds it, the open fails
 // and the other writer's bytes stay as they are; once made, nobody else gets it until complete.
 TEST(OutputFile, RegularOutputHeldByAnotherWriterIsRefusedUntouched) {

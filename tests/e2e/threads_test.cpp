@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "bmp/bmp_info.h"
 #include "output/strip_diffusion.h"
+#include "support/bmp_fixtures.h"
 #include "support/test_support.h"
 
 namespace plovane {
@@ -206,6 +208,36 @@ TEST(RowThreads, RunsThatStopEarlyAreTheSameAtEveryThreadCount) {
     dir.write("short.bmp", bytes.substr(0, bytes.size() / 3));
     dir.write("tint.txt", "FI\nCC 255,215,170\n");
     expectSameAtEveryThreadCount(dir, {"tint.txt", "short.bmp"}, "tint.bmp");
+}
+
+// Input rows are read by the threads that evaluate them: a palette picture and a 32-bit one of
+// many strips, each ending within a pixel of a row halfway down, give the rows read (the missing
+// bytes as 255) and exit code 1 at every thread count.
+TEST(RowThreads, InputPicturesEndingWithinARowAreTheSameAtEveryThreadCount) {
+    TempDir dir;
+    dir.write("glow.txt", "FI\nLC 255,120,40 D G2C,10%\n");
+    constexpr int kWidth = 96;
+    constexpr int kHeight = 150;
+    constexpr int kRowsRead = 71;  // the last of them cut short
+    for (const int depth : {8, 32}) {
+        const auto bits = static_cast<uint16_t>(depth);
+        SCOPED_TRACE(std::to_string(bits) + " bits");
+        BmpFileSpec spec;
+        spec.width = kWidth;
+        spec.height = kHeight;
+        spec.bitsPerPixel = bits;
+        for (int i = 0; bits == 8 && i < 256; ++i) {
+            spec.palette.push_back(PaletteEntry{uint8_t(i), uint8_t(255 - i), uint8_t(i / 3), 0});
+        }
+        const uint64_t rowBytes = storedRowBytes(kWidth, bits);
+        for (uint64_t i = 0; i < rowBytes * kHeight; ++i) {
+            spec.pixelData.push_back(static_cast<uint8_t>(i * 7 + i / rowBytes));
+        }
+        spec.truncateAt = headersEnd(spec) + (kRowsRead - 1) * rowBytes + 2 * bits / 8 + 1;
+        dir.write("in.bmp", readFileBytes(writeBmpFile(spec)));
+        EXPECT_EQ(expectSameAtEveryThreadCount(dir, {"glow.txt", "in.bmp"}, "glow.bmp"), 1);
+        EXPECT_EQ(readFileBytes(dir.file("glow.bmp")).size(), 54u + kRowsRead * 3 * kWidth);
+    }
 }
 
 TEST(RowThreads, ACountOutsideTheRuleOfTheOptionWarnsAndRendersAsUsual) {
