@@ -1,7 +1,8 @@
 // Row ring: the workers take strips in turn and claim their rows one at a time, evaluating each
-// row from the carried state of the one-thread order into the strip's skewed buffers; the
-// diffusing thread claims what is left of the strip it needs (a late worker is never waited for
-// longer than the row it holds), then diffuses the strip and stores its rows.
+// row from the carried state of the one-thread order into the strip's buffers; the thread that
+// evaluates a strip's last row skews it, diffuses it after the strip above and stores its bytes.
+// The calling thread claims what is left of the strip it takes (a late worker is never waited for
+// longer than the row it holds and the diffusion it does), then writes the strip's rows.
 #include "output/row_ring.h"
 
 #include <climits>
@@ -25,11 +26,21 @@ void evaluateColours(EngineState& engine, ColorF* colours, int32_t width, int32_
     }
 }
 
-// A strip in flight: its values, the same skewed for the diffusion, and the input colours of an
-// input picture's rows. (The skewed planes hold kStripSkew columns more than the picture: they
-// are counted with the diffusing thread's own.)
+// A strip in flight: its values, the same skewed for the diffusion, their levels, the stored
+// bytes and the input colours of an input picture's rows. (The skewed planes and the levels hold
+// kStripSkew columns more than the picture, the stored rows their fill: they are counted apart.)
 uint64_t stripBytesPerColumn(bool withInput) {
-    return 2 * 3 * kStripRows * sizeof(float) + (withInput ? kStripRows * sizeof(ColorF) : 0);
+    return 2 * 3 * kStripRows * sizeof(float) + 3 * kStripRows + 3 * kStripRows +
+           (withInput ? kStripRows * sizeof(ColorF) : 0);
+}
+constexpr uint64_t kStripBytesBesideColumns =
+    kStripPlaneBytesPerColumn * kStripSkew + 3 * kStripRows;
+
+// One look at a counter that another thread is about to move.
+inline void pauseLooking() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
 }
 
 }  // namespace
@@ -48,15 +59,11 @@ int RowRing::start(int32_t threads, int32_t width, int32_t rows, bool topDown,
 
     // The buffers share the width's budget with the error rows: as many strips as the threads
     // keep busy, fewer when they do not fit or cannot be had, else one row at a time.
-    const uint64_t columns = stripColumns(width_);
     const uint64_t errorRows = kErrorRowBytesPerColumn * (static_cast<uint64_t>(width_) + 2);
-    // The diffusing thread's levels and stored rows, once, and the skewed planes' extra columns of
-    // every strip.
+    // Every strip's planes' extra columns and its rows' fill.
     const int32_t wantedSlots = threads > 1 ? threads + 1 : 1;
-    const uint64_t diffusing =
-        kStripPlaneBytesPerColumn * columns + kStripRows * rowStride() +
-        3 * kStripRows * sizeof(float) * kStripSkew * static_cast<uint64_t>(wantedSlots);
-    const uint64_t taken = errorRows + diffusing;
+    const uint64_t taken =
+        errorRows + kStripBytesBesideColumns * static_cast<uint64_t>(wantedSlots);
     const uint64_t left = kWidthMemoryBudget > taken ? kWidthMemoryBudget - taken : 0;
     const uint64_t fitting = left / (stripBytesPerColumn(!constantInput_) *
                                      static_cast<uint64_t>(width_ > 0 ? width_ : 1));
@@ -66,8 +73,6 @@ int RowRing::start(int32_t threads, int32_t width, int32_t rows, bool topDown,
     if (slots < 1 ||
         allocateStrips(slots < stripCount_ ? slots : stripCount_, !constantInput_) != 0) {
         slots_.reset();
-        levels_.reset();
-        stripBytes_.reset();
         stripSlots_ = 0;
         rowColours_.reset(new (std::nothrow) ColorF[static_cast<size_t>(width_)]);
         rowBytes_.reset(new (std::nothrow) uint8_t[rowStride()]);
@@ -94,10 +99,6 @@ int RowRing::start(int32_t threads, int32_t width, int32_t rows, bool topDown,
 // Fewer strips when the memory for them cannot be had; at least one.
 int RowRing::allocateStrips(int32_t wanted, bool withInput) {
     const size_t planeValues = 3 * kStripRows * stripColumns(width_);
-    levels_.reset(new (std::nothrow) uint8_t[planeValues]);
-    stripBytes_.reset(new (std::nothrow) uint8_t[kStripRows * rowStride()]);
-    if (!levels_ || !stripBytes_) return -1;
-    for (size_t c = 0; c < 3; ++c) planes_.levels[c] = levels_.get() + c * planeValues / 3;
     const size_t values = 3 * kStripRows * static_cast<size_t>(width_) + 1;
     for (int32_t count = wanted; count >= 1; count = count / 2) {
         slots_.reset(new (std::nothrow) Strip[static_cast<size_t>(count)]);
@@ -111,7 +112,10 @@ int RowRing::allocateStrips(int32_t wanted, bool withInput) {
                 slot.input.reset(new (std::nothrow)
                                      ColorF[kStripRows * static_cast<size_t>(width_) + 1]);
             }
-            complete = slot.values && slot.skewed && (!withInput || slot.input);
+            slot.levels.reset(new (std::nothrow) uint8_t[planeValues]);
+            slot.bytes.reset(new (std::nothrow) uint8_t[kStripRows * rowStride()]);
+            complete = slot.values && slot.skewed && slot.levels && slot.bytes &&
+                       (!withInput || slot.input);
         }
         if (complete) {
             stripSlots_ = count;
@@ -151,6 +155,8 @@ void RowRing::stop() {
         slot.claim.store(-1);
         slot.published.store(kStopped);
         slot.published.notify_all();
+        slot.progress.store(kProgressStopped);
+        slot.progress.notify_all();
     }
     threads_.clear();  // joins
 }
@@ -215,6 +221,61 @@ void RowRing::skewValues(Strip& slot, int32_t rows) {
         for (int32_t x = 0; x < left; ++x) column(x);
         for (int32_t x = right; x < width_; ++x) column(x);
     }
+}
+
+bool RowRing::awaitProgress(Strip& slot, int64_t wanted) {
+    // The strip above moves on a chunk at a time: a short wait is spent looking, a longer one
+    // asleep.
+    int64_t seen = slot.progress.load();
+    for (int32_t look = 0; seen < wanted && look < kProgressLooks; ++look) {
+        pauseLooking();
+        seen = slot.progress.load();
+    }
+    for (; seen < wanted; seen = slot.progress.load()) {
+        if (stopping_.load()) return false;
+        slot.progress.wait(seen);
+    }
+    return !stopping_.load();
+}
+
+bool RowRing::waveStep(void* context, int32_t done, int32_t wanted) {
+    const WaveStrips& strips = *static_cast<WaveStrips*>(context);
+    strips.slot->progress.store(strips.base + done);
+    strips.slot->progress.notify_all();
+    if (strips.above == nullptr) return !strips.ring->stopping_.load();
+    const int64_t need = wanted == kWaveWhole ? kDiffused : wanted;
+    return strips.ring->awaitProgress(*strips.above, strips.base - (int64_t{1} << 32) + need);
+}
+
+void RowRing::diffuse(Strip& slot, int32_t strip) {
+    // The error carried into the strip is the strip above's: the lanes follow it a chunk behind,
+    // any other path waits until it is done. Its slot holds it until its bytes are taken, after
+    // this strip's diffusion.
+    const int32_t rows = rowsOf(strip);
+    bool nan = false;
+    for (int32_t i = 0; i < rows; ++i) nan |= slot.nan[i];
+    StripPlanes planes;
+    const size_t plane = kStripRows * stripColumns(width_);
+    for (size_t c = 0; c < 3; ++c) {
+        planes.skewed[c] = slot.skewed.get() + c * plane;
+        planes.levels[c] = slot.levels.get() + c * plane;
+    }
+    if (gRowRingHooks.beforeDiffusion != nullptr) gRowRingHooks.beforeDiffusion(strip);
+    // Alone, the calling thread diffuses the strips in order: nothing to follow.
+    WaveStrips strips{this, &slot, strip > 0 ? &slotOf(strip - 1) : nullptr, int64_t{strip} << 32};
+    LaneWave wave;
+    wave.step = waveStep;
+    wave.context = &strips;
+    if (!diffuseStrip(stage_, planes, width_, rows, trueRow(strip * kStripRows), topDown_, nan,
+                      threads_.empty() ? nullptr : &wave) ||
+        stopping_.load()) {
+        return;
+    }
+    slot.progress.store((int64_t{strip} << 32) + kDiffused);
+    slot.progress.notify_all();
+    storeStripBytes(stage_, planes, width_, rows, slot.bytes.get(), rowStride());
+    slot.progress.store((int64_t{strip} << 32) + kStored);
+    slot.progress.notify_all();
 }
 
 int32_t RowRing::fillLimit(int32_t stored) const {
@@ -287,11 +348,10 @@ void RowRing::evaluateRows(EngineState& engine, Strip& slot, int32_t strip) {
     while (seen >> 5 == strip && (seen & 31) < rows) {
         if (!slot.claim.compare_exchange_weak(seen, seen + 1)) continue;
         evaluateRow(engine, slot, strip, static_cast<int32_t>(seen & 31));
-        // The thread that evaluates the strip's last row skews it for the diffusion.
+        // The thread that evaluates the strip's last row skews, diffuses and stores it.
         if (slot.evaluated.fetch_add(1) + 1 == rows) {
             skewValues(slot, rows);
-            slot.evaluated.store(rows + 1);
-            slot.evaluated.notify_all();
+            diffuse(slot, strip);
         }
         seen = slot.claim.load();
     }
@@ -308,7 +368,7 @@ void RowRing::work(EngineState& engine, int32_t index) {
             published = slot.published.load();
         }
         if (stopping_.load()) return;
-        // A later strip in the slot: the diffusing thread did this one without us.
+        // A later strip in the slot: the calling thread did this one without us.
         if (published != strip) continue;
         evaluateRows(engine, slot, strip);
     }
@@ -334,22 +394,13 @@ uint8_t* RowRing::take(int32_t stored, EvaluationFault& fault) {
     const int32_t r = stored % kStripRows;
     Strip& slot = slotOf(strip);
     if (r == 0) {
-        // What no worker has begun, this thread evaluates instead of waiting for it.
+        // What no worker has begun, this thread evaluates instead of waiting for it; the strip's
+        // bytes come from whoever evaluated its last row. Only this thread stops the ring.
         evaluateRows(stripEngine_, slot, strip);
-        const int32_t rows = rowsOf(strip);
-        for (int32_t done = slot.evaluated.load(); done != rows + 1; done = slot.evaluated.load()) {
-            slot.evaluated.wait(done);
-        }
-        bool nan = false;
-        for (int32_t i = 0; i < rows; ++i) nan |= slot.nan[i];
-        for (size_t c = 0; c < 3; ++c) {
-            planes_.skewed[c] = slot.skewed.get() + c * kStripRows * stripColumns(width_);
-        }
-        diffuseStrip(stage_, planes_, width_, rows, trueRow(strip * kStripRows), topDown_, nan);
-        storeStripBytes(stage_, planes_, width_, rows, stripBytes_.get(), rowStride());
+        awaitProgress(slot, (int64_t{strip} << 32) + kStored);
     }
     fault = slot.faults[r];
-    return stripBytes_.get() + static_cast<size_t>(r) * rowStride();
+    return slot.bytes.get() + static_cast<size_t>(r) * rowStride();
 }
 
 }  // namespace plovane

@@ -1,7 +1,8 @@
 // Row ring: strips of sixteen stored rows evaluated by the render's threads into a ring of skewed
-// buffers, each strip handed once to the diffusing thread (the calling thread), which diffuses
-// the strip in its vector lanes and stores its rows in order. When the width leaves no room for a
-// strip, the calling thread evaluates and stores one row at a time.
+// buffers; the thread that evaluates a strip's last row also diffuses the strip in its vector
+// lanes once the strip above is diffused, and stores its bytes in the strip's own buffer, which
+// the calling thread writes in order. When the width leaves no room for a strip, the calling
+// thread evaluates and stores one row at a time.
 #pragma once
 
 #include <atomic>
@@ -49,6 +50,8 @@ struct RowRingHooks {
     /// Called by worker \a index when it has taken the number of its next strip, before it waits
     /// for the strip or looks for rows of it to evaluate.
     void (*beforeStrip)(int32_t index) = nullptr;
+    /// Called by the thread that diffuses strip \a strip (0 for the first) before it begins.
+    void (*beforeDiffusion)(int32_t strip) = nullptr;
 };
 extern constinit RowRingHooks gRowRingHooks;
 
@@ -86,27 +89,36 @@ class RowRing {
     ColorF* inputRow(int32_t stored);
     /// Stored row \a stored's input is in; the last row of a strip hands the strip to the workers.
     void publish(int32_t stored);
-    /// The bytes of stored row \a stored (B, G, R of each pixel): waits for or evaluates its strip
-    /// and diffuses it when \a stored is the strip's first row. A fault found in the row is copied
-    /// to \a fault.
+    /// The bytes of stored row \a stored (B, G, R of each pixel): when \a stored is the strip's
+    /// first row, evaluates what no worker has begun of the strip and waits for its bytes. A fault
+    /// found in the row is copied to \a fault.
     /// The row has room for its fill (3 bytes) after the pixels.
     uint8_t* take(int32_t stored, EvaluationFault& fault);
 
    private:
     // A strip's hand-offs: the row loop publishes it (its input is in), then anyone claims its
-    // rows one at a time, and the claimant of the last one wakes the diffusing thread.
+    // rows one at a time; the claimant of the last one skews, diffuses and stores the strip, and
+    // the row loop takes its bytes.
     struct alignas(64) Strip {
         // Each row's values in a row of their own, three channels of sixteen rows: the threads
         // that evaluate rows of one strip share no cache line but at the rows' ends.
         std::unique_ptr<float[]> values;
-        std::unique_ptr<ColorF[]> input;  // the input colours (input pictures only)
-        std::unique_ptr<float[]> skewed;  // the values skewed for the diffusion, per channel
+        std::unique_ptr<ColorF[]> input;    // the input colours (input pictures only)
+        std::unique_ptr<float[]> skewed;    // the values skewed for the diffusion, per channel
+        std::unique_ptr<uint8_t[]> levels;  // their levels, in the same layout
+        std::unique_ptr<uint8_t[]> bytes;   // the stored rows
         EvaluationFault faults[kStripRows]{};
         bool nan[kStripRows] = {};
         std::atomic<int64_t> claim{-1};      // strip * 32 + the next row to claim
         std::atomic<int32_t> published{-1};  // the strip whose input is in
-        std::atomic<int32_t> evaluated{0};   // its rows evaluated; one more once skewed
+        std::atomic<int32_t> evaluated{0};   // its rows evaluated
+        // How far the diffusion of the slot's strip has come: the strip times 2^32 plus
+        // kDiffused or kStored (the steps of the lanes before); kStopped once the ring stops.
+        std::atomic<int64_t> progress{-1};
     };
+    static constexpr int64_t kDiffused = (int64_t{1} << 32) - 2;
+    static constexpr int64_t kStored = (int64_t{1} << 32) - 1;
+    static constexpr int64_t kProgressStopped = INT64_MAX;
     static constexpr int32_t kStopped = INT32_MAX;  // published by stop()
 
     Strip& slotOf(int32_t strip) { return slots_[static_cast<size_t>(strip % stripSlots_)]; }
@@ -114,6 +126,20 @@ class RowRing {
     int32_t rowsOf(int32_t strip) const;
     /// The strip's values into its skewed planes, by the thread that evaluates its last row.
     void skewValues(Strip& slot, int32_t rows);
+    /// The strip's levels from its skewed planes, once the strip above is diffused, then its
+    /// bytes; by the thread that skewed it. Nothing when the ring stops first.
+    void diffuse(Strip& slot, int32_t strip);
+    /// Waits until \a slot's progress is at least \a wanted; false when the ring stops first.
+    bool awaitProgress(Strip& slot, int64_t wanted);
+    // A strip's lanes following the strip above (null for the first strip): LaneWave's step.
+    struct WaveStrips {
+        RowRing* ring;
+        Strip* slot;
+        Strip* above;
+        int64_t base;  // the strip times 2^32
+    };
+    static bool waveStep(void* context, int32_t done, int32_t wanted);
+    static constexpr int32_t kProgressLooks = 2000;
     int allocateStrips(int32_t wanted, bool withInput);
     void startWorkers(int32_t workers);
     /// Evaluates rows of \a strip until none is left to claim.
@@ -135,10 +161,6 @@ class RowRing {
     ColorF constant_{};
     int32_t stripSlots_ = 0;  // 0: one row at a time
     std::unique_ptr<Strip[]> slots_;
-    // The diffusing thread's own: one strip's levels and its stored rows.
-    std::unique_ptr<uint8_t[]> levels_;
-    std::unique_ptr<uint8_t[]> stripBytes_;
-    StripPlanes planes_{};
     std::unique_ptr<ColorF[]> rowColours_;  // the row-by-row path
     std::unique_ptr<uint8_t[]> rowBytes_;
     BlockProgram blockProgram_;          // the list as the block kernel runs it

@@ -72,12 +72,18 @@ int32_t laneGrid(const ImageSettings& settings, int channel) {
     return -1;
 }
 
-void diffuseStrip(OutputStage& stage, const StripPlanes& planes, int32_t width, int32_t rows,
-                  int32_t firstY, bool topDown, bool hasNaN) {
+bool diffuseStrip(OutputStage& stage, const StripPlanes& planes, int32_t width, int32_t rows,
+                  int32_t firstY, bool topDown, bool hasNaN, const LaneWave* wave) {
     const float factor = stage.settings->valueOM + 1;
     const LaneKernel kernel = kernelFor(stage.vectorLevel);
     const bool lanes =
         kernel != nullptr && !hasNaN && factor < kLaneFactorLimit && factor > -kLaneFactorLimit;
+    // Only the one pass of three channels follows the strip above step by step.
+    bool onePass = lanes;
+    for (int channel = 0; channel < 3; ++channel) {
+        onePass = onePass && laneGrid(*stage.settings, channel) >= 0;
+    }
+    if (!onePass && wave != nullptr && !wave->step(wave->context, 0, kWaveWhole)) return false;
     LaneChannel lane[3];
     int32_t inLanes = 0;
     for (int channel = 0; channel < 3; ++channel) {
@@ -100,10 +106,12 @@ void diffuseStrip(OutputStage& stage, const StripPlanes& planes, int32_t width, 
     }
     // The channels are independent: all three in one pass, else one by one.
     if (inLanes == 3) {
+        lane[0].wave = wave;
         channelsFor(stage.vectorLevel)(lane);
-    } else {
-        for (int32_t i = 0; i < inLanes; ++i) kernel(lane[i]);
+        return true;
     }
+    for (int32_t i = 0; i < inLanes; ++i) kernel(lane[i]);
+    return true;
 }
 
 // Sixteen bytes at once, on any target.

@@ -1,5 +1,6 @@
 // Strip diffusion: the error diffusion of sixteen stored rows at once, the three channels of each
-// row in the lanes of the diffusing thread, at the vector level of the render's output stage.
+// row in the lanes of the thread that diffuses the strip, at the vector level of the render's
+// output stage.
 #pragma once
 
 #include <cstddef>
@@ -36,9 +37,11 @@ inline size_t skewedIndex(int32_t r, int32_t x) {
 /// Diffuses the \a rows (1..16) stored rows of a strip whose first row is picture row \a firstY
 /// (the next rows follow \a topDown or upward) from \a planes' skewed values into their levels,
 /// carrying the error in the stage's error rows as the row-by-row order does. \a hasNaN: a value is
-/// NaN (the lanes leave such a strip to the scalar path).
-void diffuseStrip(OutputStage& stage, const StripPlanes& planes, int32_t width, int32_t rows,
-                  int32_t firstY, bool topDown, bool hasNaN);
+/// NaN (the lanes leave such a strip to the scalar path). With \a wave, the strip above may be
+/// under way: the three channels in one pass of the lanes follow it, any other path waits until
+/// it is done; false when the wave stops before the strip is begun (the lanes may stop within it).
+bool diffuseStrip(OutputStage& stage, const StripPlanes& planes, int32_t width, int32_t rows,
+                  int32_t firstY, bool topDown, bool hasNaN, const LaneWave* wave = nullptr);
 
 /// The stored rows' bytes (B, G, R of each pixel, \a rowStride bytes from row to row) from the
 /// strip's levels through the output table.

@@ -2,6 +2,7 @@
 // row r two columns behind row r - 1, from input skewed to match.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 
 namespace plovane {
@@ -10,6 +11,19 @@ constexpr int kStripRows = 16;
 // Row r of a strip reads column x at step x + 2 r; the last row ends 2 x 15 steps after the first,
 // and one step more hands its carried error to the row after the strip.
 constexpr int kStripSkew = 2 * (kStripRows - 1) + 1;
+
+/// Strips diffused side by side, each behind the one above: every kWaveChunk steps the lanes hand
+/// on how far they have come (\a done steps) and wait until the strip above has done \a wanted
+/// steps (kWaveWhole: all of them). false: the render stops, and the lanes with it.
+struct LaneWave {
+    bool (*step)(void* context, int32_t done, int32_t wanted) = nullptr;
+    void* context = nullptr;
+};
+constexpr int32_t kWaveChunk = 128;
+constexpr int32_t kWaveWhole = INT32_MAX;
+/// A strip's step s reads the carried error of column s + 1, which the strip above writes at its
+/// step s + 1 + kStripSkew: the steps the strip above must have done before step s.
+constexpr int32_t kWaveLead = kStripSkew + 1;
 
 /// One channel of one strip, as the lane kernel sees it. Step s holds the sixteen lanes' values
 /// at skewed[16 s + r]: row r's column s - 2 r (zero where that column is outside the row).
@@ -23,6 +37,8 @@ struct LaneChannel {
     int32_t rows = 0;     // 1 to 16: the rows of the strip
     float factor = 1.0f;  // OM + 1; |factor| < kLaneFactorLimit
     int32_t step = 0;     // the level grid: a power of two 1..256, or 0 for whole numbers
+    /// Null: the strip above is done. Read from the first channel of a pass.
+    const LaneWave* wave = nullptr;
 };
 
 /// Errors stay below 2^14 x 1/64 steps when the factor does: the shares then fit the lanes'
