@@ -1,11 +1,16 @@
 // Row ring: the workers take strips in turn and claim their rows one at a time, evaluating each
 // row from the carried state of the one-thread order into the strip's buffers; the thread that
-// evaluates a strip's last row skews it, diffuses it after the strip above and stores its bytes.
-// The calling thread claims what is left of the strip it takes (a late worker is never waited for
-// longer than the row it holds and the diffusion it does), then writes the strip's rows.
+// evaluates a strip's last row skews it. A strip's diffusion goes in parts of kWaveChunk steps,
+// each once the strip above is kWaveLead steps further: whoever finds a part ready (the skewing
+// thread, the thread that finished the strip above, a thread between two rows, the calling thread
+// waiting for it) diffuses the parts that are ready, and whoever diffuses the last stores the
+// strip's bytes. No thread waits for a part. The calling thread claims what is left of the strip
+// it takes (a late worker is never waited for longer than the row it holds), then writes the
+// strip's rows.
 #include "output/row_ring.h"
 
 #include <climits>
+#include <cstring>
 #include <new>
 #include <system_error>
 
@@ -106,8 +111,9 @@ int RowRing::allocateStrips(int32_t wanted, bool withInput) {
         for (int32_t i = 0; complete && i < count; ++i) {
             Strip& slot = slots_[static_cast<size_t>(i)];
             slot.values.reset(new (std::nothrow) float[values]);
-            // The values outside each row start as zeros (the lanes mask them anyway).
-            slot.skewed.reset(new (std::nothrow) float[planeValues]());
+            // Cleared by the thread that first skews a strip into the slot.
+            slot.skewed.reset(new (std::nothrow) float[planeValues]);
+            slot.skewedClear = false;
             if (withInput) {
                 slot.input.reset(new (std::nothrow)
                                      ColorF[kStripRows * static_cast<size_t>(width_) + 1]);
@@ -155,8 +161,6 @@ void RowRing::stop() {
         slot.claim.store(-1);
         slot.published.store(kStopped);
         slot.published.notify_all();
-        slot.progress.store(kProgressStopped);
-        slot.progress.notify_all();
     }
     threads_.clear();  // joins
 }
@@ -171,6 +175,12 @@ typedef uint32_t Words __attribute__((vector_size(16)));
 
 void RowRing::skewValues(Strip& slot, int32_t rows) {
     const size_t width = static_cast<size_t>(width_);
+    // The values outside each row start as zeros (the lanes mask them anyway), the planes' pages
+    // first touched here, on the threads, rather than all at the start.
+    if (!slot.skewedClear) {
+        std::memset(slot.skewed.get(), 0, 3 * kStripRows * stripColumns(width_) * sizeof(float));
+        slot.skewedClear = true;
+    }
     for (size_t c = 0; c < 3; ++c) {
         const float* row[kStripRows];
         for (int32_t r = 0; r < rows; ++r) {
@@ -223,59 +233,97 @@ void RowRing::skewValues(Strip& slot, int32_t rows) {
     }
 }
 
-bool RowRing::awaitProgress(Strip& slot, int64_t wanted) {
-    // The strip above moves on a chunk at a time: a short wait is spent looking, a longer one
-    // asleep.
-    int64_t seen = slot.progress.load();
-    for (int32_t look = 0; seen < wanted && look < kProgressLooks; ++look) {
-        pauseLooking();
-        seen = slot.progress.load();
-    }
-    for (; seen < wanted; seen = slot.progress.load()) {
-        if (stopping_.load()) return false;
-        slot.progress.wait(seen);
-    }
-    return !stopping_.load();
-}
-
-bool RowRing::waveStep(void* context, int32_t done, int32_t wanted) {
-    const WaveStrips& strips = *static_cast<WaveStrips*>(context);
-    strips.slot->progress.store(strips.base + done);
-    strips.slot->progress.notify_all();
-    if (strips.above == nullptr) return !strips.ring->stopping_.load();
-    const int64_t need = wanted == kWaveWhole ? kDiffused : wanted;
-    return strips.ring->awaitProgress(*strips.above, strips.base - (int64_t{1} << 32) + need);
-}
-
-void RowRing::diffuse(Strip& slot, int32_t strip) {
-    // The error carried into the strip is the strip above's: the lanes follow it a chunk behind,
-    // any other path waits until it is done. Its slot holds it until its bytes are taken, after
-    // this strip's diffusion.
+void RowRing::prepareDiffusion(Strip& slot, int32_t strip) {
     const int32_t rows = rowsOf(strip);
     bool nan = false;
     for (int32_t i = 0; i < rows; ++i) nan |= slot.nan[i];
+    slot.hasNaN = nan;
+    slot.nextStep = 0;
+    slot.steps = stripSteps(width_, rows);
+    // Alone, the calling thread diffuses each strip at once, in order.
+    slot.inParts = !threads_.empty() && stripInParts(stage_, nan);
+    const int64_t above = (int64_t{strip} - 1) << 32;
+    const int32_t first = slot.steps < kWaveChunk ? slot.steps : kWaveChunk;
+    slot.needed.store(slot.inParts ? above + first + kWaveLead : above + kDiffused);
+    slot.skewedStrip.store(strip);
+}
+
+bool RowRing::diffuseParts(Strip& slot, int32_t strip) {
+    const int64_t base = int64_t{strip} << 32;
+    if (slot.progress.load() >= base + kDiffused) return false;
+    const Strip* above = strip > 0 ? &slotOf(strip - 1) : nullptr;
+    const int64_t aboveBase = base - (int64_t{1} << 32);
+    const int32_t rows = rowsOf(strip);
+    const int32_t firstY = trueRow(strip * kStripRows);
     StripPlanes planes;
     const size_t plane = kStripRows * stripColumns(width_);
     for (size_t c = 0; c < 3; ++c) {
         planes.skewed[c] = slot.skewed.get() + c * plane;
         planes.levels[c] = slot.levels.get() + c * plane;
     }
-    if (gRowRingHooks.beforeDiffusion != nullptr) gRowRingHooks.beforeDiffusion(strip);
-    // Alone, the calling thread diffuses the strips in order: nothing to follow.
-    WaveStrips strips{this, &slot, strip > 0 ? &slotOf(strip - 1) : nullptr, int64_t{strip} << 32};
-    LaneWave wave;
-    wave.step = waveStep;
-    wave.context = &strips;
-    if (!diffuseStrip(stage_, planes, width_, rows, trueRow(strip * kStripRows), topDown_, nan,
-                      threads_.empty() ? nullptr : &wave) ||
-        stopping_.load()) {
-        return;
+    if (!slot.inParts) {
+        // Any other path than the lanes' one pass waits until the strip above is done.
+        if (above != nullptr && above->progress.load() < aboveBase + kDiffused) return false;
+        if (gRowRingHooks.beforeDiffusion != nullptr) gRowRingHooks.beforeDiffusion(strip);
+        diffuseStrip(stage_, planes, width_, rows, firstY, topDown_, slot.hasNaN);
+    } else {
+        while (slot.nextStep < slot.steps) {
+            const int32_t to =
+                slot.steps - slot.nextStep > kWaveChunk ? slot.nextStep + kWaveChunk : slot.steps;
+            const int64_t need = aboveBase + to + kWaveLead;
+            if (above != nullptr && above->progress.load() < need) {
+                slot.needed.store(need);
+                return false;
+            }
+            if (gRowRingHooks.beforeDiffusion != nullptr && slot.nextStep == 0) {
+                gRowRingHooks.beforeDiffusion(strip);
+            }
+            diffuseStripPart(stage_, planes, width_, rows, firstY, slot.nextStep, to,
+                             slot.laneState);
+            slot.nextStep = to;
+            if (to == slot.steps) break;
+            slot.progress.store(base + to);
+            // The strip below, left alone for want of this part, may go on: a hint for a thread
+            // between two rows.
+            if (strip + 1 < stripCount_) {
+                const Strip& below = slotOf(strip + 1);
+                if (below.skewedStrip.load() == strip + 1 && below.diffusing.load() == 0 &&
+                    below.needed.load() <= base + to) {
+                    readyHint_.store(strip + 1);
+                }
+            }
+        }
     }
-    slot.progress.store((int64_t{strip} << 32) + kDiffused);
-    slot.progress.notify_all();
+    slot.progress.store(base + kDiffused);
     storeStripBytes(stage_, planes, width_, rows, slot.bytes.get(), rowStride());
-    slot.progress.store((int64_t{strip} << 32) + kStored);
-    slot.progress.notify_all();
+    return true;
+}
+
+void RowRing::diffuseReady(Strip& first) {
+    Strip* slot = &first;
+    for (;;) {
+        const int32_t strip = slot->skewedStrip.load();
+        if (strip < 0) return;
+        const int64_t base = int64_t{strip} << 32;
+        if (slot->progress.load() >= base + kDiffused) return;
+        if (strip > 0 && slotOf(strip - 1).progress.load() < slot->needed.load()) return;
+        // The holder looks again once it lets go: nothing found ready meanwhile is left alone.
+        if (slot->diffusing.exchange(1) != 0) return;
+        const bool stored = slot->skewedStrip.load() == strip && diffuseParts(*slot, strip);
+        slot->diffusing.store(0);
+        if (!stored) continue;
+        slot->progress.store(base + kStored);
+        slot->progress.notify_all();
+        // The strip below may go on at once.
+        if (strip + 1 >= stripCount_) return;
+        slot = &slotOf(strip + 1);
+    }
+}
+
+void RowRing::diffuseHinted() {
+    int32_t hint = readyHint_.load(std::memory_order_relaxed);
+    if (hint < 0 || !readyHint_.compare_exchange_strong(hint, -1)) return;
+    diffuseReady(slotOf(hint));
 }
 
 int32_t RowRing::fillLimit(int32_t stored) const {
@@ -348,10 +396,13 @@ void RowRing::evaluateRows(EngineState& engine, Strip& slot, int32_t strip) {
     while (seen >> 5 == strip && (seen & 31) < rows) {
         if (!slot.claim.compare_exchange_weak(seen, seen + 1)) continue;
         evaluateRow(engine, slot, strip, static_cast<int32_t>(seen & 31));
-        // The thread that evaluates the strip's last row skews, diffuses and stores it.
+        // The thread that evaluates the strip's last row skews it and diffuses what is ready.
         if (slot.evaluated.fetch_add(1) + 1 == rows) {
             skewValues(slot, rows);
-            diffuse(slot, strip);
+            prepareDiffusion(slot, strip);
+            diffuseReady(slot);
+        } else {
+            diffuseHinted();
         }
         seen = slot.claim.load();
     }
@@ -364,6 +415,9 @@ void RowRing::work(EngineState& engine, int32_t index) {
         Strip& slot = slotOf(strip);
         int32_t published = slot.published.load();
         while (published < strip) {
+            diffuseHinted();
+            published = slot.published.load();
+            if (published >= strip) break;
             slot.published.wait(published);
             published = slot.published.load();
         }
@@ -394,10 +448,18 @@ uint8_t* RowRing::take(int32_t stored, EvaluationFault& fault) {
     const int32_t r = stored % kStripRows;
     Strip& slot = slotOf(strip);
     if (r == 0) {
-        // What no worker has begun, this thread evaluates instead of waiting for it; the strip's
-        // bytes come from whoever evaluated its last row. Only this thread stops the ring.
+        // What no worker has begun, this thread evaluates instead of waiting for it; then it
+        // diffuses what is ready of the strip, or waits for whoever holds the diffusion. The
+        // strips above are stored, so the strip's parts are ready once it is skewed.
         evaluateRows(stripEngine_, slot, strip);
-        awaitProgress(slot, (int64_t{strip} << 32) + kStored);
+        const int64_t bytesIn = (int64_t{strip} << 32) + kStored;
+        diffuseReady(slot);
+        int64_t seen = slot.progress.load();
+        for (int32_t look = 0; seen < bytesIn && look < kProgressLooks; ++look) {
+            pauseLooking();
+            seen = slot.progress.load();
+        }
+        for (; seen < bytesIn; seen = slot.progress.load()) slot.progress.wait(seen);
     }
     fault = slot.faults[r];
     return slot.bytes.get() + static_cast<size_t>(r) * rowStride();

@@ -1,8 +1,8 @@
 // Row ring: strips of sixteen stored rows evaluated by the render's threads into a ring of skewed
-// buffers; the thread that evaluates a strip's last row also diffuses the strip in its vector
-// lanes once the strip above is diffused, and stores its bytes in the strip's own buffer, which
-// the calling thread writes in order. When the width leaves no room for a strip, the calling
-// thread evaluates and stores one row at a time.
+// buffers; the strips are diffused in the threads' vector lanes in parts of steps, each part by
+// whichever thread finds it ready once the strip above is far enough, and stored into each
+// strip's own buffer, which the calling thread writes in order. When the width leaves no room for a
+// strip, the calling thread evaluates and stores one row at a time.
 #pragma once
 
 #include <atomic>
@@ -97,14 +97,16 @@ class RowRing {
 
    private:
     // A strip's hand-offs: the row loop publishes it (its input is in), then anyone claims its
-    // rows one at a time; the claimant of the last one skews, diffuses and stores the strip, and
-    // the row loop takes its bytes.
+    // rows one at a time; the claimant of the last one skews it, then any thread diffuses its
+    // parts in turn and the one that diffuses the last stores the strip, and the row loop takes
+    // its bytes.
     struct alignas(64) Strip {
         // Each row's values in a row of their own, three channels of sixteen rows: the threads
         // that evaluate rows of one strip share no cache line but at the rows' ends.
         std::unique_ptr<float[]> values;
         std::unique_ptr<ColorF[]> input;    // the input colours (input pictures only)
         std::unique_ptr<float[]> skewed;    // the values skewed for the diffusion, per channel
+        bool skewedClear = false;           // the skewed planes were once set to zero
         std::unique_ptr<uint8_t[]> levels;  // their levels, in the same layout
         std::unique_ptr<uint8_t[]> bytes;   // the stored rows
         EvaluationFault faults[kStripRows]{};
@@ -112,13 +114,24 @@ class RowRing {
         std::atomic<int64_t> claim{-1};      // strip * 32 + the next row to claim
         std::atomic<int32_t> published{-1};  // the strip whose input is in
         std::atomic<int32_t> evaluated{0};   // its rows evaluated
-        // How far the diffusion of the slot's strip has come: the strip times 2^32 plus
-        // kDiffused or kStored (the steps of the lanes before); kStopped once the ring stops.
+        // How far the diffusion of the slot's strip has come: the strip times 2^32 plus the
+        // steps done, kDiffused or kStored.
         std::atomic<int64_t> progress{-1};
+        std::atomic<int32_t> skewedStrip{-1};  // the strip whose values are skewed
+        std::atomic<int32_t> diffusing{0};     // 1 while a thread holds the strip's diffusion
+        // The progress of the strip above that the strip's next part needs (a hint: the holder
+        // of the diffusion decides).
+        std::atomic<int64_t> needed{0};
+        // The diffusion's own, for the thread that holds it: the next part's first step, the
+        // strip's steps, whether it goes in parts (else at once), and the lanes' state.
+        int32_t nextStep = 0;
+        int32_t steps = 0;
+        bool inParts = false;
+        bool hasNaN = false;
+        int32_t laneState[kLaneStateValues] = {};
     };
     static constexpr int64_t kDiffused = (int64_t{1} << 32) - 2;
     static constexpr int64_t kStored = (int64_t{1} << 32) - 1;
-    static constexpr int64_t kProgressStopped = INT64_MAX;
     static constexpr int32_t kStopped = INT32_MAX;  // published by stop()
 
     Strip& slotOf(int32_t strip) { return slots_[static_cast<size_t>(strip % stripSlots_)]; }
@@ -126,19 +139,16 @@ class RowRing {
     int32_t rowsOf(int32_t strip) const;
     /// The strip's values into its skewed planes, by the thread that evaluates its last row.
     void skewValues(Strip& slot, int32_t rows);
-    /// The strip's levels from its skewed planes, once the strip above is diffused, then its
-    /// bytes; by the thread that skewed it. Nothing when the ring stops first.
-    void diffuse(Strip& slot, int32_t strip);
-    /// Waits until \a slot's progress is at least \a wanted; false when the ring stops first.
-    bool awaitProgress(Strip& slot, int64_t wanted);
-    // A strip's lanes following the strip above (null for the first strip): LaneWave's step.
-    struct WaveStrips {
-        RowRing* ring;
-        Strip* slot;
-        Strip* above;
-        int64_t base;  // the strip times 2^32
-    };
-    static bool waveStep(void* context, int32_t done, int32_t wanted);
+    /// Makes the skewed strip \a strip ready for its diffusion, by the thread that skewed it.
+    void prepareDiffusion(Strip& slot, int32_t strip);
+    /// Diffuses the parts of the slot's skewed strip that are ready, unless another thread holds
+    /// its diffusion; then, if it got to the end, the strips below.
+    void diffuseReady(Strip& slot);
+    /// The parts of \a strip that are ready, by the holder of its diffusion: true when the strip
+    /// is diffused and stored by this call.
+    bool diffuseParts(Strip& slot, int32_t strip);
+    /// A strip whose next part waits for no one but has nobody diffusing it, if any is known.
+    void diffuseHinted();
     static constexpr int32_t kProgressLooks = 2000;
     int allocateStrips(int32_t wanted, bool withInput);
     void startWorkers(int32_t workers);
@@ -163,10 +173,11 @@ class RowRing {
     std::unique_ptr<Strip[]> slots_;
     std::unique_ptr<ColorF[]> rowColours_;  // the row-by-row path
     std::unique_ptr<uint8_t[]> rowBytes_;
-    BlockProgram blockProgram_;          // the list as the block kernel runs it
-    CarriedState firstRowState_{};       // what the trial run left
-    CarriedState rowState_{};            // what any whole pixel leaves
-    std::atomic<int32_t> nextStrip_{0};  // the workers' next strip
+    BlockProgram blockProgram_;           // the list as the block kernel runs it
+    CarriedState firstRowState_{};        // what the trial run left
+    CarriedState rowState_{};             // what any whole pixel leaves
+    std::atomic<int32_t> nextStrip_{0};   // the workers' next strip
+    std::atomic<int32_t> readyHint_{-1};  // a strip whose part is ready and left alone
     std::atomic<bool> stopping_{false};
     std::vector<RowThread> threads_;
 };

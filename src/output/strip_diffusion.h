@@ -37,11 +37,18 @@ inline size_t skewedIndex(int32_t r, int32_t x) {
 /// Diffuses the \a rows (1..16) stored rows of a strip whose first row is picture row \a firstY
 /// (the next rows follow \a topDown or upward) from \a planes' skewed values into their levels,
 /// carrying the error in the stage's error rows as the row-by-row order does. \a hasNaN: a value is
-/// NaN (the lanes leave such a strip to the scalar path). With \a wave, the strip above may be
-/// under way: the three channels in one pass of the lanes follow it, any other path waits until
-/// it is done; false when the wave stops before the strip is begun (the lanes may stop within it).
-bool diffuseStrip(OutputStage& stage, const StripPlanes& planes, int32_t width, int32_t rows,
-                  int32_t firstY, bool topDown, bool hasNaN, const LaneWave* wave = nullptr);
+/// NaN (the lanes leave such a strip to the scalar path).
+void diffuseStrip(OutputStage& stage, const StripPlanes& planes, int32_t width, int32_t rows,
+                  int32_t firstY, bool topDown, bool hasNaN);
+
+/// Whether a strip may be diffused in parts (diffuseStripPart): the three channels in one pass of
+/// the lanes.
+bool stripInParts(const OutputStage& stage, bool hasNaN);
+/// The steps [from, to) of such a strip, as diffuseStrip diffuses them; \a state
+/// (kLaneStateValues) carries the lanes from one part to the next. The parts of the strip above
+/// must be kWaveLead steps ahead of \a to, or done.
+void diffuseStripPart(OutputStage& stage, const StripPlanes& planes, int32_t width, int32_t rows,
+                      int32_t firstY, int32_t from, int32_t to, int32_t* state);
 
 /// The stored rows' bytes (B, G, R of each pixel, \a rowStride bytes from row to row) from the
 /// strip's levels through the output table.
