@@ -134,6 +134,8 @@ int RowRing::allocateStrips(int32_t wanted, bool withInput) {
 
 void RowRing::startWorkers(int32_t workers) {
     nextStrip_.store(0);
+    taking_.store(0);
+    readyHint_.store(-1);
     stopping_.store(false);
     try {
         threads_.reserve(static_cast<size_t>(workers > 0 ? workers : 0));
@@ -390,7 +392,7 @@ void RowRing::evaluateRow(EngineState& engine, Strip& slot, int32_t strip, int32
     slot.nan[r] = nan;
 }
 
-void RowRing::evaluateRows(EngineState& engine, Strip& slot, int32_t strip) {
+bool RowRing::evaluateOneRow(EngineState& engine, Strip& slot, int32_t strip) {
     const int32_t rows = rowsOf(strip);
     int64_t seen = slot.claim.load();
     while (seen >> 5 == strip && (seen & 31) < rows) {
@@ -404,8 +406,22 @@ void RowRing::evaluateRows(EngineState& engine, Strip& slot, int32_t strip) {
         } else {
             diffuseHinted();
         }
-        seen = slot.claim.load();
+        return true;
     }
+    return false;
+}
+
+void RowRing::evaluateRows(EngineState& engine, Strip& slot, int32_t strip) {
+    while (evaluateOneRow(engine, slot, strip)) {
+    }
+}
+
+bool RowRing::helpOneRow(EngineState& engine, int32_t from) {
+    for (int32_t strip = from; strip < from + stripSlots_ && strip < stripCount_; ++strip) {
+        Strip& slot = slotOf(strip);
+        if (slot.published.load() == strip && evaluateOneRow(engine, slot, strip)) return true;
+    }
+    return false;
 }
 
 void RowRing::work(EngineState& engine, int32_t index) {
@@ -413,11 +429,13 @@ void RowRing::work(EngineState& engine, int32_t index) {
          strip = nextStrip_.fetch_add(1)) {
         if (gRowRingHooks.beforeStrip != nullptr) gRowRingHooks.beforeStrip(index);
         Strip& slot = slotOf(strip);
+        // Until the strip is published, rows of the strips in flight; asleep when none is left.
         int32_t published = slot.published.load();
         while (published < strip) {
             diffuseHinted();
+            const bool helped = helpOneRow(engine, taking_.load(std::memory_order_relaxed));
             published = slot.published.load();
-            if (published >= strip) break;
+            if (helped || published >= strip) continue;
             slot.published.wait(published);
             published = slot.published.load();
         }
@@ -451,10 +469,16 @@ uint8_t* RowRing::take(int32_t stored, EvaluationFault& fault) {
         // What no worker has begun, this thread evaluates instead of waiting for it; then it
         // diffuses what is ready of the strip, or waits for whoever holds the diffusion. The
         // strips above are stored, so the strip's parts are ready once it is skewed.
+        taking_.store(strip, std::memory_order_relaxed);
         evaluateRows(stripEngine_, slot, strip);
         const int64_t bytesIn = (int64_t{strip} << 32) + kStored;
         diffuseReady(slot);
+        // Rows of the strips below while the strip's diffusion is under way.
         int64_t seen = slot.progress.load();
+        while (seen < bytesIn && helpOneRow(stripEngine_, strip + 1)) {
+            diffuseReady(slot);
+            seen = slot.progress.load();
+        }
         for (int32_t look = 0; seen < bytesIn && look < kProgressLooks; ++look) {
             pauseLooking();
             seen = slot.progress.load();

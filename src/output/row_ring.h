@@ -152,8 +152,13 @@ class RowRing {
     static constexpr int32_t kProgressLooks = 2000;
     int allocateStrips(int32_t wanted, bool withInput);
     void startWorkers(int32_t workers);
+    /// Evaluates one row of \a strip if one is left to claim: whether it did.
+    bool evaluateOneRow(EngineState& engine, Strip& slot, int32_t strip);
     /// Evaluates rows of \a strip until none is left to claim.
     void evaluateRows(EngineState& engine, Strip& slot, int32_t strip);
+    /// Evaluates one row of the first published strip from \a from on with a row left to claim:
+    /// whether there was one.
+    bool helpOneRow(EngineState& engine, int32_t from);
     void evaluateRow(EngineState& engine, Strip& slot, int32_t strip, int32_t r);
     void work(EngineState& engine, int32_t index);
     uint8_t* takeRow(int32_t stored, EvaluationFault& fault);
@@ -178,6 +183,7 @@ class RowRing {
     CarriedState rowState_{};             // what any whole pixel leaves
     std::atomic<int32_t> nextStrip_{0};   // the workers' next strip
     std::atomic<int32_t> readyHint_{-1};  // a strip whose part is ready and left alone
+    std::atomic<int32_t> taking_{0};      // the strip the calling thread takes
     std::atomic<bool> stopping_{false};
     std::vector<RowThread> threads_;
 };
