@@ -83,8 +83,9 @@ inline int16_t LevelTable::level(float t) const {
 }
 
 /// The output stage of one render: the error rows carried from row to row, the output table,
-/// the three level tables, and the vector level its strips are diffused at. Only the render's
-/// diffusing thread (the one that calls the row loop) reads or writes it.
+/// the three level tables, and the vector level its strips are diffused at. The error rows are
+/// written by one thread at a time: the strip ring's diffusing threads hand them on from strip to
+/// strip, column by column; the rest is read only while the rows are stored.
 struct OutputStage {
     ErrorRows errorRows[3]{};
     OutputTable outputTable{};

@@ -150,8 +150,8 @@ int writePicture(RowLoopParts& parts, const char* name, const BmpHeaderForm& for
                  const RowSource& source) {
     Console& console = parts.console;
     prepareOutputStage(parts.stage, form.width);
-    // The calling thread reads the input, diffuses and writes the rows, and evaluates beside the
-    // workers.
+    // The calling thread reads the input and writes the rows, and evaluates and diffuses beside
+    // the workers.
     RowRing ring(parts.engine, parts.stage, parts.controls.blockKernel);
     const ColorF* constant = source.kind == RowSource::Kind::Constant ? &source.constant : nullptr;
     InputRows rows;

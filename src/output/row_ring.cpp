@@ -1,10 +1,16 @@
 // Row ring: the workers take strips in turn and claim their rows one at a time, evaluating each
-// row from the carried state of the one-thread order into the strip's skewed buffers; the
-// diffusing thread claims what is left of the strip it needs (a late worker is never waited for
-// longer than the row it holds), then diffuses the strip and stores its rows.
+// row from the carried state of the one-thread order into the strip's buffers; the thread that
+// evaluates a strip's last row skews it. A strip's diffusion goes in parts of kWaveChunk steps,
+// each once the strip above is kWaveLead steps further: whoever finds a part ready (the skewing
+// thread, the thread that finished the strip above, a thread between two rows, the calling thread
+// waiting for it) diffuses the parts that are ready, and whoever diffuses the last stores the
+// strip's bytes. No thread waits for a part. The calling thread claims what is left of the strip
+// it takes (a late worker is never waited for longer than the row it holds), then writes the
+// strip's rows.
 #include "output/row_ring.h"
 
 #include <climits>
+#include <cstring>
 #include <new>
 #include <system_error>
 
@@ -25,11 +31,21 @@ void evaluateColours(EngineState& engine, ColorF* colours, int32_t width, int32_
     }
 }
 
-// A strip in flight: its values, the same skewed for the diffusion, and the input colours of an
-// input picture's rows. (The skewed planes hold kStripSkew columns more than the picture: they
-// are counted with the diffusing thread's own.)
+// A strip in flight: its values, the same skewed for the diffusion, their levels, the stored
+// bytes and the input colours of an input picture's rows. (The skewed planes and the levels hold
+// kStripSkew columns more than the picture, the stored rows their fill: they are counted apart.)
 uint64_t stripBytesPerColumn(bool withInput) {
-    return 2 * 3 * kStripRows * sizeof(float) + (withInput ? kStripRows * sizeof(ColorF) : 0);
+    return 2 * 3 * kStripRows * sizeof(float) + 3 * kStripRows + 3 * kStripRows +
+           (withInput ? kStripRows * sizeof(ColorF) : 0);
+}
+constexpr uint64_t kStripBytesBesideColumns =
+    kStripPlaneBytesPerColumn * kStripSkew + 3 * kStripRows;
+
+// One look at a counter that another thread is about to move.
+inline void pauseLooking() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
 }
 
 }  // namespace
@@ -49,19 +65,16 @@ int RowRing::start(int32_t threads, int32_t width, int32_t rows, bool topDown,
 
     // The buffers share the width's budget with the error rows: as many strips as the threads
     // keep busy, fewer when they do not fit or cannot be had, else one row at a time.
-    const uint64_t columns = stripColumns(width_);
     const uint64_t errorRows = kErrorRowBytesPerColumn * (static_cast<uint64_t>(width_) + 2);
-    // The diffusing thread's levels and stored rows, once, and the skewed planes' extra columns of
-    // every strip; each thread's row of input colours where the threads read the input.
+    // Every strip's planes' extra columns and its rows' fill; each thread's row of input colours
+    // where the threads read the input.
     const int32_t wantedSlots = threads > 1 ? threads + 1 : 1;
     const bool stripInput = !constantInput_ && inputRows_ == nullptr;
     const uint64_t threadInput =
         inputRows_ != nullptr ? sizeof(ColorF) * static_cast<uint64_t>(threads) : 0;
-    const uint64_t diffusing =
-        kStripPlaneBytesPerColumn * columns + kStripRows * rowStride() +
-        3 * kStripRows * sizeof(float) * kStripSkew * static_cast<uint64_t>(wantedSlots) +
-        threadInput * static_cast<uint64_t>(width_);
-    const uint64_t taken = errorRows + diffusing;
+    const uint64_t taken = errorRows +
+                           kStripBytesBesideColumns * static_cast<uint64_t>(wantedSlots) +
+                           threadInput * static_cast<uint64_t>(width_);
     const uint64_t left = kWidthMemoryBudget > taken ? kWidthMemoryBudget - taken : 0;
     const uint64_t fitting =
         left / (stripBytesPerColumn(stripInput) * static_cast<uint64_t>(width_ > 0 ? width_ : 1));
@@ -70,9 +83,7 @@ int RowRing::start(int32_t threads, int32_t width, int32_t rows, bool topDown,
                                                    : static_cast<uint64_t>(wantedSlots));
     if (slots < 1 || allocateStrips(slots < stripCount_ ? slots : stripCount_, stripInput) != 0) {
         slots_.reset();
-        levels_.reset();
         callerInput_.reset();
-        stripBytes_.reset();
         stripSlots_ = 0;
         rowColours_.reset(new (std::nothrow) ColorF[static_cast<size_t>(width_)]);
         rowBytes_.reset(new (std::nothrow) uint8_t[rowStride()]);
@@ -99,27 +110,28 @@ int RowRing::start(int32_t threads, int32_t width, int32_t rows, bool topDown,
 // Fewer strips when the memory for them cannot be had; at least one.
 int RowRing::allocateStrips(int32_t wanted, bool withInput) {
     const size_t planeValues = 3 * kStripRows * stripColumns(width_);
-    levels_.reset(new (std::nothrow) uint8_t[planeValues]);
-    stripBytes_.reset(new (std::nothrow) uint8_t[kStripRows * rowStride()]);
+    const size_t values = 3 * kStripRows * static_cast<size_t>(width_) + 1;
     if (inputRows_ != nullptr) {
         callerInput_.reset(new (std::nothrow) ColorF[static_cast<size_t>(width_) + 1]);
+        if (!callerInput_) return -1;
     }
-    if (!levels_ || !stripBytes_ || (inputRows_ != nullptr && !callerInput_)) return -1;
-    for (size_t c = 0; c < 3; ++c) planes_.levels[c] = levels_.get() + c * planeValues / 3;
-    const size_t values = 3 * kStripRows * static_cast<size_t>(width_) + 1;
     for (int32_t count = wanted; count >= 1; count = count / 2) {
         slots_.reset(new (std::nothrow) Strip[static_cast<size_t>(count)]);
         bool complete = static_cast<bool>(slots_);
         for (int32_t i = 0; complete && i < count; ++i) {
             Strip& slot = slots_[static_cast<size_t>(i)];
             slot.values.reset(new (std::nothrow) float[values]);
-            // The values outside each row start as zeros (the lanes mask them anyway).
-            slot.skewed.reset(new (std::nothrow) float[planeValues]());
+            // Cleared by the thread that first skews a strip into the slot.
+            slot.skewed.reset(new (std::nothrow) float[planeValues]);
+            slot.skewedClear = false;
             if (withInput) {
                 slot.input.reset(new (std::nothrow)
                                      ColorF[kStripRows * static_cast<size_t>(width_) + 1]);
             }
-            complete = slot.values && slot.skewed && (!withInput || slot.input);
+            slot.levels.reset(new (std::nothrow) uint8_t[planeValues]);
+            slot.bytes.reset(new (std::nothrow) uint8_t[kStripRows * rowStride()]);
+            complete = slot.values && slot.skewed && slot.levels && slot.bytes &&
+                       (!withInput || slot.input);
         }
         if (complete) {
             stripSlots_ = count;
@@ -132,6 +144,8 @@ int RowRing::allocateStrips(int32_t wanted, bool withInput) {
 
 void RowRing::startWorkers(int32_t workers) {
     nextStrip_.store(0);
+    taking_.store(0);
+    readyHint_.store(-1);
     stopping_.store(false);
     try {
         threads_.reserve(static_cast<size_t>(workers > 0 ? workers : 0));
@@ -179,6 +193,12 @@ typedef uint32_t Words __attribute__((vector_size(16)));
 
 void RowRing::skewValues(Strip& slot, int32_t rows) {
     const size_t width = static_cast<size_t>(width_);
+    // The values outside each row start as zeros (the lanes mask them anyway), the planes' pages
+    // first touched here, on the threads, rather than all at the start.
+    if (!slot.skewedClear) {
+        std::memset(slot.skewed.get(), 0, 3 * kStripRows * stripColumns(width_) * sizeof(float));
+        slot.skewedClear = true;
+    }
     for (size_t c = 0; c < 3; ++c) {
         const float* row[kStripRows];
         for (int32_t r = 0; r < rows; ++r) {
@@ -229,6 +249,99 @@ void RowRing::skewValues(Strip& slot, int32_t rows) {
         for (int32_t x = 0; x < left; ++x) column(x);
         for (int32_t x = right; x < width_; ++x) column(x);
     }
+}
+
+void RowRing::prepareDiffusion(Strip& slot, int32_t strip) {
+    const int32_t rows = rowsOf(strip);
+    bool nan = false;
+    for (int32_t i = 0; i < rows; ++i) nan |= slot.nan[i];
+    slot.hasNaN = nan;
+    slot.nextStep = 0;
+    slot.steps = stripSteps(width_, rows);
+    // Alone, the calling thread diffuses each strip at once, in order.
+    slot.inParts = !threads_.empty() && stripInParts(stage_, nan);
+    const int64_t above = (int64_t{strip} - 1) << 32;
+    const int32_t first = slot.steps < kWaveChunk ? slot.steps : kWaveChunk;
+    slot.needed.store(slot.inParts ? above + first + kWaveLead : above + kDiffused);
+    slot.skewedStrip.store(strip);
+}
+
+bool RowRing::diffuseParts(Strip& slot, int32_t strip) {
+    const int64_t base = int64_t{strip} << 32;
+    if (slot.progress.load() >= base + kDiffused) return false;
+    const Strip* above = strip > 0 ? &slotOf(strip - 1) : nullptr;
+    const int64_t aboveBase = base - (int64_t{1} << 32);
+    const int32_t rows = rowsOf(strip);
+    const int32_t firstY = trueRow(strip * kStripRows);
+    StripPlanes planes;
+    const size_t plane = kStripRows * stripColumns(width_);
+    for (size_t c = 0; c < 3; ++c) {
+        planes.skewed[c] = slot.skewed.get() + c * plane;
+        planes.levels[c] = slot.levels.get() + c * plane;
+    }
+    if (!slot.inParts) {
+        // Any other path than the lanes' one pass waits until the strip above is done.
+        if (above != nullptr && above->progress.load() < aboveBase + kDiffused) return false;
+        if (gRowRingHooks.beforeDiffusion != nullptr) gRowRingHooks.beforeDiffusion(strip);
+        diffuseStrip(stage_, planes, width_, rows, firstY, topDown_, slot.hasNaN);
+    } else {
+        while (slot.nextStep < slot.steps) {
+            const int32_t to =
+                slot.steps - slot.nextStep > kWaveChunk ? slot.nextStep + kWaveChunk : slot.steps;
+            const int64_t need = aboveBase + to + kWaveLead;
+            if (above != nullptr && above->progress.load() < need) {
+                slot.needed.store(need);
+                return false;
+            }
+            if (gRowRingHooks.beforeDiffusion != nullptr && slot.nextStep == 0) {
+                gRowRingHooks.beforeDiffusion(strip);
+            }
+            diffuseStripPart(stage_, planes, width_, rows, firstY, slot.nextStep, to,
+                             slot.laneState);
+            slot.nextStep = to;
+            if (to == slot.steps) break;
+            slot.progress.store(base + to);
+            // The strip below, left alone for want of this part, may go on: a hint for a thread
+            // between two rows.
+            if (strip + 1 < stripCount_) {
+                const Strip& below = slotOf(strip + 1);
+                if (below.skewedStrip.load() == strip + 1 && below.diffusing.load() == 0 &&
+                    below.needed.load() <= base + to) {
+                    readyHint_.store(strip + 1);
+                }
+            }
+        }
+    }
+    slot.progress.store(base + kDiffused);
+    storeStripBytes(stage_, planes, width_, rows, slot.bytes.get(), rowStride());
+    return true;
+}
+
+void RowRing::diffuseReady(Strip& first) {
+    Strip* slot = &first;
+    for (;;) {
+        const int32_t strip = slot->skewedStrip.load();
+        if (strip < 0) return;
+        const int64_t base = int64_t{strip} << 32;
+        if (slot->progress.load() >= base + kDiffused) return;
+        if (strip > 0 && slotOf(strip - 1).progress.load() < slot->needed.load()) return;
+        // The holder looks again once it lets go: nothing found ready meanwhile is left alone.
+        if (slot->diffusing.exchange(1) != 0) return;
+        const bool stored = slot->skewedStrip.load() == strip && diffuseParts(*slot, strip);
+        slot->diffusing.store(0);
+        if (!stored) continue;
+        slot->progress.store(base + kStored);
+        slot->progress.notify_all();
+        // The strip below may go on at once.
+        if (strip + 1 >= stripCount_) return;
+        slot = &slotOf(strip + 1);
+    }
+}
+
+void RowRing::diffuseHinted() {
+    int32_t hint = readyHint_.load(std::memory_order_relaxed);
+    if (hint < 0 || !readyHint_.compare_exchange_strong(hint, -1)) return;
+    diffuseReady(slotOf(hint));
 }
 
 int32_t RowRing::fillLimit(int32_t stored) const {
@@ -302,20 +415,38 @@ void RowRing::evaluateRow(EngineState& engine, Strip& slot, int32_t strip, int32
     slot.nan[r] = nan;
 }
 
-void RowRing::evaluateRows(EngineState& engine, Strip& slot, int32_t strip, ColorF* rowInput) {
+bool RowRing::evaluateOneRow(EngineState& engine, Strip& slot, int32_t strip, ColorF* rowInput) {
     const int32_t rows = rowsOf(strip);
     int64_t seen = slot.claim.load();
     while (seen >> 5 == strip && (seen & 31) < rows) {
         if (!slot.claim.compare_exchange_weak(seen, seen + 1)) continue;
         evaluateRow(engine, slot, strip, static_cast<int32_t>(seen & 31), rowInput);
-        // The thread that evaluates the strip's last row skews it for the diffusion.
+        // The thread that evaluates the strip's last row skews it and diffuses what is ready.
         if (slot.evaluated.fetch_add(1) + 1 == rows) {
             skewValues(slot, rows);
-            slot.evaluated.store(rows + 1);
-            slot.evaluated.notify_all();
+            prepareDiffusion(slot, strip);
+            diffuseReady(slot);
+        } else {
+            diffuseHinted();
         }
-        seen = slot.claim.load();
+        return true;
     }
+    return false;
+}
+
+void RowRing::evaluateRows(EngineState& engine, Strip& slot, int32_t strip, ColorF* rowInput) {
+    while (evaluateOneRow(engine, slot, strip, rowInput)) {
+    }
+}
+
+bool RowRing::helpOneRow(EngineState& engine, int32_t from, ColorF* rowInput) {
+    for (int32_t strip = from; strip < from + stripSlots_ && strip < stripCount_; ++strip) {
+        Strip& slot = slotOf(strip);
+        if (slot.published.load() == strip && evaluateOneRow(engine, slot, strip, rowInput)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void RowRing::work(EngineState& engine, int32_t index, ColorF* rowInput) {
@@ -323,13 +454,19 @@ void RowRing::work(EngineState& engine, int32_t index, ColorF* rowInput) {
          strip = nextStrip_.fetch_add(1)) {
         if (gRowRingHooks.beforeStrip != nullptr) gRowRingHooks.beforeStrip(index);
         Strip& slot = slotOf(strip);
+        // Until the strip is published, rows of the strips in flight; asleep when none is left.
         int32_t published = slot.published.load();
         while (published < strip) {
+            diffuseHinted();
+            const bool helped =
+                helpOneRow(engine, taking_.load(std::memory_order_relaxed), rowInput);
+            published = slot.published.load();
+            if (helped || published >= strip) continue;
             slot.published.wait(published);
             published = slot.published.load();
         }
         if (stopping_.load()) return;
-        // A later strip in the slot: the diffusing thread did this one without us.
+        // A later strip in the slot: the calling thread did this one without us.
         if (published != strip) continue;
         evaluateRows(engine, slot, strip, rowInput);
     }
@@ -355,22 +492,27 @@ uint8_t* RowRing::take(int32_t stored, EvaluationFault& fault) {
     const int32_t r = stored % kStripRows;
     Strip& slot = slotOf(strip);
     if (r == 0) {
-        // What no worker has begun, this thread evaluates instead of waiting for it.
-        evaluateRows(stripEngine_, slot, strip);
-        const int32_t rows = rowsOf(strip);
-        for (int32_t done = slot.evaluated.load(); done != rows + 1; done = slot.evaluated.load()) {
-            slot.evaluated.wait(done);
+        // What no worker has begun, this thread evaluates instead of waiting for it; then it
+        // diffuses what is ready of the strip, or waits for whoever holds the diffusion. The
+        // strips above are stored, so the strip's parts are ready once it is skewed.
+        taking_.store(strip, std::memory_order_relaxed);
+        evaluateRows(stripEngine_, slot, strip, callerInput_.get());
+        const int64_t bytesIn = (int64_t{strip} << 32) + kStored;
+        diffuseReady(slot);
+        // Rows of the strips below while the strip's diffusion is under way.
+        int64_t seen = slot.progress.load();
+        while (seen < bytesIn && helpOneRow(stripEngine_, strip + 1, callerInput_.get())) {
+            diffuseReady(slot);
+            seen = slot.progress.load();
         }
-        bool nan = false;
-        for (int32_t i = 0; i < rows; ++i) nan |= slot.nan[i];
-        for (size_t c = 0; c < 3; ++c) {
-            planes_.skewed[c] = slot.skewed.get() + c * kStripRows * stripColumns(width_);
+        for (int32_t look = 0; seen < bytesIn && look < kProgressLooks; ++look) {
+            pauseLooking();
+            seen = slot.progress.load();
         }
-        diffuseStrip(stage_, planes_, width_, rows, trueRow(strip * kStripRows), topDown_, nan);
-        storeStripBytes(stage_, planes_, width_, rows, stripBytes_.get(), rowStride());
+        for (; seen < bytesIn; seen = slot.progress.load()) slot.progress.wait(seen);
     }
     fault = slot.faults[r];
-    return stripBytes_.get() + static_cast<size_t>(r) * rowStride();
+    return slot.bytes.get() + static_cast<size_t>(r) * rowStride();
 }
 
 }  // namespace plovane

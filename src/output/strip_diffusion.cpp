@@ -72,6 +72,38 @@ int32_t laneGrid(const ImageSettings& settings, int channel) {
     return -1;
 }
 
+bool stripInParts(const OutputStage& stage, bool hasNaN) {
+    const float factor = stage.settings->valueOM + 1;
+    if (kernelFor(stage.vectorLevel) == nullptr || hasNaN || !(factor < kLaneFactorLimit) ||
+        !(factor > -kLaneFactorLimit)) {
+        return false;
+    }
+    for (int channel = 0; channel < 3; ++channel) {
+        if (laneGrid(*stage.settings, channel) < 0) return false;
+    }
+    return true;
+}
+
+void diffuseStripPart(OutputStage& stage, const StripPlanes& planes, int32_t width, int32_t rows,
+                      int32_t firstY, int32_t from, int32_t to, int32_t* state) {
+    const float factor = stage.settings->valueOM + 1;
+    LaneChannel lane[3];
+    for (int channel = 0; channel < 3; ++channel) {
+        LaneChannel& next = lane[channel];
+        next.skewed = planes.skewed[channel];
+        next.levels = planes.levels[channel];
+        next.carry = stage.errorRows[channel].rows[firstY & 1];
+        next.width = width;
+        next.rows = rows;
+        next.factor = factor;
+        next.step = laneGrid(*stage.settings, channel);
+    }
+    lane[0].from = from;
+    lane[0].to = to;
+    lane[0].state = state;
+    channelsFor(stage.vectorLevel)(lane);
+}
+
 void diffuseStrip(OutputStage& stage, const StripPlanes& planes, int32_t width, int32_t rows,
                   int32_t firstY, bool topDown, bool hasNaN) {
     const float factor = stage.settings->valueOM + 1;

@@ -1,5 +1,6 @@
 // Strip diffusion: the error diffusion of sixteen stored rows at once, the three channels of each
-// row in the lanes of the diffusing thread, at the vector level of the render's output stage.
+// row in the lanes of the thread that diffuses the strip, at the vector level of the render's
+// output stage.
 #pragma once
 
 #include <cstddef>
@@ -39,6 +40,15 @@ inline size_t skewedIndex(int32_t r, int32_t x) {
 /// NaN (the lanes leave such a strip to the scalar path).
 void diffuseStrip(OutputStage& stage, const StripPlanes& planes, int32_t width, int32_t rows,
                   int32_t firstY, bool topDown, bool hasNaN);
+
+/// Whether a strip may be diffused in parts (diffuseStripPart): the three channels in one pass of
+/// the lanes.
+bool stripInParts(const OutputStage& stage, bool hasNaN);
+/// The steps [from, to) of such a strip, as diffuseStrip diffuses them; \a state
+/// (kLaneStateValues) carries the lanes from one part to the next. The parts of the strip above
+/// must be kWaveLead steps ahead of \a to, or done.
+void diffuseStripPart(OutputStage& stage, const StripPlanes& planes, int32_t width, int32_t rows,
+                      int32_t firstY, int32_t from, int32_t to, int32_t* state);
 
 /// The stored rows' bytes (B, G, R of each pixel, \a rowStride bytes from row to row) from the
 /// strip's levels through the output table.

@@ -11,6 +11,19 @@ constexpr int kStripRows = 16;
 // and one step more hands its carried error to the row after the strip.
 constexpr int kStripSkew = 2 * (kStripRows - 1) + 1;
 
+/// A strip's steps may run in parts, one after the other on any thread, each part behind the
+/// strip above: step s reads the carried error of column s + 1, which the strip above writes at
+/// its step s + 1 + kStripSkew, so the strip above must have done kWaveLead steps more than the
+/// part's last step + 1.
+constexpr int32_t kWaveChunk = 128;
+constexpr int32_t kWaveLead = kStripSkew + 1;
+/// The steps of a strip of \a rows rows (the last of a picture may be short).
+inline int32_t stripSteps(int32_t width, int32_t rows) {
+    return rows == kStripRows ? width + kStripSkew : width + 2 * (rows - 1);
+}
+/// The lanes' running state from one part to the next: five entries a lane of each channel.
+constexpr int kLaneStateValues = 5 * 3 * kStripRows;
+
 /// One channel of one strip, as the lane kernel sees it. Step s holds the sixteen lanes' values
 /// at skewed[16 s + r]: row r's column s - 2 r (zero where that column is outside the row).
 struct LaneChannel {
@@ -23,6 +36,11 @@ struct LaneChannel {
     int32_t rows = 0;     // 1 to 16: the rows of the strip
     float factor = 1.0f;  // OM + 1; |factor| < kLaneFactorLimit
     int32_t step = 0;     // the level grid: a power of two 1..256, or 0 for whole numbers
+    /// Of the first channel of a pass: the steps [from, to) run; \a state (kLaneStateValues)
+    /// holds the lanes' running state from the part before and for the part after.
+    int32_t from = 0;
+    int32_t to = INT32_MAX;
+    int32_t* state = nullptr;
 };
 
 /// Errors stay below 2^14 x 1/64 steps when the factor does: the shares then fit the lanes'

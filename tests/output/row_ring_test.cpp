@@ -118,5 +118,55 @@ TEST_F(RowRingTest, ALateWorkerIsNotWaitedFor) {
     }
 }
 
+// Every third strip's diffusion starts late: the strips below it wait for its carried error in
+// the middle of their own, and the row loop for its bytes.
+void delayEveryThirdDiffusion(int32_t strip) {
+    if (strip % 3 == 1) std::this_thread::sleep_for(std::chrono::milliseconds(3));
+}
+
+// At the scalar level every strip waits for the whole strip above instead.
+TEST_F(RowRingTest, ALateDiffusionIsFollowed) {
+    const std::string one = render(kScene, 300, 100, 1);
+    gRowRingHooks.beforeDiffusion = delayEveryThirdDiffusion;
+    for (VectorLevel level : {processorVectorLevel(), VectorLevel::Scalar}) {
+        for (int threads : {2, 3, 8}) {
+            SCOPED_TRACE(testing::Message()
+                         << "level " << static_cast<int>(level) << ", threads " << threads);
+            EXPECT_TRUE(render(kScene, 300, 100, threads, level) == one);
+        }
+    }
+}
+
+std::atomic<int> gCancel{0};
+
+void cancelAfterTwoStrips(void*, int rowsDone, int) {
+    if (rowsDone == 2 * kStripRows) gCancel.store(1);
+}
+
+// A stop while strips wait for a late diffusion ends every thread: the render returns.
+TEST_F(RowRingTest, AStopWhileStripsWaitForADiffusion) {
+    gRowRingHooks.beforeDiffusion = delayEveryThirdDiffusion;
+    for (int threads : {2, 8}) {
+        SCOPED_TRACE(threads);
+        freshRender();
+        t.settings.width = 300;
+        t.settings.height = 200;
+        t.settings.referenceWidth = 300;
+        compileText(kScene);
+        t.controls.threads = threads;
+        gCancel.store(0);
+        t.controls.cancel = &gCancel;
+        t.controls.onRow = cancelAfterTwoStrips;
+        ConsoleCapture console(t.console);
+        OutputFile file;
+        file.name = dir_.file("stopped.bmp");
+        file.stopOnEscape = false;
+        t.writer.setTarget(fileTarget(file));
+        EXPECT_EQ(generateImage(t.rows, file.name.c_str(), 300, 200), kGenerateStopped);
+        t.writer.close();
+        file.abandon();
+    }
+}
+
 }  // namespace
 }  // namespace plovane
