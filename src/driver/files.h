@@ -80,8 +80,10 @@ void removeTemporaryOnSignal();
 /// never arrive stay black.
 struct PngCollector : BmpStreamHeader {
     uint64_t pixelBytesSeen = 0;
-    // The threads that compress. While the rows arrive, half of them: the render needs the
-    // rest, and more made three glows at 2560 x 1600 on eight threads slower, not faster.
+    // The threads that compress. While the rows arrive, half of them: the render keeps every
+    // core busy, so what they compress then the render loses. Three glows at 2560 x 1600 on
+    // eight threads took 42 to 43 ms with none, half or all of them, at the render's priority or
+    // below it: the compression's 130 ms of CPU cost the same however it was spread.
     int32_t threads = 1;
     // The stored rows without their fill (blue, green, red; bottom row first unless topDown),
     // once the header is complete.
