@@ -2,6 +2,7 @@
 // threshold, extraction and colour keys. Their arithmetic is engine/colour_forms.inc, built here
 // for one pixel.
 #include "engine/op_table.h"
+#include "engine/pixel_lane.h"
 #include "engine/render_state.h"
 
 namespace plovane {
@@ -9,15 +10,6 @@ namespace plovane {
 namespace {
 
 #include "engine/colour_forms.inc"
-
-// One pixel's view of its current level and pending layer.
-struct PixelLane {
-    LevelState& level;
-    ColorF& pendingColour;
-    float& accum(int c) { return level.accum[c]; }
-    float& base(int c) { return level.base[c]; }
-    float& pending(int c) { return pendingColour[c]; }
-};
 
 // The one pixel's side of the colour routines.
 struct PixelSide {

@@ -1,6 +1,7 @@
 // Layer operations: blocks opened and closed, densities, and the level masked by a layer. Their
 // arithmetic is engine/layer_forms.inc, built here for one pixel.
 #include "engine/op_table.h"
+#include "engine/pixel_lane.h"
 #include "engine/render_state.h"
 
 namespace plovane {
@@ -8,15 +9,6 @@ namespace plovane {
 namespace {
 
 #include "engine/layer_forms.inc"
-
-// One pixel's view of its current level and pending layer.
-struct PixelLane {
-    LevelState& level;
-    ColorF& pendingColour;
-    float& accum(int c) { return level.accum[c]; }
-    float& base(int c) { return level.base[c]; }
-    float& pending(int c) { return pendingColour[c]; }
-};
 
 // The one pixel's side of the layer routines.
 struct PixelLayers {

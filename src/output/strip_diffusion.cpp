@@ -58,6 +58,22 @@ void diffuseRows(OutputStage& stage, int channel, const StripPlanes& planes, int
     }
 }
 
+// The lanes' view of one channel of a strip on a grid of \a step. The error carried to the first
+// row is in its parity's row; an even strip leaves the carry for the row after it in the same row,
+// and the other parity's row stays clear, as the row-by-row order leaves them.
+LaneChannel laneChannelOf(OutputStage& stage, const StripPlanes& planes, int channel, int32_t width,
+                          int32_t rows, int32_t firstY, float factor, int32_t step) {
+    LaneChannel lane;
+    lane.skewed = planes.skewed[channel];
+    lane.levels = planes.levels[channel];
+    lane.carry = stage.errorRows[channel].rows[firstY & 1];
+    lane.width = width;
+    lane.rows = rows;
+    lane.factor = factor;
+    lane.step = step;
+    return lane;
+}
+
 }  // namespace
 
 int32_t laneGrid(const ImageSettings& settings, int channel) {
@@ -89,14 +105,8 @@ void diffuseStripPart(OutputStage& stage, const StripPlanes& planes, int32_t wid
     const float factor = stage.settings->valueOM + 1;
     LaneChannel lane[3];
     for (int channel = 0; channel < 3; ++channel) {
-        LaneChannel& next = lane[channel];
-        next.skewed = planes.skewed[channel];
-        next.levels = planes.levels[channel];
-        next.carry = stage.errorRows[channel].rows[firstY & 1];
-        next.width = width;
-        next.rows = rows;
-        next.factor = factor;
-        next.step = laneGrid(*stage.settings, channel);
+        lane[channel] = laneChannelOf(stage, planes, channel, width, rows, firstY, factor,
+                                      laneGrid(*stage.settings, channel));
     }
     lane[0].from = from;
     lane[0].to = to;
@@ -118,17 +128,7 @@ void diffuseStrip(OutputStage& stage, const StripPlanes& planes, int32_t width, 
             diffuseRows(stage, channel, planes, width, rows, firstY, topDown);
             continue;
         }
-        // The error carried to the first row is in its parity's row; an even strip leaves the
-        // carry for the row after it in the same row, and the other parity's row stays clear, as
-        // the row-by-row order leaves them.
-        LaneChannel& next = lane[inLanes++];
-        next.skewed = planes.skewed[channel];
-        next.levels = planes.levels[channel];
-        next.carry = stage.errorRows[channel].rows[firstY & 1];
-        next.width = width;
-        next.rows = rows;
-        next.factor = factor;
-        next.step = grid;
+        lane[inLanes++] = laneChannelOf(stage, planes, channel, width, rows, firstY, factor, grid);
     }
     // The channels are independent: all three in one pass, else one by one.
     if (inLanes == 3) {
